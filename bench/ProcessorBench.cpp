@@ -1,0 +1,5 @@
+#include "plugin/PluginProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+BENCHMARK_MAIN();

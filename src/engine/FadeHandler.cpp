@@ -1,0 +1,36 @@
+#include "FadeHandler.h"
+
+#include <algorithm>
+
+namespace tamborel
+{
+namespace
+{
+    constexpr float halfPi = 1.5707964f;
+}
+
+void FadeHandler::prepare (double sampleRate) noexcept
+{
+    fadeLength = std::max (1, (int) (sampleRate * 0.01));
+}
+
+float FadeHandler::rampFraction (int samplesIntoRamp) const noexcept
+{
+    const auto length = (float) std::max (1, fadeLength);
+    return std::clamp ((float) samplesIntoRamp / length, 0.0f, 1.0f);
+}
+
+float FadeHandler::edgeGain (int position, int length) const noexcept
+{
+    if (position < fadeLength)
+        return std::sin (rampFraction (position) * halfPi);
+    return endGain (position, length);
+}
+
+float FadeHandler::endGain (int position, int length) const noexcept
+{
+    if (position > length - fadeLength)
+        return std::cos (rampFraction (position - (length - fadeLength)) * halfPi);
+    return 1.0f;
+}
+} // namespace tamborel

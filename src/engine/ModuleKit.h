@@ -1,0 +1,188 @@
+#pragma once
+
+// What every effect module shares: the hand-over of settings from the
+// parameter thread, module progress, swept values, decibel gains and the
+// linear smoother the modules ramp with.
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <atomic>
+#include <cmath>
+#include <limits>
+
+namespace tamborel
+{
+/** 10^(dB / 20) above -100 dB; exactly 0 at -100 dB and below, and for NaN. */
+inline float decibelGain (float decibels) noexcept
+{
+    return decibels > -100.0f ? std::pow (10.0f, decibels * 0.05f) : 0.0f;
+}
+
+inline float limitTo (float value, float lowest, float highest) noexcept
+{
+    return value < lowest ? lowest : (value > highest ? highest : value);
+}
+
+inline float clampUnit (float value) noexcept { return limitTo (value, 0.0f, 1.0f); }
+
+/** The positions the chain hands every module with each sample. */
+struct ChainPosition
+{
+    int slicePosition = 0;
+    int sliceLength = 0;
+    int refreshCounter = 0;
+    int refreshLength = 0;
+};
+
+/** Progress through the slice (Follow "Stutter") or the refresh period (Follow "Refresh"), 0..1. */
+inline float moduleProgress (int follow, int slicePosition, int sliceLength, int refreshCounter, int refreshLength) noexcept
+{
+    float progress = 0.0f;
+    if (follow == 0)
+        progress = sliceLength > 0 ? (float) slicePosition / (float) sliceLength : 0.0f;
+    else if (follow == 1)
+        progress = refreshLength > 0 ? (float) refreshCounter / (float) refreshLength : 0.0f;
+    return clampUnit (progress);
+}
+
+/** A setting and its range companion, written by the parameter transfer on any
+    thread and read by the audio thread; each value is handed over whole. */
+class SweptPair
+{
+public:
+    SweptPair (float initial = 0.0f) noexcept : value (initial), range (initial) {}
+
+    void set (float newValue) noexcept { value.store (newValue, std::memory_order_relaxed); }
+    void setRange (float newValue) noexcept { range.store (newValue, std::memory_order_relaxed); }
+
+    float get() const noexcept { return value.load (std::memory_order_relaxed); }
+    float getRange() const noexcept { return range.load (std::memory_order_relaxed); }
+
+    /** The value at this progress: the setting itself unless its companion differs by the threshold. */
+    float swept (float progress, float threshold = 0.001f) const noexcept
+    {
+        const auto start = get();
+        const auto end = getRange();
+        return std::abs (end - start) < threshold ? start : start + (end - start) * progress;
+    }
+
+private:
+    std::atomic<float> value, range;
+};
+
+/** A single setting without a companion (selectors), handed over whole. */
+class Setting
+{
+public:
+    Setting (float initial = 0.0f) noexcept : value (initial) {}
+    void set (float newValue) noexcept { value.store (newValue, std::memory_order_relaxed); }
+    float get() const noexcept { return value.load (std::memory_order_relaxed); }
+
+private:
+    std::atomic<float> value;
+};
+
+/** A linear ramp over a fixed number of steps to its latest target.
+
+    Unlike the framework's smoother it ignores a new target that lies within
+    float resolution of the current one, so a target re-sent on every call
+    (a steady or sweeping setting) never restarts a finished ramp by a rounding
+    difference. */
+class LinearSmoother
+{
+public:
+    void setRampLength (int steps) noexcept { rampLength = steps; }
+    int getRampLength() const noexcept { return rampLength; }
+
+    void setTargetValue (float newTarget) noexcept
+    {
+        if (isSameTarget (newTarget))
+            return;
+
+        target = newTarget;
+        if (rampLength < 1)
+        {
+            current = target;
+            remainingSteps = 0;
+            return;
+        }
+        remainingSteps = rampLength;
+        stepSize = (target - current) / (float) rampLength;
+    }
+
+    float getNextValue() noexcept
+    {
+        if (remainingSteps <= 0)
+            return current;
+        --remainingSteps;
+        current = remainingSteps == 0 ? target : current + stepSize;
+        return current;
+    }
+
+    void snapTo (float value) noexcept
+    {
+        current = target = value;
+        remainingSteps = 0;
+    }
+
+    float getCurrentValue() const noexcept { return current; }
+    float getTargetValue() const noexcept { return target; }
+    bool isRamping() const noexcept { return remainingSteps > 0; }
+
+private:
+    bool isSameTarget (float newTarget) const noexcept
+    {
+        if (! std::isfinite (newTarget) || ! std::isfinite (target))
+            return newTarget == target;
+        const auto difference = std::abs (newTarget - target);
+        return difference <= std::numeric_limits<float>::min()
+               || difference <= std::max (std::abs (newTarget), std::abs (target)) * std::numeric_limits<float>::epsilon();
+    }
+
+    float current = 0.0f, target = 0.0f, stepSize = 0.0f;
+    int remainingSteps = 0, rampLength = 0;
+};
+
+/** What every module holds: its Follow choice, input and output gains and mix,
+    the sample rate and channel count it was prepared for. */
+class ModuleBase
+{
+public:
+    void setFollow (int newFollow) noexcept { follow.store (newFollow, std::memory_order_relaxed); }
+    int getFollow() const noexcept { return follow.load (std::memory_order_relaxed); }
+
+    void setMix (float v) noexcept { mix.set (v); }
+    void setMixRange (float v) noexcept { mix.setRange (v); }
+    void setInput (float v) noexcept { input.set (v); }
+    void setInputRange (float v) noexcept { input.setRange (v); }
+    void setOutput (float v) noexcept { output.set (v); }
+    void setOutputRange (float v) noexcept { output.setRange (v); }
+
+    const SweptPair& getMix() const noexcept { return mix; }
+    const SweptPair& getInput() const noexcept { return input; }
+    const SweptPair& getOutput() const noexcept { return output; }
+
+    float getSampleRate() const noexcept { return sampleRate; }
+    int getPreparedChannels() const noexcept { return preparedChannels; }
+    int getPreparedBlockSize() const noexcept { return preparedBlockSize; }
+
+protected:
+    void storeSpec (const juce::dsp::ProcessSpec& spec) noexcept
+    {
+        sampleRate = (float) spec.sampleRate;
+        preparedChannels = (int) spec.numChannels;
+        preparedBlockSize = (int) spec.maximumBlockSize;
+    }
+
+    float progress (int slicePosition, int sliceLength, int refreshCounter, int refreshLength) const noexcept
+    {
+        return moduleProgress (getFollow(), slicePosition, sliceLength, refreshCounter, refreshLength);
+    }
+
+    std::atomic<int> follow { 0 };
+    SweptPair mix, input, output;
+    float sampleRate = 44100.0f;
+    int preparedChannels = 0;
+    int preparedBlockSize = 0;
+};
+} // namespace tamborel

@@ -1,0 +1,450 @@
+#include "StutterMainModule.h"
+
+#include "plugin/Parameters.h"
+
+#include <thread>
+
+namespace tamborel
+{
+namespace
+{
+    constexpr float halfPi = 1.5707964f;
+    constexpr double captureSeconds = 12.0;
+
+    // Quarter-note beats of the 23 divisions "1/128 T" .. "2 BARS", and two longer lengths.
+    constexpr std::array<float, 25> syncNoteBeats {
+        1.0f / 48.0f, 1.0f / 32.0f, 3.0f / 64.0f, 1.0f / 24.0f, 1.0f / 16.0f, 3.0f / 32.0f,
+        1.0f / 12.0f, 1.0f / 8.0f, 3.0f / 16.0f, 1.0f / 6.0f, 1.0f / 4.0f, 3.0f / 8.0f,
+        1.0f / 3.0f, 1.0f / 2.0f, 3.0f / 4.0f, 2.0f / 3.0f, 1.0f, 3.0f / 2.0f,
+        4.0f / 3.0f, 2.0f, 3.0f, 4.0f, 8.0f, 16.0f, 32.0f
+    };
+
+    /** Settings besides the main value, mix, input and output that switch a module on. */
+    juce::StringArray extraDefaultsTestWords (int moduleIndex)
+    {
+        switch (moduleIndex)
+        {
+            case gateModule: return { "Attack", "Release" };
+            case lopassModule:
+            case hipassModule: return { "Q" };
+            default: return {};
+        }
+    }
+
+    /** Main value (the first setting of the block), mix, extras, input and output. */
+    juce::StringArray defaultsTestIDs (int moduleIndex)
+    {
+        const auto& table = parameterTable();
+        const auto word = moduleWords()[moduleIndex];
+        const auto& mainValue = table[(size_t) moduleBlockStarts()[(size_t) moduleIndex] + 1];
+        juce::StringArray ids { mainValue.id, word + "Mix" };
+        for (const auto& extra : extraDefaultsTestWords (moduleIndex))
+            ids.add (word + extra);
+        ids.add (word + "Input");
+        ids.add (word + "Output");
+        return ids;
+    }
+
+    bool parametersAtDefaults (const juce::Array<juce::RangedAudioParameter*>& parameters)
+    {
+        for (auto* parameter : parameters)
+            if (parameter == nullptr || std::abs (parameter->getValue() - parameter->getDefaultValue()) >= 0.001f)
+                return false;
+        return true;
+    }
+
+    juce::Array<juce::RangedAudioParameter*> lookUp (juce::AudioProcessorValueTreeState& tree, const juce::StringArray& ids)
+    {
+        juce::Array<juce::RangedAudioParameter*> parameters;
+        for (const auto& id : ids)
+            parameters.add (tree.getParameter (id));
+        return parameters;
+    }
+
+    /** Truncated hundredths of a tempo, in 64 bits so absurd tempos cannot overflow. */
+    int64_t tempoHundredths (float tempo) noexcept
+    {
+        const auto product = (double) (tempo * 100.0f);
+        constexpr double limit = 9.0e18;
+        return (int64_t) juce::jlimit (-limit, limit, std::isfinite (product) ? product : limit);
+    }
+} // namespace
+
+StutterMainModule::StutterMainModule (juce::AudioProcessorValueTreeState& parameters) : apvts (parameters)
+{
+    stutterSyncValue = apvts.getRawParameterValue (stutterSyncID);
+    stutterDivisionValue = apvts.getRawParameterValue (stutterTimeBpmID);
+    stutterFreeValue = apvts.getRawParameterValue (stutterTimeFreeID);
+    refreshSyncValue = apvts.getRawParameterValue (refreshSyncID);
+    refreshDivisionValue = apvts.getRawParameterValue (refreshTimeBpmID);
+    refreshFreeValue = apvts.getRawParameterValue (refreshTimeFreeID);
+
+    for (int index = 0; index < numModules; ++index)
+        defaultsTestParameters[(size_t) index] = lookUp (apvts, defaultsTestIDs (index));
+
+    for (auto& flag : moduleActive)
+        flag.store (false);
+    for (auto& flag : activationClaimed)
+        flag.store (false);
+}
+
+float StutterMainModule::syncNoteBeatsAt (int index) noexcept
+{
+    return syncNoteBeats[(size_t) juce::jlimit (0, (int) syncNoteBeats.size() - 1, index)];
+}
+
+// ---------------------------------------------------------------------------
+// Preparation and activation
+// ---------------------------------------------------------------------------
+
+juce::dsp::ProcessSpec StutterMainModule::currentSpec() const noexcept
+{
+    return { sampleRate.load(), (juce::uint32) blockSize.load(), (juce::uint32) numChannels.load() };
+}
+
+void StutterMainModule::prepareModule (int moduleIndex, const juce::dsp::ProcessSpec& spec)
+{
+    forEachModule ([&] (int index, auto& module) {
+        if (index == moduleIndex)
+            module.prepare (spec);
+    });
+}
+
+void StutterMainModule::prepare (double newSampleRate, int newBlockSize, int newNumChannels)
+{
+    preparing.store (true);
+    while (activationsInFlight.load() > 0)
+        std::this_thread::yield();
+
+    prepared.store (false, std::memory_order_release);
+
+    const auto rate = std::isfinite (newSampleRate) && newSampleRate > 0.0 ? (float) newSampleRate : 0.0f;
+    sampleRate.store ((double) rate);
+    processSampleRate = rate;
+    blockSize.store (juce::jmax (1, newBlockSize));
+    numChannels.store (juce::jmax (0, newNumChannels));
+
+    const auto capacity = (int) (captureSeconds * (double) rate);
+    if (captureBuffer.getNumChannels() != numChannels.load() || captureBuffer.getNumSamples() != capacity)
+        captureBuffer.setSize (numChannels.load(), capacity);
+    captureBuffer.clear();
+
+    edgeFadeLength = juce::jmax (1, (int) ((double) rate * 0.015));
+
+    const auto spec = currentSpec();
+    for (int index = 0; index < numModules; ++index)
+    {
+        const bool atDefaults = isModuleAtDefaultsCached (index);
+        if (! atDefaults && rate > 0.0f)
+            prepareModule (index, spec);
+        moduleActive[(size_t) index].store (! atDefaults, std::memory_order_release);
+        activationClaimed[(size_t) index].store (! atDefaults);
+    }
+
+    wasPlaying = false;
+    reinitRequested = false;
+
+    if (rate > 0.0f)
+    {
+        _ensureBufferSize();
+        _resetRefreshCounter();
+        _resetAllFXModules();
+        prepared.store (true, std::memory_order_release);
+    }
+
+    preparing.store (false);
+}
+
+bool StutterMainModule::isModuleAtDefaults (juce::AudioProcessorValueTreeState& tree, int moduleIndex)
+{
+    return parametersAtDefaults (lookUp (tree, defaultsTestIDs (moduleIndex)));
+}
+
+bool StutterMainModule::isModuleAtDefaultsCached (int moduleIndex) const
+{
+    return parametersAtDefaults (defaultsTestParameters[(size_t) moduleIndex]);
+}
+
+void StutterMainModule::shouldActivateModule (const juce::String& parameterID)
+{
+    const auto moduleIndex = moduleIndexOwning (parameterID);
+    if (moduleIndex >= 0)
+        shouldActivateModule (moduleIndex);
+}
+
+void StutterMainModule::shouldActivateModule (int moduleIndex)
+{
+    if (moduleIndex < 0 || moduleIndex >= numModules || isModuleActive (moduleIndex))
+        return;
+    if (! isModuleAtDefaultsCached (moduleIndex))
+        activateModule (moduleIndex);
+}
+
+void StutterMainModule::activateModuleIfNeeded (const juce::String& followID, std::atomic<bool>& flag)
+{
+    const auto moduleIndex = moduleWords().indexOf (followID.dropLastCharacters (juce::String ("Follow").length()));
+    if (moduleIndex >= 0 && &flag == &moduleActive[(size_t) moduleIndex])
+        activateModule (moduleIndex);
+}
+
+void StutterMainModule::activateModule (int moduleIndex)
+{
+    auto& flag = moduleActive[(size_t) moduleIndex];
+    auto& claim = activationClaimed[(size_t) moduleIndex];
+    if (flag.load (std::memory_order_acquire))
+        return;
+
+    // A preparation in progress re-tests every module and is followed by a full transfer.
+    activationsInFlight.fetch_add (1);
+    if (preparing.load())
+    {
+        activationsInFlight.fetch_sub (1);
+        return;
+    }
+
+    if (! claim.exchange (true))
+    {
+        if (! prepared.load (std::memory_order_acquire))
+        {
+            flag.store (true, std::memory_order_release);
+        }
+        else
+        {
+            try
+            {
+                prepareModule (moduleIndex, currentSpec());
+                flag.store (true, std::memory_order_release);
+            }
+            catch (...)
+            {
+                claim.store (false);
+            }
+        }
+    }
+    activationsInFlight.fetch_sub (1);
+}
+
+// ---------------------------------------------------------------------------
+// Slice and period lengths
+// ---------------------------------------------------------------------------
+
+int StutterMainModule::lengthInSamples (std::atomic<float>* sync, std::atomic<float>* division, std::atomic<float>* freeMilliseconds) const noexcept
+{
+    float seconds = 0.0f;
+    if (sync->load (std::memory_order_relaxed) > 0.5f)
+    {
+        const auto beatSeconds = currentBpm > 1.0f ? 60.0f / currentBpm : 60.0f;
+        const auto index = (int) juce::jlimit (0.0f, 24.0f, division->load (std::memory_order_relaxed));
+        seconds = beatSeconds * syncNoteBeatsAt (index);
+    }
+    else
+    {
+        seconds = freeMilliseconds->load (std::memory_order_relaxed) / 1000.0f;
+    }
+
+    const auto samples = seconds * processSampleRate;
+    if (! (samples >= 1.0f))
+        return 1;
+    return samples >= (float) std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : (int) samples;
+}
+
+void StutterMainModule::_ensureBufferSize() noexcept
+{
+    if (! (processSampleRate > 0.0f) || captureBuffer.getNumChannels() <= 0)
+        return;
+
+    // The capture buffer is sized once in prepare; a longer tempo-synced slice
+    // (below 40 bpm "2 BARS" exceeds 12 s) is cut to what it can hold rather
+    // than re-sized on the audio thread.
+    sliceLength = juce::jmin (lengthInSamples (stutterSyncValue, stutterDivisionValue, stutterFreeValue),
+                              juce::jmax (1, captureBuffer.getNumSamples()));
+    writePosition = 0;
+    readPosition = 0;
+}
+
+void StutterMainModule::_resetRefreshCounter() noexcept
+{
+    if (! (processSampleRate > 0.0f))
+        return;
+    refreshLength = lengthInSamples (refreshSyncValue, refreshDivisionValue, refreshFreeValue);
+    refreshCounter = 0;
+}
+
+void StutterMainModule::_resetAllFXModules() noexcept
+{
+    forEachModule ([this] (int index, auto& module) {
+        if (isModuleActive (index))
+            module.reset();
+    });
+}
+
+void StutterMainModule::startOver() noexcept
+{
+    _ensureBufferSize();
+    _resetRefreshCounter();
+    _resetAllFXModules();
+}
+
+// ---------------------------------------------------------------------------
+// Edge fades
+// ---------------------------------------------------------------------------
+
+float StutterMainModule::sliceEdgeGain (int position) const noexcept
+{
+    const auto fade = (float) edgeFadeLength;
+    if (position < edgeFadeLength)
+        return std::sin (juce::jlimit (0.0f, 1.0f, (float) position / fade) * halfPi);
+    if (position > sliceLength - edgeFadeLength)
+        return std::cos (juce::jlimit (0.0f, 1.0f, (float) (position - (sliceLength - edgeFadeLength)) / fade) * halfPi);
+    return 1.0f;
+}
+
+float StutterMainModule::refreshEndGain() const noexcept
+{
+    if (refreshCounter > refreshLength - edgeFadeLength)
+        return std::cos (juce::jlimit (0.0f, 1.0f, (float) (refreshCounter - (refreshLength - edgeFadeLength)) / (float) edgeFadeLength) * halfPi);
+    return 1.0f;
+}
+
+// ---------------------------------------------------------------------------
+// Block processing
+// ---------------------------------------------------------------------------
+
+void StutterMainModule::process (juce::AudioBuffer<float>& block, float tempo, bool isPlaying) noexcept
+{
+    // An unprepared engine, or one prepared for fewer channels, has nothing to
+    // record into: the block passes untouched.
+    if (! isPrepared() || block.getNumChannels() > captureBuffer.getNumChannels())
+        return;
+
+    if (! isPlaying)
+    {
+        if (wasPlaying)
+        {
+            startOver();
+            stutterProgress.store (0.0f, std::memory_order_relaxed);
+            refreshProgress.store (0.0f, std::memory_order_relaxed);
+            reinitRequested = false;
+        }
+        wasPlaying = false;
+        return;
+    }
+
+    if (! wasPlaying || reinitRequested)
+    {
+        startOver();
+        reinitRequested = false;
+    }
+    wasPlaying = true;
+
+    if (tempo > 0.0f && tempoHundredths (tempo) != tempoHundredths (currentBpm))
+    {
+        currentBpm = tempo;
+        reinitRequested = true;
+        return;
+    }
+
+    const auto numSamples = block.getNumSamples();
+    const auto channels = block.getNumChannels();
+    auto* const* samples = block.getArrayOfWritePointers();
+    auto* const* capture = captureBuffer.getArrayOfWritePointers();
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if (refreshCounter >= refreshLength)
+        {
+            _ensureBufferSize();
+            _resetRefreshCounter();
+        }
+        if (readPosition >= sliceLength)
+            readPosition = 0;
+
+        recording = writePosition < sliceLength;
+        const auto slicePosition = recording ? writePosition : readPosition;
+        const bool fades = sliceLength < refreshLength;
+        const auto edgeGain = fades ? sliceEdgeGain (slicePosition) : 1.0f;
+        const auto endGain = fades && ! recording ? refreshEndGain() : 1.0f;
+
+        for (int c = 0; c < channels; ++c)
+        {
+            float chainInput;
+            if (recording)
+            {
+                const auto x = samples[c][i];
+                capture[c][writePosition] = x;
+                chainInput = x * edgeGain;
+            }
+            else
+            {
+                chainInput = capture[c][readPosition] * edgeGain * endGain;
+            }
+            samples[c][i] = _processFXChain (c, slicePosition, sliceLength, refreshCounter, refreshLength, i, chainInput);
+        }
+
+        stutterProgress.store (sliceLength > 0 ? juce::jlimit (0.0f, 1.0f, (float) slicePosition / (float) sliceLength) : 0.0f,
+                               std::memory_order_relaxed);
+        refreshProgress.store (refreshLength > 0 ? juce::jlimit (0.0f, 1.0f, (float) refreshCounter / (float) refreshLength) : 0.0f,
+                               std::memory_order_relaxed);
+
+        if (recording)
+            ++writePosition;
+        else
+            ++readPosition;
+        ++refreshCounter;
+    }
+
+    runLimiter (block);
+}
+
+void StutterMainModule::runLimiter (juce::AudioBuffer<float>& block) noexcept
+{
+    if (! runs (limiterModule, limiter.getFollow()) || block.getNumChannels() < 1 || block.getNumSamples() < 1
+        || block.getNumChannels() > limiter.getPreparedChannels())
+        return;
+
+    const ChainPosition position { recording ? writePosition : readPosition, sliceLength, refreshCounter, refreshLength };
+    limiter.process (juce::dsp::AudioBlock<float> (block), position);
+}
+
+bool StutterMainModule::runs (int moduleIndex, int follow) const noexcept
+{
+    return follow != followInactive && moduleActive[(size_t) moduleIndex].load (std::memory_order_acquire);
+}
+
+float StutterMainModule::_processFXChain (int channel, int slicePosition, int sliceLength_, int refreshCounter_, int refreshLength_, int, float x) noexcept
+{
+    const bool firstTwoChannels = channel < 2;
+    const bool positionsKnown = sliceLength_ > 0 && refreshLength_ > 0;
+
+#define TAMBOREL_CHAIN_STEP(module, index, condition) \
+    if (runs (index, module.getFollow()) && (condition)) \
+        x = module.process (x, channel, slicePosition, sliceLength_, refreshCounter_, refreshLength_);
+
+    TAMBOREL_CHAIN_STEP (gate, gateModule, firstTwoChannels)
+    TAMBOREL_CHAIN_STEP (sidechain, sidechainModule, true)
+    TAMBOREL_CHAIN_STEP (fade, fadeModule, positionsKnown)
+    TAMBOREL_CHAIN_STEP (lopass, lopassModule, true)
+    TAMBOREL_CHAIN_STEP (hipass, hipassModule, true)
+    TAMBOREL_CHAIN_STEP (telephone, telephoneModule, firstTwoChannels)
+    TAMBOREL_CHAIN_STEP (saturation, saturationModule, firstTwoChannels)
+    TAMBOREL_CHAIN_STEP (distortion, distortionModule, firstTwoChannels)
+    TAMBOREL_CHAIN_STEP (exciter, exciterModule, channel < exciter.getPreparedChannels())
+    TAMBOREL_CHAIN_STEP (bitcrusher, bitcrusherModule, true)
+    TAMBOREL_CHAIN_STEP (lofi, lofiModule, channel < lofi.getPreparedChannels() && lofi.getSampleRate() > 0.0f)
+    TAMBOREL_CHAIN_STEP (vinyl, vinylModule, positionsKnown)
+    TAMBOREL_CHAIN_STEP (vibrato, vibratoModule, true)
+    TAMBOREL_CHAIN_STEP (tremolo, tremoloModule, true)
+    TAMBOREL_CHAIN_STEP (tapesim, tapesimModule, firstTwoChannels)
+    TAMBOREL_CHAIN_STEP (chorus, chorusModule, true)
+    TAMBOREL_CHAIN_STEP (flanger, flangerModule, true)
+    TAMBOREL_CHAIN_STEP (phaser, phaserModule, true)
+    TAMBOREL_CHAIN_STEP (deesser, deesserModule, true)
+    TAMBOREL_CHAIN_STEP (delay, delayModule, firstTwoChannels)
+    TAMBOREL_CHAIN_STEP (reverb, reverbModule, true)
+    TAMBOREL_CHAIN_STEP (spread, spreadModule, true)
+    TAMBOREL_CHAIN_STEP (compressor, compressorModule, true)
+
+#undef TAMBOREL_CHAIN_STEP
+    return x;
+}
+} // namespace tamborel

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "HostPosition.h"
+#include "ParameterTransfer.h"
+#include "Parameters.h"
+#include "engine/StutterMainModule.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <limits>
+
+class TamborelAudioProcessor : public juce::AudioProcessor,
+                               public juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    TamborelAudioProcessor();
+    ~TamborelAudioProcessor() override;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    const juce::String getName() const override { return "Tamborel"; }
+
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    /** Copies every listened parameter into the engine and the gains. */
+    void updateParameters();
+
+    /** Replaces the parameter tree's state by a document, with every non-finite
+        value put back to its parameter's default first. False when the root is
+        not the tree's type. Used by state restore and by preset loading. */
+    bool replaceStateFrom (const juce::XmlElement& document);
+
+    juce::AudioProcessorValueTreeState apvts;
+
+    std::atomic<float> inputGainDb { 0.0f };
+    std::atomic<float> mixPercent { 100.0f };
+    std::atomic<float> outputGainDb { 0.0f };
+
+    tamborel::StutterMainModule stutterModule;
+
+    std::atomic<double> freezeStartSample { std::numeric_limits<double>::quiet_NaN() };
+    std::atomic<bool> freezeEnabled { false };
+
+    std::atomic<float> inputLevelLeft { 0.0f }, inputLevelRight { 0.0f };
+    std::atomic<float> outputLevelLeft { 0.0f }, outputLevelRight { 0.0f };
+
+    std::atomic<double> publishedHostSample { std::numeric_limits<double>::quiet_NaN() };
+
+    /** The largest block handled in one piece; larger host blocks run in pieces. */
+    int getPreparedBlockSize() const noexcept { return dryBuffer.getNumSamples(); }
+
+private:
+    static const juce::StringArray& listenedParameterIDs();
+    void processPiece (juce::AudioBuffer<float>& piece, const tamborel::BlockPosition& position, double pieceOffset) noexcept;
+
+    juce::AudioBuffer<float> dryBuffer;
+    juce::AudioBuffer<float> freezeBuffer;
+    tamborel::HostPosition hostPosition;
+    tamborel::ParameterTransfer transfer;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TamborelAudioProcessor)
+};
