@@ -34,5 +34,37 @@ endfunction()
 
 tamborel_embed(TamborelShapes TamborelShapeData ${TAMBOREL_SHAPE_FILES})
 
+# The factory presets: a small tool links the real parameter layout (only
+# Parameters.cpp and the framework, not SharedCode, which links these very
+# resources) and expands the preset table into one document per preset.
+set(TAMBOREL_FACTORY_PRESET_COUNT 110)
+add_executable(make_factory_presets tools/make_factory_presets.cpp src/plugin/Parameters.cpp)
+target_include_directories(make_factory_presets PRIVATE src)
+target_compile_definitions(make_factory_presets PRIVATE
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_STANDALONE_APPLICATION=1
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0)
+target_link_libraries(make_factory_presets PRIVATE
+    juce::juce_audio_processors
+    juce::juce_recommended_config_flags
+    PkgConfig::TAMBOREL_CODECS)
+
+set(TAMBOREL_PRESET_DIR ${TAMBOREL_GENERATED_DIR}/presets)
+set(TAMBOREL_PRESET_FILES)
+foreach(number RANGE 1 ${TAMBOREL_FACTORY_PRESET_COUNT})
+    list(APPEND TAMBOREL_PRESET_FILES ${TAMBOREL_PRESET_DIR}/factoryPreset${number})
+endforeach()
+list(APPEND TAMBOREL_PRESET_FILES ${TAMBOREL_PRESET_DIR}/factoryPresetNames)
+
+add_custom_command(
+    OUTPUT ${TAMBOREL_PRESET_FILES}
+    COMMAND make_factory_presets ${CMAKE_CURRENT_SOURCE_DIR}/resources/factory_presets.txt ${TAMBOREL_PRESET_DIR} ${TAMBOREL_FACTORY_PRESET_COUNT}
+    DEPENDS make_factory_presets ${CMAKE_CURRENT_SOURCE_DIR}/resources/factory_presets.txt
+    COMMENT "Generating the factory presets")
+
+tamborel_embed(TamborelFactoryPresets TamborelPresetData ${TAMBOREL_PRESET_FILES})
+
 add_library(TamborelResources INTERFACE)
-target_link_libraries(TamborelResources INTERFACE TamborelShapes)
+target_link_libraries(TamborelResources INTERFACE TamborelShapes TamborelFactoryPresets)

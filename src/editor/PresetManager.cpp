@@ -1,0 +1,202 @@
+#include "PresetManager.h"
+
+#include "plugin/PluginProcessor.h"
+
+#include <TamborelFactoryPresets.h>
+
+namespace
+{
+constexpr const char* parameterTreeType = "PARAMETERS";
+
+/** Writes the bytes to a temporary file beside the target and moves it over
+    the target only when every byte reached the disk. The framework's stream
+    keeps a clean status after a short write (a full disk, a file size limit),
+    so the written size is checked as well: a failed save never replaces a
+    good file with a cut one. */
+bool replaceFileWith (const juce::File& target, const void* data, size_t numBytes)
+{
+    juce::TemporaryFile temporary (target);
+    {
+        juce::FileOutputStream out (temporary.getFile(), 16384);
+        if (! out.openedOk())
+            return false;
+        if (! out.write (data, numBytes))
+            return false;
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+    if (temporary.getFile().getSize() != (juce::int64) numBytes)
+        return false;
+    return temporary.overwriteTargetFileWithTemporary();
+}
+} // namespace
+
+PresetManager::PresetManager (TamborelAudioProcessor& processor)
+    : audioProcessor (processor)
+{
+}
+
+void PresetManager::initializeFactoryPresets()
+{
+    int namesSize = 0;
+    const auto* namesData = TamborelPresetData::getNamedResource ("factoryPresetNames", namesSize);
+    juce::StringArray names;
+    names.addLines (juce::String::fromUTF8 (namesData, namesSize));
+    names.removeEmptyStrings();
+
+    for (int i = 0; i < names.size(); ++i)
+    {
+        int size = 0;
+        const auto resourceName = "factoryPreset" + juce::String (i + 1);
+        if (const auto* data = TamborelPresetData::getNamedResource (resourceName.toRawUTF8(), size))
+            factoryPresets.push_back ({ names[i], data, size });
+    }
+}
+
+void PresetManager::loadFactoryPreset (int index)
+{
+    if (index < 0 || index >= (int) factoryPresets.size())
+        return;
+
+    const auto& preset = factoryPresets[(size_t) index];
+    const auto document = parsePresetDocument (juce::String::fromUTF8 (preset.xmlData, preset.xmlSize));
+    if (document == nullptr || ! applyDocument (*document))
+        return;
+
+    currentPresetName = preset.name;
+    currentPresetIndex = index;
+    // The preset's own index wins over whatever its document holds.
+    setPresetIndexParameter (index);
+}
+
+void PresetManager::loadDefaultPreset()
+{
+    auto& apvts = audioProcessor.apvts;
+    apvts.replaceState (apvts.copyState());
+    currentPresetName = "Default";
+    currentPresetIndex = -1;
+}
+
+void PresetManager::loadPresetFromFile (const juce::File& file)
+{
+    if (! file.hasFileExtension (fileExtension))
+        return;
+
+    const auto document = readPresetDocument (file);
+    if (document == nullptr || ! applyDocument (*document))
+        return;
+
+    currentPresetName = file.getFileNameWithoutExtension();
+    currentPresetIndex = -1;
+    presetFolder = file.getParentDirectory();
+    setPresetIndexParameter (-1);
+}
+
+bool PresetManager::savePresetToFile (const juce::File& file)
+{
+    const auto target = presetFileFor (file);
+    const auto state = audioProcessor.apvts.copyState();
+    if (! state.isValid())
+        return false;
+    const auto document = state.createXml();
+    if (document == nullptr)
+        return false;
+
+    const auto text = document->toString();
+    if (! replaceFileWith (target, text.toRawUTF8(), text.getNumBytesAsUTF8()))
+        return false;
+
+    currentPresetName = target.getFileNameWithoutExtension();
+    currentPresetIndex = -1;
+    presetFolder = target.getParentDirectory();
+    return true;
+}
+
+void PresetManager::usePresetFolder (const juce::File& folder)
+{
+    presetFolder = folder;
+    if (! folder.exists())
+        folder.createDirectory();
+}
+
+void PresetManager::adoptFactoryPresetFromParameter()
+{
+    auto* parameter = audioProcessor.apvts.getParameter (tamborel::currentPresetIndexParameterID);
+    if (parameter == nullptr)
+        return;
+    const auto index = (int) parameter->convertFrom0to1 (parameter->getValue());
+    if (index < 0 || index >= (int) factoryPresets.size())
+        return;
+    currentPresetName = factoryPresets[(size_t) index].name;
+    currentPresetIndex = index;
+}
+
+juce::StringArray PresetManager::getFactoryPresetNames() const
+{
+    juce::StringArray names;
+    for (const auto& preset : factoryPresets)
+        names.add (preset.name);
+    return names;
+}
+
+juce::File PresetManager::defaultPresetFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile (defaultFolderName);
+}
+
+juce::File PresetManager::presetFileFor (const juce::File& file)
+{
+    return file.hasFileExtension (fileExtension) ? file : file.withFileExtension (fileExtension);
+}
+
+bool PresetManager::isPresetFile (const juce::File& file)
+{
+    return file != juce::File() && file.hasFileExtension (fileExtension) && readPresetDocument (file) != nullptr;
+}
+
+std::unique_ptr<juce::XmlElement> PresetManager::readPresetDocument (const juce::File& file)
+{
+    if (! file.existsAsFile() || file.getSize() > maximumPresetFileBytes)
+        return {};
+
+    juce::FileInputStream in (file);
+    if (! in.openedOk())
+        return {};
+
+    // The size can lie (a device, a file that grows): read one byte past the
+    // limit and refuse when it arrives.
+    juce::MemoryBlock bytes;
+    in.readIntoMemoryBlock (bytes, (ssize_t) maximumPresetFileBytes + 1);
+    if ((juce::int64) bytes.getSize() > maximumPresetFileBytes)
+        return {};
+
+    return parsePresetDocument (juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), (int) bytes.getSize()));
+}
+
+std::unique_ptr<juce::XmlElement> PresetManager::parsePresetDocument (const juce::String& text)
+{
+    // A parameter document never needs a DTD; refusing one means no entity is
+    // ever expanded or fetched. The text is parsed from memory, so the parser
+    // has no file to resolve anything against.
+    if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"))
+        return {};
+
+    auto document = juce::XmlDocument::parse (text);
+    if (document == nullptr || ! document->getTagName().equalsIgnoreCase (parameterTreeType))
+        return {};
+    return document;
+}
+
+bool PresetManager::applyDocument (const juce::XmlElement& document)
+{
+    // The processor's replacement puts non-finite values back to their
+    // defaults and keeps the tree's type whatever case the document used.
+    return audioProcessor.replaceStateFrom (document);
+}
+
+void PresetManager::setPresetIndexParameter (int index)
+{
+    if (auto* parameter = audioProcessor.apvts.getParameter (tamborel::currentPresetIndexParameterID))
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) index));
+}
