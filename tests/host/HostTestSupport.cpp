@@ -1,0 +1,106 @@
+#include "HostTestSupport.h"
+
+#include "RenderHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sys/wait.h>
+
+namespace tamborel::hosttest
+{
+const std::vector<Format>& builtFormats()
+{
+    static const std::vector<Format> formats { { "VST3", TAMBOREL_VST3_BUNDLE }, { "LV2", TAMBOREL_LV2_BUNDLE } };
+    return formats;
+}
+
+namespace
+{
+juce::String shellQuoted (const juce::String& text)
+{
+    return "'" + text.replace ("'", "'\\''") + "'";
+}
+} // namespace
+
+RunResult runRender (const juce::StringArray& arguments)
+{
+    juce::TemporaryFile outFile, errFile;
+    juce::String command = shellQuoted (TAMBOREL_RENDER_BINARY);
+    for (const auto& argument : arguments)
+        command << ' ' << shellQuoted (argument);
+    command << " >" << shellQuoted (outFile.getFile().getFullPathName()) << " 2>" << shellQuoted (errFile.getFile().getFullPathName())
+            << " </dev/null";
+
+    RunResult result;
+    const auto status = std::system (command.toRawUTF8());
+    result.exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+    result.out = outFile.getFile().loadFileAsString();
+    result.err = errFile.getFile().loadFileAsString();
+    return result;
+}
+
+std::vector<ListedParameter> parseListing (const juce::String& text)
+{
+    std::vector<ListedParameter> parameters;
+    for (const auto& line : juce::StringArray::fromLines (text))
+    {
+        if (line.isEmpty())
+            continue;
+        const auto fields = juce::StringArray::fromTokens (line, "\t", {});
+        if (fields.size() < 4)
+            continue;
+        parameters.push_back ({ fields[0].getIntValue(), fields[1], fields[2], fields[3] });
+    }
+    return parameters;
+}
+
+bool hostIdMatches (const juce::String& hostId, const juce::String& textId)
+{
+    return hostId == textId || hostId == juce::String ((juce::uint32) textId.hashCode() & 0x7fffffffu) || hostId.endsWith (":" + textId)
+           || hostId.endsWith ("#" + textId) || hostId.endsWith ("/" + textId);
+}
+
+ScratchFolder::ScratchFolder()
+    : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tamborel-host-test", {}, false))
+{
+    folder.createDirectory();
+}
+
+ScratchFolder::~ScratchFolder()
+{
+    folder.deleteRecursively();
+}
+
+juce::AudioBuffer<float> readWav (const juce::File& file, double* sampleRate)
+{
+    juce::AudioBuffer<float> audio;
+    double rate = 0.0;
+    juce::String error;
+    EXPECT_TRUE (render::readAudioFile (file, audio, rate, error)) << error;
+    if (sampleRate != nullptr)
+        *sampleRate = rate;
+    return audio;
+}
+
+void writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate)
+{
+    juce::String error;
+    ASSERT_TRUE (render::writeWavFile (file, audio, sampleRate, 32, error)) << error;
+}
+
+float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int start, int length, int offsetInB)
+{
+    if (length < 0)
+        length = a.getNumSamples() - start;
+    float largest = 0.0f;
+    for (int c = 0; c < juce::jmin (a.getNumChannels(), b.getNumChannels()); ++c)
+        for (int i = start; i < start + length; ++i)
+        {
+            const auto difference = std::abs (a.getSample (c, i) - b.getSample (c, i + offsetInB));
+            if (! (difference <= largest)) // NaN counts as the largest difference
+                largest = std::isnan (difference) ? std::numeric_limits<float>::infinity() : difference;
+        }
+    return largest;
+}
+} // namespace tamborel::hosttest

@@ -1,0 +1,58 @@
+#pragma once
+
+// Runs the render host as a separate process, the way the host-level tests
+// load the built plug-in, and reads back what it wrote.
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+namespace tamborel::hosttest
+{
+struct Format
+{
+    const char* name;
+    const char* bundle;
+};
+
+const std::vector<Format>& builtFormats();
+
+struct RunResult
+{
+    int exitCode = -1;
+    juce::String out, err;
+};
+
+/** Runs tamborel-render with the arguments; stdout and stderr kept apart. */
+RunResult runRender (const juce::StringArray& arguments);
+
+struct ListedParameter
+{
+    int index;
+    juce::String id, name, value;
+};
+
+/** Parses the lines of --list-parameters. */
+std::vector<ListedParameter> parseListing (const juce::String& text);
+
+/** Whether the ID a host shows is the plug-in's textual ID: the same text, the
+    hash a JUCE VST3 publishes, or an LV2 URI ending in it. */
+bool hostIdMatches (const juce::String& hostId, const juce::String& textId);
+
+/** A folder that is deleted with the object. */
+struct ScratchFolder
+{
+    ScratchFolder();
+    ~ScratchFolder();
+    juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
+    juce::File folder;
+};
+
+juce::AudioBuffer<float> readWav (const juce::File& file, double* sampleRate = nullptr);
+void writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate);
+
+/** Largest absolute difference between two buffers of the same shape. */
+float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int start = 0, int length = -1,
+                         int offsetInB = 0);
+} // namespace tamborel::hosttest

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+namespace tamborel::render
+{
+/** A transport for offline renders: a fixed tempo in 4/4, playing (or stopped)
+    from sample 0, moved on by the host after every block. */
+class RenderPlayHead : public juce::AudioPlayHead
+{
+public:
+    RenderPlayHead (double sampleRate, double tempo, bool playing);
+
+    juce::Optional<PositionInfo> getPosition() const override;
+
+    void advance (int numSamples) noexcept;
+    juce::int64 getTimeInSamples() const noexcept { return timeInSamples; }
+
+private:
+    double sampleRate, tempo;
+    bool playing;
+    juce::int64 timeInSamples = 0;
+};
+
+/** One plug-in instance loaded from a VST3 or LV2 bundle through JUCE's own
+    plug-in hosting, prepared for offline rendering. Message thread only. */
+class PluginSession
+{
+public:
+    /** Loads the bundle (format chosen by its extension, .vst3 or .lv2) and
+        prepares it for `numChannels` (1 or 2) at the given rate and block size.
+        Returns nullptr and fills `error` when that fails. */
+    static std::unique_ptr<PluginSession> load (const juce::File& bundle, double sampleRate, int blockSize, int numChannels,
+                                                juce::String& error);
+
+    ~PluginSession();
+
+    juce::AudioPluginInstance& getInstance() noexcept { return *instance; }
+    const juce::String& getFormatName() const noexcept { return formatName; }
+    int getNumChannels() const noexcept { return numChannels; }
+
+    /** The ID a host sees for the parameter (for VST3, JUCE plug-ins publish a number). */
+    static juce::String hostIdOf (const juce::AudioProcessorParameter& parameter);
+
+    /** The parameter whose host ID is `key`; also found by the plug-in's own
+        textual ID (which a JUCE VST3 hashes and an LV2 puts after its plug-in
+        URI) or by its display name. */
+    juce::AudioProcessorParameter* findParameter (const juce::String& key) const;
+
+    /** Sets a parameter to a plain value given as text ("-6", "50", "Refresh"),
+        converted through the parameter's own text and normalisation. Returns an
+        error text, empty on success; `note` tells when the value was limited. */
+    juce::String setParameter (const juce::String& key, const juce::String& valueText, juce::String& note);
+
+    bool loadState (const juce::File& file, juce::String& error);
+    bool saveState (const juce::File& file, juce::String& error);
+
+    /** Hands pending parameter changes to the plug-in's audio side with an empty
+        block, so that state and parameter reads see them. Renders no audio. */
+    void flushParameters();
+
+    /** Index, ID, name and current value of every parameter, one per line, tab
+        separated; the format wrapper's bypass switch is left out. */
+    juce::String describeParameters() const;
+
+    /** Runs the input through the plug-in in blocks and returns as many samples
+        as the input has; the play head (when given) advances block by block.
+        Makes up for any latency the plug-in reports. */
+    juce::AudioBuffer<float> render (const juce::AudioBuffer<float>& input, RenderPlayHead* playHead);
+
+private:
+    PluginSession() = default;
+
+    juce::AudioPluginFormatManager formats;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    juce::String formatName;
+    double sampleRate = 48000.0;
+    int blockSize = 512;
+    int numChannels = 2;
+};
+
+/** Reads a whole audio file; false with an error text when it cannot. */
+bool readAudioFile (const juce::File& file, juce::AudioBuffer<float>& audio, double& sampleRate, juce::String& error);
+
+/** Writes a WAV file through a temporary file next to it, moved into place only
+    when everything was written, so a failed run never leaves half a file. */
+bool writeWavFile (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate, int bitsPerSample,
+                   juce::String& error);
+
+/** Replaces a file's content through a temporary file, as writeWavFile does. */
+bool writeFileSafely (const juce::File& file, const juce::MemoryBlock& data, juce::String& error);
+} // namespace tamborel::render

@@ -1,0 +1,183 @@
+#include "RenderOptions.h"
+
+namespace tamborel::render
+{
+namespace
+{
+/** A whole number or a decimal, nothing else (no trailing garbage, no "nan"). */
+std::optional<double> parseNumber (const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    if (trimmed.isEmpty() || ! trimmed.containsOnly ("0123456789+-.eE"))
+        return std::nullopt;
+    const auto utf8 = trimmed.toStdString();
+    char* end = nullptr;
+    const auto value = std::strtod (utf8.c_str(), &end);
+    if (end != utf8.c_str() + utf8.size() || ! std::isfinite (value))
+        return std::nullopt;
+    return value;
+}
+
+juce::File fileArgument (const juce::String& text)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile (text);
+}
+} // namespace
+
+juce::String usageText()
+{
+    return "usage: tamborel-render --plugin <Tamborel.vst3|Tamborel.lv2> [options] [id=value ...]\n"
+           "\n"
+           "Loads the plug-in as a host would and renders audio through it.\n"
+           "\n"
+           "  --plugin <path>        the VST3 bundle (.vst3) or LV2 bundle (.lv2) to load\n"
+           "  --input <file.wav>     audio to process; without it a built-in demo loop (drums and a chord)\n"
+           "  --output <file.wav>    where to write the result (32-bit float WAV unless --bits says otherwise)\n"
+           "  --state <file>         restore a state saved by --save-state before anything else is set\n"
+           "  --save-state <file>    write the plug-in's state after the settings are applied\n"
+           "  --list-parameters      print index, ID, name and current value of every parameter\n"
+           "  --tempo <bpm>          host tempo (default 120)\n"
+           "  --seconds <s>          length to render (default: the input's length, or 8 s of demo loop)\n"
+           "  --block-size <n>       samples per processing block (default 512)\n"
+           "  --sample-rate <hz>     rate of the demo loop (default 48000; an input file keeps its own rate)\n"
+           "  --bits <16|24|32>      output sample format (default 32, float)\n"
+           "  --no-play-head         give the plug-in no play head at all, as some offline hosts do\n"
+           "  --stopped              the play head reports a stopped transport\n"
+           "  id=value               set a parameter by its ID (or display name) to a plain value,\n"
+           "                         e.g. mix=50 input=-6 gateFollow=Refresh\n";
+}
+
+ParsedOptions parseOptions (const juce::StringArray& arguments)
+{
+    ParsedOptions parsed;
+    auto& options = parsed.options;
+    bool hasPlugin = false;
+
+    for (int i = 0; i < arguments.size(); ++i)
+    {
+        const auto& argument = arguments[i];
+
+        const auto takeValue = [&]() -> std::optional<juce::String> {
+            if (i + 1 >= arguments.size())
+            {
+                parsed.error = argument + " needs a value";
+                return std::nullopt;
+            }
+            return arguments[++i];
+        };
+        const auto takeNumber = [&] (double lowest, double highest) -> std::optional<double> {
+            const auto text = takeValue();
+            if (! text)
+                return std::nullopt;
+            const auto value = parseNumber (*text);
+            if (! value || *value < lowest || *value > highest)
+            {
+                parsed.error = argument + " needs a number from " + juce::String (lowest) + " to " + juce::String (highest)
+                               + ", not \"" + *text + "\"";
+                return std::nullopt;
+            }
+            return value;
+        };
+
+        if (argument == "--help" || argument == "-h")
+            options.showHelp = true;
+        else if (argument == "--plugin")
+        {
+            if (const auto text = takeValue())
+            {
+                options.plugin = fileArgument (*text);
+                hasPlugin = true;
+            }
+        }
+        else if (argument == "--input")
+        {
+            if (const auto text = takeValue())
+                options.input = fileArgument (*text);
+        }
+        else if (argument == "--output" || argument == "-o")
+        {
+            if (const auto text = takeValue())
+                options.output = fileArgument (*text);
+        }
+        else if (argument == "--state")
+        {
+            if (const auto text = takeValue())
+                options.stateToLoad = fileArgument (*text);
+        }
+        else if (argument == "--save-state")
+        {
+            if (const auto text = takeValue())
+                options.stateToSave = fileArgument (*text);
+        }
+        else if (argument == "--list-parameters")
+            options.listParameters = true;
+        else if (argument == "--tempo")
+        {
+            if (const auto value = takeNumber (1.0, 999.0))
+                options.tempo = *value;
+        }
+        else if (argument == "--seconds")
+        {
+            if (const auto value = takeNumber (0.0, 3600.0))
+                options.seconds = *value;
+        }
+        else if (argument == "--block-size")
+        {
+            if (const auto value = takeNumber (1.0, 65536.0))
+            {
+                if (*value != std::floor (*value))
+                    parsed.error = "--block-size needs a whole number";
+                options.blockSize = (int) *value;
+            }
+        }
+        else if (argument == "--sample-rate")
+        {
+            if (const auto value = takeNumber (8000.0, 768000.0))
+                options.sampleRate = *value;
+        }
+        else if (argument == "--bits")
+        {
+            if (const auto value = takeNumber (16.0, 32.0))
+            {
+                if (*value != 16.0 && *value != 24.0 && *value != 32.0)
+                    parsed.error = "--bits must be 16, 24 or 32";
+                options.bitsPerSample = (int) *value;
+            }
+        }
+        else if (argument == "--no-play-head")
+            options.withPlayHead = false;
+        else if (argument == "--stopped")
+            options.playing = false;
+        else if (argument.startsWith ("-"))
+            parsed.error = "unknown option " + argument;
+        else if (argument.containsChar ('='))
+        {
+            const auto id = argument.upToFirstOccurrenceOf ("=", false, false).trim();
+            const auto value = argument.fromFirstOccurrenceOf ("=", false, false).trim();
+            if (id.isEmpty() || value.isEmpty())
+                parsed.error = "a setting needs the form id=value, not \"" + argument + "\"";
+            else
+                options.settings.emplace_back (id, value);
+        }
+        else
+            parsed.error = "unexpected argument \"" + argument + "\" (settings are written id=value)";
+
+        if (! parsed.ok())
+            return parsed;
+    }
+
+    if (options.showHelp)
+        return parsed;
+
+    if (! hasPlugin)
+        parsed.error = "no plug-in given (--plugin <path>)";
+    else if (! options.output && ! options.stateToSave && ! options.listParameters)
+        parsed.error = "nothing to do: give --output, --save-state or --list-parameters";
+    else if (options.input && options.sampleRate)
+        parsed.error = "--sample-rate applies to the demo loop only; an input file keeps its own rate";
+    else if (! options.withPlayHead && ! options.playing)
+        parsed.error = "--stopped needs a play head (it cannot go with --no-play-head)";
+
+    return parsed;
+}
+} // namespace tamborel::render
