@@ -86,6 +86,8 @@ StutterMainModule::StutterMainModule (juce::AudioProcessorValueTreeState& parame
         flag.store (false);
     for (auto& flag : activationClaimed)
         flag.store (false);
+    for (auto& count : preparationCounts)
+        count.store (0);
 }
 
 float StutterMainModule::syncNoteBeatsAt (int index) noexcept
@@ -108,6 +110,7 @@ void StutterMainModule::prepareModule (int moduleIndex, const juce::dsp::Process
         if (index == moduleIndex)
             module.prepare (spec);
     });
+    preparationCounts[(size_t) moduleIndex].fetch_add (1);
 }
 
 void StutterMainModule::prepare (double newSampleRate, int newBlockSize, int newNumChannels)

@@ -68,6 +68,9 @@ public:
 
     bool isModuleActive (int moduleIndex) const noexcept { return moduleActive[(size_t) moduleIndex].load (std::memory_order_acquire); }
 
+    /** How often a module has been prepared since construction (diagnostics and tests). */
+    int getPreparationCount (int moduleIndex) const noexcept { return preparationCounts[(size_t) moduleIndex].load(); }
+
     // The at-defaults tests, one per module, reading only the tree.
     static bool isModuleAtDefaults (juce::AudioProcessorValueTreeState& tree, int moduleIndex);
     static bool isGateAtDefaults (juce::AudioProcessorValueTreeState& t) { return isModuleAtDefaults (t, gateModule); }
@@ -175,6 +178,7 @@ private:
 
     std::array<std::atomic<bool>, 24> moduleActive {};
     std::array<std::atomic<bool>, 24> activationClaimed {};
+    std::array<std::atomic<int>, 24> preparationCounts {};
 
     // Written by prepare on a host thread, read by activations on any thread.
     std::atomic<double> sampleRate { 44100.0 };

@@ -1,0 +1,88 @@
+// The shared pieces every module relies on: decibel gains, swept values,
+// module progress and the linear smoother.
+
+#include "engine/ModuleKit.h"
+
+#include <gtest/gtest.h>
+
+using namespace tamborel;
+
+TEST (DecibelGain, FloorAtMinusOneHundred)
+{
+    struct Case
+    {
+        float decibels, gain;
+    };
+    const Case cases[] = { { 0.0f, 1.0f }, { -24.0f, std::pow (10.0f, -1.2f) }, { 24.0f, std::pow (10.0f, 1.2f) },
+                           { -99.99f, std::pow (10.0f, -99.99f * 0.05f) }, { -100.0f, 0.0f }, { -1000.0f, 0.0f },
+                           { std::nanf (""), 0.0f } };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ (decibelGain (c.decibels), c.gain) << c.decibels;
+}
+
+TEST (SweptPair, SweepsOnlyWhenTheCompanionDiffers)
+{
+    SweptPair pair;
+    pair.set (8000.0f);
+    pair.setRange (2000.0f);
+    EXPECT_FLOAT_EQ (pair.swept (0.0f), 8000.0f);
+    EXPECT_FLOAT_EQ (pair.swept (0.5f), 5000.0f);
+    EXPECT_FLOAT_EQ (pair.swept (1.0f), 2000.0f);
+
+    pair.setRange (8000.0005f); // closer than the threshold: the value itself
+    EXPECT_FLOAT_EQ (pair.swept (0.7f), 8000.0f);
+    EXPECT_NE (pair.swept (0.7f, 0.000001f), 8000.0f);
+}
+
+TEST (ModuleProgress, FollowChoosesSliceOrPeriod)
+{
+    struct Case
+    {
+        int follow, slicePosition, sliceLength, refreshCounter, refreshLength;
+        float progress;
+    };
+    const Case cases[] = {
+        { 0, 50, 100, 10, 1000, 0.5f }, { 1, 50, 100, 250, 1000, 0.25f }, { 0, 5, 0, 5, 10, 0.0f },
+        { 1, 5, 10, 5, 0, 0.0f },       { 0, 150, 100, 0, 10, 1.0f },    { 2, 50, 100, 50, 100, 0.0f },
+    };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ (moduleProgress (c.follow, c.slicePosition, c.sliceLength, c.refreshCounter, c.refreshLength), c.progress);
+}
+
+TEST (LinearSmoother, RampsLinearlyToTheTarget)
+{
+    LinearSmoother smoother;
+    smoother.setRampLength (4);
+    smoother.snapTo (0.0f);
+    smoother.setTargetValue (1.0f);
+    const float expected[] = { 0.25f, 0.5f, 0.75f, 1.0f, 1.0f };
+    for (auto value : expected)
+        EXPECT_FLOAT_EQ (smoother.getNextValue(), value);
+    EXPECT_FALSE (smoother.isRamping());
+}
+
+TEST (LinearSmoother, ANearlyEqualTargetDoesNotRestartTheRamp)
+{
+    LinearSmoother smoother;
+    smoother.setRampLength (10);
+    smoother.snapTo (0.0f);
+    smoother.setTargetValue (1.0f);
+    smoother.getNextValue();
+    smoother.setTargetValue (1.0f + 1.0e-8f); // within float resolution of the target
+    EXPECT_FLOAT_EQ (smoother.getNextValue(), 0.2f);
+    smoother.setTargetValue (0.5f); // a real change restarts from the current value
+    EXPECT_FLOAT_EQ (smoother.getNextValue(), 0.2f + (0.5f - 0.2f) / 10.0f);
+}
+
+TEST (LinearSmoother, ZeroRampJumpsAndNonFiniteTargetsStayPut)
+{
+    LinearSmoother smoother;
+    smoother.setRampLength (0);
+    smoother.setTargetValue (3.0f);
+    EXPECT_FLOAT_EQ (smoother.getCurrentValue(), 3.0f);
+
+    smoother.setRampLength (5);
+    smoother.snapTo (std::numeric_limits<float>::infinity());
+    smoother.setTargetValue (std::numeric_limits<float>::infinity());
+    EXPECT_FALSE (smoother.isRamping());
+}
