@@ -5,13 +5,93 @@ namespace tamborel
 void FlangerModule::prepare (const juce::dsp::ProcessSpec& spec)
 {
     storeSpec (spec);
+    reset();
 }
 
-void FlangerModule::reset() {}
-
-// Placeholder until this module's processing lands: the sample passes unchanged.
-float FlangerModule::process (float sample, int, int, int, int, int)
+void FlangerModule::reset()
 {
-    return sample;
+    for (auto& group : groups)
+    {
+        group.ring.fill (0.0f);
+        group.writeIndex = 0;
+        group.feedbackSample = 0.0f;
+        group.blockerInput = group.blockerOutput = 0.0f;
+    }
+    groups[0].lfoPhase = 0.0;
+    groups[1].lfoPhase = juce::MathConstants<double>::pi;
+}
+
+float FlangerModule::delayInSamples (float depthPercent, float lfo, float sampleRate) noexcept
+{
+    const auto milliseconds = 5.05f + 4.95f * depthPercent / 100.0f * lfo;
+    const auto seconds = milliseconds > 10.0f ? 0.01f : (milliseconds < 0.1f ? 0.0001f : milliseconds / 1000.0f);
+    return limitTo (seconds * sampleRate, 1.0f, (float) (ringSize - 1));
+}
+
+FlangerModule::ReadPoint FlangerModule::readPoint (int writeIndex, float delay) noexcept
+{
+    // A delay of 1 reads the sample just written. The whole and fractional
+    // delay are taken apart and the index wrapped in integers: as a float
+    // position, a write index minus delay of -1e-7 plus the ring size rounds
+    // to exactly ringSize, one past the ring.
+    if (! (delay >= 1.0f))
+        delay = 1.0f; // also NaN
+    const auto wholeDelay = juce::jmin ((int) delay, ringSize - 1);
+    const auto delayFraction = delay - (float) wholeDelay;
+    ReadPoint point;
+    point.second = ((writeIndex - wholeDelay) % ringSize + ringSize) % ringSize;
+    point.first = (point.second + ringSize - 1) % ringSize;
+    point.fraction = 1.0f - delayFraction;
+    if (delayFraction == 0.0f)
+    {
+        point.first = point.second;
+        point.second = (point.first + 1) % ringSize;
+        point.fraction = 0.0f;
+    }
+    return point;
+}
+
+float FlangerModule::process (float sample, int channel, int slicePosition, int sliceLength, int refreshCounter, int refreshLength)
+{
+    const auto p = progress (slicePosition, sliceLength, refreshCounter, refreshLength);
+    const auto u = sample * decibelGain (input.swept (p));
+    const auto wetMix = mix.swept (p);
+
+    if (std::abs (wetMix) < 0.001f || ! (sampleRate > 0.0f))
+        return u * decibelGain (output.swept (p));
+
+    auto& group = groups[(size_t) (channel == 0 ? 0 : 1)];
+
+    const auto lfoRate = limitTo (rate.swept (p), 0.01f, 50.0f);
+    const auto lfo = (float) std::sin (group.lfoPhase);
+    group.lfoPhase += juce::MathConstants<double>::twoPi * (double) lfoRate / (double) sampleRate;
+    if (group.lfoPhase >= juce::MathConstants<double>::twoPi)
+        group.lfoPhase -= juce::MathConstants<double>::twoPi;
+
+    const auto delay = delayInSamples (depth.swept (p), lfo, sampleRate);
+
+    auto fedBack = u + feedback.swept (p) * group.feedbackSample;
+    if (! std::isfinite (fedBack))
+        fedBack = 0.0f; // keep a bad sample from circulating in the loop
+    group.ring[(size_t) group.writeIndex] = fedBack;
+    group.writeIndex = (group.writeIndex + 1) % ringSize;
+
+    const auto point = readPoint (group.writeIndex, delay);
+    const auto y = (1.0f - point.fraction) * group.ring[(size_t) point.first] + point.fraction * group.ring[(size_t) point.second];
+
+    auto blocked = (y - group.blockerInput) + 0.995f * group.blockerOutput;
+    if (! std::isfinite (blocked))
+    {
+        // An overflow from a huge input: restart the loop rather than carry inf in it.
+        blocked = 0.0f;
+        group.blockerInput = group.blockerOutput = 0.0f;
+        group.ring.fill (0.0f);
+    }
+    group.blockerInput = std::isfinite (y) ? y : 0.0f;
+    group.blockerOutput = blocked;
+    group.feedbackSample = blocked;
+
+    const auto m = wetMix * 0.01f;
+    return ((1.0f - m) * u + m * (u + blocked)) * decibelGain (output.swept (p));
 }
 } // namespace tamborel

@@ -2,18 +2,25 @@
 
 #include "../ModuleKit.h"
 
+#include <array>
+
 namespace tamborel
 {
-/** Flanger with feedback. */
+/** A very short modulated delay with feedback, added on top of the dry signal.
+
+    Depth 0 holds the delay at 5.05 ms; depth 100 sweeps it over 0.1..10 ms.
+    The two channel groups have their own line and LFO, the second LFO half a
+    cycle behind the first. A DC blocker in the feedback path keeps a steady
+    input from building an offset at high feedback. */
 class FlangerModule : public ModuleBase
 {
 public:
-    void setDepth (float v) noexcept { depth.set (v); }
-    void setDepthRange (float v) noexcept { depth.setRange (v); }
-    void setRate (float v) noexcept { rate.set (v); }
-    void setRateRange (float v) noexcept { rate.setRange (v); }
-    void setFeedback (float v) noexcept { feedback.set (v); }
-    void setFeedbackRange (float v) noexcept { feedback.setRange (v); }
+    void setDepth (float v) noexcept { depth.set (limitTo (v, 0.0f, 100.0f)); }
+    void setDepthRange (float v) noexcept { depth.setRange (limitTo (v, 0.0f, 100.0f)); }
+    void setRate (float v) noexcept { rate.set (limitTo (v, 0.1f, 20.0f)); }
+    void setRateRange (float v) noexcept { rate.setRange (limitTo (v, 0.1f, 20.0f)); }
+    void setFeedback (float v) noexcept { feedback.set (limitTo (v, -0.95f, 0.95f)); }
+    void setFeedbackRange (float v) noexcept { feedback.setRange (limitTo (v, -0.95f, 0.95f)); }
 
     void prepare (const juce::dsp::ProcessSpec& spec);
     void reset();
@@ -23,9 +30,36 @@ public:
     const SweptPair& getRate() const noexcept { return rate; }
     const SweptPair& getFeedback() const noexcept { return feedback; }
 
+    /** LFO phase of a channel group (0: channel 0, 1: the others), radians. */
+    double getLfoPhase (int group) const noexcept { return groups[(size_t) (group == 0 ? 0 : 1)].lfoPhase; }
+
+    static constexpr int ringSize = 4096;
+
+    /** Delay in samples for an LFO value in -1..1 (ring limits 1..4095). */
+    static float delayInSamples (float depthPercent, float lfo, float sampleRate) noexcept;
+
+    /** Where a delay reads in the ring: two neighbouring indices and the weight of the second. */
+    struct ReadPoint
+    {
+        int first = 0, second = 0;
+        float fraction = 0.0f;
+    };
+    static ReadPoint readPoint (int writeIndex, float delay) noexcept;
+
 private:
+    struct Group
+    {
+        std::array<float, ringSize> ring {};
+        int writeIndex = 0;
+        double lfoPhase = 0.0;
+        float feedbackSample = 0.0f;
+        float blockerInput = 0.0f, blockerOutput = 0.0f;
+    };
+
     SweptPair depth { 25.0f };
     SweptPair rate { 1.0f };
     SweptPair feedback { 0.0f };
+
+    std::array<Group, 2> groups;
 };
 } // namespace tamborel

@@ -1,17 +1,34 @@
 #pragma once
 
+#include "../FilterDesign.h"
 #include "../ModuleKit.h"
+
+#include <array>
 
 namespace tamborel
 {
-/** Tape wow, flutter and tone. */
+/** Delay in samples for a wow + flutter modulation (-1.7 .. 1.7 at full
+    settings): one sample plus up to 10 % of a millisecond per percent,
+    clamped to 0.1 sample .. 10 ms. */
+inline float tapeDelayInSamples (float modulation, float sampleRate) noexcept
+{
+    const auto delay = 1.0f + modulation * 0.01f * sampleRate * 0.1f;
+    return std::isnan (delay) ? 1.0f : limitTo (delay, 0.1f, 0.01f * sampleRate);
+}
+
+/** Tape wow, flutter and tone.
+
+    Band limits (35 Hz .. 15 kHz), a soft saturation that grows with wow and
+    flutter, a short delay swung by a 0.5 Hz wow and a 15 Hz flutter LFO, and a
+    faint modulated hiss. Channels 0 and 1 each have their own filters, delay
+    line and hiss; the wow and flutter LFOs are shared and advanced by channel 0. */
 class TapesimModule : public ModuleBase
 {
 public:
-    void setWow (float v) noexcept { wow.set (v); }
-    void setWowRange (float v) noexcept { wow.setRange (v); }
-    void setFlutter (float v) noexcept { flutter.set (v); }
-    void setFlutterRange (float v) noexcept { flutter.setRange (v); }
+    void setWow (float v) noexcept { wow.set (limitTo (v, 0.0f, 100.0f)); }
+    void setWowRange (float v) noexcept { wow.setRange (limitTo (v, 0.0f, 100.0f)); }
+    void setFlutter (float v) noexcept { flutter.set (limitTo (v, 0.0f, 100.0f)); }
+    void setFlutterRange (float v) noexcept { flutter.setRange (limitTo (v, 0.0f, 100.0f)); }
 
     void prepare (const juce::dsp::ProcessSpec& spec);
     void reset();
@@ -20,8 +37,25 @@ public:
     const SweptPair& getWow() const noexcept { return wow; }
     const SweptPair& getFlutter() const noexcept { return flutter; }
 
+    int getMaximumDelayInSamples() const noexcept { return delayLines[0].getMaximumDelayInSamples(); }
+    float getHissPhase (int channel) const noexcept { return hissPhase[(size_t) (channel == 0 ? 0 : 1)]; }
+
+    static constexpr float highPassFrequency = 35.0f;
+    static constexpr float lowPassFrequency = 15000.0f;
+    static constexpr float bandQ = 0.707f;
+
 private:
+    float nextNoise() noexcept;
+
     SweptPair wow { 25.0f };
     SweptPair flutter { 25.0f };
+
+    using Line = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear>;
+    std::array<Line, 2> delayLines;
+    std::array<Biquad, 2> lowPass, highPass;
+
+    float wowPhase = 0.0f, flutterPhase = 0.0f;
+    std::array<float, 2> hissPhase {};
+    juce::uint32 noiseState = 0x2545f491u;
 };
 } // namespace tamborel

@@ -5,13 +5,34 @@ namespace tamborel
 void TremoloModule::prepare (const juce::dsp::ProcessSpec& spec)
 {
     storeSpec (spec);
+    reset();
 }
 
-void TremoloModule::reset() {}
-
-// Placeholder until this module's processing lands: the sample passes unchanged.
-float TremoloModule::process (float sample, int, int, int, int, int)
+void TremoloModule::reset()
 {
-    return sample;
+    lfoPhase = 0.0;
+}
+
+float TremoloModule::process (float sample, int channel, int slicePosition, int sliceLength, int refreshCounter, int refreshLength)
+{
+    const auto p = progress (slicePosition, sliceLength, refreshCounter, refreshLength);
+    const auto u = sample * decibelGain (input.swept (p));
+    const auto wetMix = mix.swept (p);
+
+    if (std::abs (wetMix) < 0.001f)
+        return u * decibelGain (output.swept (p));
+
+    if (channel == 0 && sampleRate > 0.0f)
+    {
+        lfoPhase += (double) speed.swept (p) / (double) sampleRate;
+        if (lfoPhase >= 1.0)
+            lfoPhase -= 1.0;
+    }
+
+    const auto depthFraction = clampUnit (depth.swept (p) * 0.01f);
+    const auto sine = (float) std::sin (juce::MathConstants<double>::twoPi * lfoPhase);
+    const auto gain = (1.0f - depthFraction * 0.5f) + depthFraction * 0.5f * sine;
+
+    return u + (gain * u * decibelGain (output.swept (p)) - u) * (wetMix * 0.01f);
 }
 } // namespace tamborel

@@ -4,14 +4,17 @@
 
 namespace tamborel
 {
-/** Amplitude modulation. */
+/** Amplitude modulation: a sine gain swinging between 1 - depth and 1.
+
+    Channel 0 advances the LFO; every other channel uses the phase channel 0
+    left for the same sample frame, so both channels move in step. */
 class TremoloModule : public ModuleBase
 {
 public:
-    void setSpeed (float v) noexcept { speed.set (v); }
-    void setSpeedRange (float v) noexcept { speed.setRange (v); }
-    void setDepth (float v) noexcept { depth.set (v); }
-    void setDepthRange (float v) noexcept { depth.setRange (v); }
+    void setSpeed (float v) noexcept { speed.set (limitTo (v, 0.1f, 20.0f)); }
+    void setSpeedRange (float v) noexcept { speed.setRange (limitTo (v, 0.1f, 20.0f)); }
+    void setDepth (float v) noexcept { depth.set (limitTo (v, 0.0f, 100.0f)); }
+    void setDepthRange (float v) noexcept { depth.setRange (limitTo (v, 0.0f, 100.0f)); }
 
     void prepare (const juce::dsp::ProcessSpec& spec);
     void reset();
@@ -23,5 +26,8 @@ public:
 private:
     SweptPair speed { 4.0f };
     SweptPair depth { 50.0f };
+
+    // In cycles. Double, so the period stays exact over long runs at high rates.
+    double lfoPhase = 0.0;
 };
 } // namespace tamborel
