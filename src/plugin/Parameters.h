@@ -84,7 +84,9 @@ const juce::StringArray& moduleWords();
 /** The module that owns a parameter ID (Follow choices and globals: -1). */
 int moduleIndexOwning (const juce::String& parameterID);
 
-/** value = min x exp(p x ln(max / min)); no step. */
+/** value = min x exp(p x ln(max / min)); no step. Anything at or below the
+    minimum (zero, negative, NaN from a document or a typed text) maps to 0,
+    where the plain logarithm would give NaN and slip past the range's clamp. */
 template <typename ValueType>
 juce::NormalisableRange<ValueType> logRange (ValueType minimum, ValueType maximum)
 {
@@ -92,7 +94,9 @@ juce::NormalisableRange<ValueType> logRange (ValueType minimum, ValueType maximu
     return { minimum,
              maximum,
              [logOfRatio] (ValueType start, ValueType, ValueType normalised) { return start * std::exp (normalised * logOfRatio); },
-             [logOfRatio] (ValueType start, ValueType, ValueType value) { return std::log (value / start) / logOfRatio; } };
+             [logOfRatio] (ValueType start, ValueType, ValueType value) {
+                 return value > start ? std::log (value / start) / logOfRatio : ValueType (0);
+             } };
 }
 
 /** The framework range a row of the table describes. */
