@@ -1,0 +1,22 @@
+#!/bin/sh
+# Builds the plug-in (VST3, LV2, Standalone) in Release and renders the
+# built-in demo loop through the built VST3 to out/demo.wav.
+set -eu
+cd "$(dirname "$0")/.."
+
+scripts/setup.sh
+
+build=${TAMBOREL_BUILD_DIR:-build}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+ninja -C "$build" Tamborel_VST3 Tamborel_LV2 Tamborel_Standalone tamborel-render
+
+artefacts="$build/Tamborel_artefacts/Release"
+mkdir -p out
+"$build/tools/render/tamborel-render" --plugin "$artefacts/VST3/Tamborel.vst3" --output out/demo.wav --tempo 120 --seconds 8
+
+echo
+echo "Built:"
+echo "  VST3        $artefacts/VST3/Tamborel.vst3"
+echo "  LV2         $artefacts/LV2/Tamborel.lv2"
+echo "  Standalone  $artefacts/Standalone/Tamborel"
+echo "Demo render:  out/demo.wav"
