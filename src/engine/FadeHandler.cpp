@@ -29,8 +29,9 @@ float FadeHandler::edgeGain (int position, int length) const noexcept
 
 float FadeHandler::endGain (int position, int length) const noexcept
 {
+    // The float quarter turn lies a hair past pi/2: keep the ramp's end at 0, not -4e-8.
     if (position > length - fadeLength)
-        return std::cos (rampFraction (position - (length - fadeLength)) * halfPi);
+        return std::max (0.0f, std::cos (rampFraction (position - (length - fadeLength)) * halfPi));
     return 1.0f;
 }
 } // namespace tamborel

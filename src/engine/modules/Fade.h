@@ -1,26 +1,40 @@
 #pragma once
 
+#include "../FadeHandler.h"
 #include "../ModuleKit.h"
 
 namespace tamborel
 {
+/** Progress reshaped by the fade curve: 0 linear, 1 quadratic, 2 S-curve (slow at both ends). */
+float fadeCurveProgress (int curve, float progress) noexcept;
+
 /** Moves the volume from one level to another across the slice or period. */
 class FadeModule : public ModuleBase
 {
 public:
-    void setVol (float v) noexcept { vol.set (v); }
-    void setVolRange (float v) noexcept { vol.setRange (v); }
-    void setCurve (float v) noexcept { curve.set (v); }
+    void setVol (float v) noexcept { vol.set (limitTo (v, -60.1f, 0.0f)); }
+    void setVolRange (float v) noexcept { vol.setRange (limitTo (v, -60.1f, 0.0f)); }
+    void setCurve (float v) noexcept { curve.set (limitTo (v, 0.0f, 2.0f)); }
+    void setMix (float v) noexcept { mix.set (limitTo (v, 0.0f, 100.0f)); }
+    void setMixRange (float v) noexcept { mix.setRange (limitTo (v, 0.0f, 100.0f)); }
+    void setInput (float v) noexcept { input.set (limitTo (v, -24.0f, 24.0f)); }
+    void setInputRange (float v) noexcept { input.setRange (limitTo (v, -24.0f, 24.0f)); }
+    void setOutput (float v) noexcept { output.set (limitTo (v, -24.0f, 24.0f)); }
+    void setOutputRange (float v) noexcept { output.setRange (limitTo (v, -24.0f, 24.0f)); }
 
     void prepare (const juce::dsp::ProcessSpec& spec);
+    /** The fade keeps no running state. */
     void reset();
+    /** Runs only while both the slice and the period have a length; otherwise the sample passes. */
     float process (float sample, int channel, int slicePosition, int sliceLength, int refreshCounter, int refreshLength);
 
     const SweptPair& getVol() const noexcept { return vol; }
     float getCurve() const noexcept { return curve.get(); }
+    const FadeHandler& getFadeHandler() const noexcept { return fadeHandler; }
 
 private:
-    SweptPair vol { 0.0f };
+    SweptPair vol { -60.1f };
     Setting curve { 2.0f };
+    FadeHandler fadeHandler;
 };
 } // namespace tamborel

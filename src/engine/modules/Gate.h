@@ -2,30 +2,51 @@
 
 #include "../ModuleKit.h"
 
+#include <array>
+
 namespace tamborel
 {
+/** Smoothing coefficient of a one-pole envelope with a time constant in ms,
+    capped at 0.999 so that even the longest times still move. */
+float gateCoefficient (float sampleRate, float milliseconds) noexcept;
+
 /** Opens and closes an envelope against a level threshold. */
 class GateModule : public ModuleBase
 {
 public:
-    void setThreshold (float v) noexcept { threshold.set (v); }
-    void setThresholdRange (float v) noexcept { threshold.setRange (v); }
-    void setAttack (float v) noexcept { attack.set (v); }
-    void setAttackRange (float v) noexcept { attack.setRange (v); }
-    void setRelease (float v) noexcept { release.set (v); }
-    void setReleaseRange (float v) noexcept { release.setRange (v); }
+    void setThreshold (float v) noexcept { threshold.set (limitTo (v, -80.0f, 0.0f)); }
+    void setThresholdRange (float v) noexcept { threshold.setRange (limitTo (v, -80.0f, 0.0f)); }
+    void setAttack (float v) noexcept { attack.set (limitTo (v, 0.1f, 10000.0f)); }
+    void setAttackRange (float v) noexcept { attack.setRange (limitTo (v, 0.1f, 10000.0f)); }
+    void setRelease (float v) noexcept { release.set (limitTo (v, 0.1f, 10000.0f)); }
+    void setReleaseRange (float v) noexcept { release.setRange (limitTo (v, 0.1f, 10000.0f)); }
+    void setMix (float v) noexcept { mix.set (limitTo (v, 0.0f, 100.0f)); }
+    void setMixRange (float v) noexcept { mix.setRange (limitTo (v, 0.0f, 100.0f)); }
+    void setInput (float v) noexcept { input.set (limitTo (v, -60.0f, 24.0f)); }
+    void setInputRange (float v) noexcept { input.setRange (limitTo (v, -60.0f, 24.0f)); }
+    void setOutput (float v) noexcept { output.set (limitTo (v, -60.0f, 24.0f)); }
+    void setOutputRange (float v) noexcept { output.setRange (limitTo (v, -60.0f, 24.0f)); }
 
     void prepare (const juce::dsp::ProcessSpec& spec);
     void reset();
+
+    /** Channels 0 and 1 each keep their own envelope; any other channel passes unchanged. */
     float process (float sample, int channel, int slicePosition, int sliceLength, int refreshCounter, int refreshLength);
 
     const SweptPair& getThreshold() const noexcept { return threshold; }
     const SweptPair& getAttack() const noexcept { return attack; }
     const SweptPair& getRelease() const noexcept { return release; }
+    float getEnvelope (int channel) const noexcept { return envelope[(size_t) (channel == 0 ? 0 : 1)]; }
+    float getAttackCoefficient() const noexcept { return attackCoefficient; }
+    float getReleaseCoefficient() const noexcept { return releaseCoefficient; }
 
 private:
     SweptPair threshold { -30.0f };
     SweptPair attack { 1.0f };
     SweptPair release { 50.0f };
+
+    std::array<float, 2> envelope {};
+    float attackCoefficient = 0.0f;
+    float releaseCoefficient = 0.0f;
 };
 } // namespace tamborel

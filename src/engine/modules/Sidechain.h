@@ -1,6 +1,11 @@
 #pragma once
 
+#include "../FadeHandler.h"
 #include "../ModuleKit.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <array>
 
 namespace tamborel
 {
@@ -8,20 +13,61 @@ namespace tamborel
 class SidechainModule : public ModuleBase
 {
 public:
-    void setVol (float v) noexcept { vol.set (v); }
-    void setVolRange (float v) noexcept { vol.setRange (v); }
-    void setShape (float v) noexcept { shape.set (v); }
-    void setFollowMode (int newFollow) noexcept { setFollow (newFollow); }
+    static constexpr int numShapes = 7;
+
+    /** Decodes the seven embedded shapes into their slots. */
+    SidechainModule();
+
+    void setVol (float v) noexcept { vol.set (limitTo (v, -60.1f, 0.0f)); }
+    void setVolRange (float v) noexcept { vol.setRange (limitTo (v, -60.1f, 0.0f)); }
+    void setShape (float v) noexcept { shape.set (limitTo (v, 0.0f, 6.0f)); }
+    void setMix (float v) noexcept { mix.set (limitTo (v, 0.0f, 100.0f)); }
+    void setMixRange (float v) noexcept { mix.setRange (limitTo (v, 0.0f, 100.0f)); }
+    void setInput (float v) noexcept { input.set (limitTo (v, -24.0f, 24.0f)); }
+    void setInputRange (float v) noexcept { input.setRange (limitTo (v, -24.0f, 24.0f)); }
+    void setOutput (float v) noexcept { output.set (limitTo (v, -24.0f, 24.0f)); }
+    void setOutputRange (float v) noexcept { output.setRange (limitTo (v, -24.0f, 24.0f)); }
+
+    /** Any thread. A new Follow choice restarts the smoothers at rest on the
+        settings; the audio thread carries that out before its next sample, so
+        the caller never touches a ramp in progress. */
+    void setFollowMode (int newFollow) noexcept;
 
     void prepare (const juce::dsp::ProcessSpec& spec);
     void reset();
     float process (float sample, int channel, int slicePosition, int sliceLength, int refreshCounter, int refreshLength);
 
+    /** Decodes one embedded audio file; data no format recognises gives one silent sample. */
+    void loadAudioSample (const void* data, size_t size, juce::AudioBuffer<float>& buffer);
+
+    /** Gain of a shape slot at a position within a slice or period of the given length. */
+    float shapeGain (int slot, int position, int length) const noexcept;
+
     const SweptPair& getVol() const noexcept { return vol; }
     float getShape() const noexcept { return shape.get(); }
+    const juce::AudioBuffer<float>& getShapeBuffer (int slot) const noexcept { return shapes[(size_t) juce::jlimit (0, numShapes - 1, slot)]; }
+    const FadeHandler& getFadeHandler() const noexcept { return fadeHandler; }
+    bool isResetPending() const noexcept { return resetRequested.load (std::memory_order_relaxed); }
+
+    struct Smoothed
+    {
+        float mix, vol, input, output;
+    };
+    /** Current values of the four smoothers (audio thread or a test). */
+    Smoothed getSmoothed() const noexcept;
+    bool isSmoothing() const noexcept;
 
 private:
-    SweptPair vol { 0.0f };
+    void restartSmoothers() noexcept;
+
+    SweptPair vol { -60.1f };
     Setting shape { 0.0f };
+
+    FadeHandler fadeHandler;
+    LinearSmoother mixSmoother, volSmoother, inputSmoother, outputSmoother;
+    std::atomic<bool> resetRequested { false };
+
+    juce::AudioFormatManager formatManager;
+    std::array<juce::AudioBuffer<float>, numShapes> shapes;
 };
 } // namespace tamborel
