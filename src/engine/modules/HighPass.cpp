@@ -1,17 +1,2 @@
+// The high-pass shares its processing with the low-pass (SlopedFilterModule in LowPass.cpp).
 #include "HighPass.h"
-
-namespace tamborel
-{
-void HighPassModule::prepare (const juce::dsp::ProcessSpec& spec)
-{
-    storeSpec (spec);
-}
-
-void HighPassModule::reset() {}
-
-// Placeholder until this module's processing lands: the sample passes unchanged.
-float HighPassModule::process (float sample, int, int, int, int, int)
-{
-    return sample;
-}
-} // namespace tamborel
