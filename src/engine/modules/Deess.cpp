@@ -2,16 +2,121 @@
 
 namespace tamborel
 {
+float deessBandGain (float envelope, float thresholdDb) noexcept
+{
+    const auto envelopeDb = envelope > 0.0f ? std::max (20.0f * std::log10 (envelope), -100.0f) : -100.0f;
+    const auto reductionDb = DeessModule::reductionFactor * (thresholdDb - envelopeDb);
+    return reductionDb < 0.0f ? std::pow (10.0f, reductionDb / 20.0f) : 1.0f;
+}
+
+// ---------------------------------------------------------------------------
+
+void LinkwitzRileySplit::setSampleRate (double newSampleRate) noexcept
+{
+    sampleRate = newSampleRate;
+    cutoff = -1.0f;
+}
+
+void LinkwitzRileySplit::setCutoff (float newCutoff, bool redesign) noexcept
+{
+    if (newCutoff == cutoff && ! redesign)
+        return;
+    cutoff = newCutoff;
+    // The same arithmetic, in the same precision, as the framework's filter.
+    const auto r2 = (float) std::sqrt (2.0);
+    g = (float) std::tan (juce::MathConstants<double>::pi * cutoff / sampleRate);
+    h = (float) (1.0 / (1.0 + r2 * g + g * g));
+}
+
+void LinkwitzRileySplit::reset() noexcept
+{
+    shared1 = shared2 = low3 = low4 = high3 = high4 = 0.0f;
+}
+
+void LinkwitzRileySplit::process (float input, float& low, float& high) noexcept
+{
+    const auto r2 = (float) std::sqrt (2.0);
+
+    const auto yH = (input - (r2 + g) * shared1 - shared2) * h;
+    const auto yB = g * yH + shared1;
+    shared1 = g * yH + yB;
+    const auto yL = g * yB + shared2;
+    shared2 = g * yB + yL;
+
+    const auto lowH = (yL - (r2 + g) * low3 - low4) * h;
+    const auto lowB = g * lowH + low3;
+    low3 = g * lowH + lowB;
+    const auto lowL = g * lowB + low4;
+    low4 = g * lowB + lowL;
+    low = lowL;
+
+    const auto highH = (yH - (r2 + g) * high3 - high4) * h;
+    const auto highB = g * highH + high3;
+    high3 = g * highH + highB;
+    const auto highL = g * highB + high4;
+    high4 = g * highB + highL;
+    high = highH;
+}
+
+// ---------------------------------------------------------------------------
+
 void DeessModule::prepare (const juce::dsp::ProcessSpec& spec)
 {
     storeSpec (spec);
+    channelCount = juce::jmin ((int) spec.numChannels, 2);
+    // The crossover's tangent must stay below Nyquist; the settings reach 10 kHz,
+    // which only a 22.05 kHz rate brings near it.
+    highestCutoff = (float) (spec.sampleRate * 0.49);
+    attackCoefficient = std::exp (-1.0f / (sampleRate * 0.0001f));
+    releaseCoefficient = std::exp (-1.0f / (sampleRate * 0.01f));
+    for (auto& state : channels)
+    {
+        state.bands.setSampleRate (spec.sampleRate);
+        state.frequency.setRampLength ((int) std::floor (sampleRate * 0.05f));
+        state.threshold.setRampLength ((int) std::floor (sampleRate * 0.02f));
+    }
+    reset();
 }
 
-void DeessModule::reset() {}
-
-// Placeholder until this module's processing lands: the sample passes unchanged.
-float DeessModule::process (float sample, int, int, int, int, int)
+void DeessModule::reset()
 {
-    return sample;
+    for (auto& state : channels)
+    {
+        state.bands.reset();
+        state.bands.setCutoff (juce::jmin (freq.get(), highestCutoff));
+        state.envelope = 0.0f;
+        state.frequency.snapTo (freq.get());
+        state.threshold.snapTo (threshold.get());
+    }
+}
+
+float DeessModule::process (float sample, int channel, int slicePosition, int sliceLength, int refreshCounter, int refreshLength)
+{
+    const auto p = progress (slicePosition, sliceLength, refreshCounter, refreshLength);
+    const auto recompute = ! caching;
+    const auto x = sample * inputGain (input.swept (p), recompute);
+
+    const auto m = mix.swept (p);
+    if (std::abs (m) < 0.001f)
+        return x * outputGain (output.swept (p), recompute);
+
+    auto& state = channels[(size_t) juce::jlimit (0, juce::jmax (0, channelCount - 1), channel)];
+    state.frequency.setTargetValue (freq.swept (p));
+    state.threshold.setTargetValue (threshold.swept (p));
+    const auto cutoff = state.frequency.getNextValue();
+    const auto thresholdDb = state.threshold.getNextValue();
+
+    state.bands.setCutoff (juce::jlimit (1.0f, highestCutoff, cutoff), recompute);
+    float low = 0.0f, high = 0.0f;
+    state.bands.process (finiteOrZero (x), low, high);
+
+    const auto level = std::abs (high);
+    const auto coefficient = level > state.envelope ? attackCoefficient : releaseCoefficient;
+    state.envelope = level + coefficient * (state.envelope - level);
+
+    const auto wet = low + deessBandGain (state.envelope, thresholdDb) * high;
+    const auto fraction = m / 100.0f;
+    const auto out = x * (1.0f - fraction) + wet * fraction;
+    return out * outputGain (output.swept (p), recompute);
 }
 } // namespace tamborel

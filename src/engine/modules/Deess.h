@@ -1,9 +1,40 @@
 #pragma once
 
 #include "../ModuleKit.h"
+#include "CachedGain.h"
+
+#include <array>
 
 namespace tamborel
 {
+/** Gain of the upper band for an envelope (linear) against a threshold in dB:
+    three quarters of the overshoot in dB is taken off; nothing below the threshold. */
+float deessBandGain (float envelope, float thresholdDb) noexcept;
+
+/** A fourth-order Linkwitz-Riley crossover: a low-pass and a high-pass at one
+    cutoff whose outputs sum to an all-pass.
+
+    Both halves are a cascade of two state-variable sections with the same
+    coefficients, and their first sections see the same input, so that first
+    section runs once for both. The coefficients are designed only when the
+    cutoff moves. Output and state match two separate framework
+    LinkwitzRileyFilter objects sample for sample. */
+class LinkwitzRileySplit
+{
+public:
+    void setSampleRate (double newSampleRate) noexcept;
+    void setCutoff (float cutoff, bool redesign = false) noexcept;
+    void reset() noexcept;
+    void process (float input, float& low, float& high) noexcept;
+
+private:
+    double sampleRate = 44100.0;
+    float cutoff = -1.0f;
+    float g = 0.0f, h = 0.0f;
+    float shared1 = 0.0f, shared2 = 0.0f;
+    float low3 = 0.0f, low4 = 0.0f, high3 = 0.0f, high4 = 0.0f;
+};
+
 /** Turns down the upper band while it exceeds a threshold. */
 class DeessModule : public ModuleBase
 {
@@ -20,8 +51,27 @@ public:
     const SweptPair& getFreq() const noexcept { return freq; }
     const SweptPair& getThreshold() const noexcept { return threshold; }
 
+    /** Off: every gain and filter design is recomputed for every sample (reference for tests). */
+    void setCaching (bool on) noexcept { caching = on; }
+
+    static constexpr float reductionFactor = 0.75f;
+
 private:
+    struct ChannelState
+    {
+        LinkwitzRileySplit bands;
+        float envelope = 0.0f;
+        LinearSmoother frequency, threshold;
+    };
+
     SweptPair freq { 5000.0f };
     SweptPair threshold { -20.0f };
+
+    std::array<ChannelState, 2> channels;
+    int channelCount = 0;
+    float attackCoefficient = 0.0f, releaseCoefficient = 0.0f;
+    float highestCutoff = 20000.0f;
+    CachedDecibelGain inputGain, outputGain;
+    bool caching = true;
 };
 } // namespace tamborel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../ModuleKit.h"
+#include "CachedGain.h"
 
 namespace tamborel
 {
@@ -24,10 +25,24 @@ public:
     bool getPingPong() const noexcept { return pingPong.load (std::memory_order_relaxed); }
     bool getPingPongDirection() const noexcept { return pingPongDirection.load (std::memory_order_relaxed); }
 
+    /** Longest delay a line holds, in samples. */
+    int getMaximumDelay() const noexcept { return left.getMaximumDelayInSamples(); }
+
+    /** Off: gains are recomputed for every sample (reference for tests). */
+    void setCaching (bool on) noexcept { caching = on; }
+
 private:
+    using Line = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear>;
+
     SweptPair time { 250.0f };
     SweptPair feedback { 0.3f };
     std::atomic<bool> pingPong { false };
     std::atomic<bool> pingPongDirection { false };
+
+    // One mono line per side; each is only ever read and written on its own channel 0.
+    Line left, right;
+    float lastDelayedLeft = 0.0f, lastDelayedRight = 0.0f;
+    CachedDecibelGain inputGain, outputGain;
+    bool caching = true;
 };
 } // namespace tamborel

@@ -15,13 +15,30 @@ public:
 
     void prepare (const juce::dsp::ProcessSpec& spec);
     void reset();
+
+    /** Limits the block in place. Blocks longer than the prepared size run in
+        prepared-size pieces, so the limiter's envelope never skips a block. */
     void process (juce::dsp::AudioBlock<float> block, const ChainPosition& position);
 
     const SweptPair& getThreshold() const noexcept { return threshold; }
     const SweptPair& getRelease() const noexcept { return release; }
+    int getLatency() const noexcept { return latency; }
 
 private:
+    struct Settings
+    {
+        float inputDb, mixPercent, outputDb;
+    };
+
+    void applyLimits (float thresholdDb, float releaseMs) noexcept;
+    void processPiece (juce::dsp::AudioBlock<float> piece, const Settings& settings) noexcept;
+
     SweptPair threshold { -3.0f };
     SweptPair release { 10.0f };
+
+    juce::dsp::Limiter<float> limiter;
+    juce::AudioBuffer<float> dryBlock;
+    float appliedThreshold = 0.0f, appliedRelease = 0.0f;
+    int latency = 0;
 };
 } // namespace tamborel

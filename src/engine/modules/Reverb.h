@@ -1,31 +1,133 @@
 #pragma once
 
 #include "../ModuleKit.h"
+#include "CachedGain.h"
+
+#include <array>
+#include <memory>
 
 namespace tamborel
 {
-/** Comb and all-pass reverb with pre-delay. */
+/** The reverb's pre-delay: a fixed circular line that always takes the input,
+    read a chosen number of calls behind the write point. A length below 2
+    passes the input straight through. Changing the length moves only the read
+    point, so a gliding pre-delay reads recent audio, never stale memory. */
+class PreDelayLine
+{
+public:
+    static constexpr int capacity = 48001; // 250 ms of calls at 192 kHz, plus the write slot
+
+    PreDelayLine();
+
+    /** Lengths are limited to capacity - 1. */
+    void setLength (int calls) noexcept;
+    int getLength() const noexcept { return length; }
+    void clear() noexcept;
+    float process (float input) noexcept;
+
+private:
+    std::unique_ptr<float[]> line;
+    int length = 1, writeIndex = 0;
+};
+
+/** Comb and all-pass reverb with pre-delay: two banks of eight parallel
+    damped combs, each followed by four serial all-passes.
+
+    The banks and the pre-delay line are sized once, at construction, for the
+    highest supported rate (192 kHz), so the tuning scales with any rate up to
+    it and nothing is allocated when the reverb is prepared or reset. */
 class ReverbModule : public ModuleBase
 {
 public:
-    void setTail (float v) noexcept { tail.set (v); }
-    void setTailRange (float v) noexcept { tail.setRange (v); }
-    void setPreDelay (float v) noexcept { preDelay.set (v); }
-    void setPreDelayRange (float v) noexcept { preDelay.setRange (v); }
-    void setDiffuse (float v) noexcept { diffuse.set (v); }
-    void setDiffuseRange (float v) noexcept { diffuse.setRange (v); }
+    static constexpr int combsPerBank = 8;
+    static constexpr int allPassesPerBank = 4;
+    static constexpr float highestSampleRate = 192000.0f;
+    static constexpr int combCapacity = 7168;      // longest comb (1640 at 44.1 kHz) at 192 kHz: 7140
+    static constexpr int allPassCapacity = 2560;   // longest all-pass (579 at 44.1 kHz) at 192 kHz: 2520
+    /** Calls between two recomputations of the targets while a range sweeps them. */
+    static constexpr int sweepTargetInterval = 32;
+
+    ReverbModule();
+
+    // A stored setting changes only when it moves by more than 0.001, and asks
+    // for new targets; the mix also sets the output levels.
+    void setTail (float v) noexcept { storeIfMoved (tail, v, false); }
+    void setTailRange (float v) noexcept { storeIfMoved (tail, v, true); }
+    void setPreDelay (float v) noexcept { storeIfMoved (preDelay, v, false); }
+    void setPreDelayRange (float v) noexcept { storeIfMoved (preDelay, v, true); }
+    void setDiffuse (float v) noexcept { storeIfMoved (diffuse, v, false); }
+    void setDiffuseRange (float v) noexcept { storeIfMoved (diffuse, v, true); }
+    void setMix (float v) noexcept;
 
     void prepare (const juce::dsp::ProcessSpec& spec);
     void reset();
     float process (float sample, int channel, int slicePosition, int sliceLength, int refreshCounter, int refreshLength);
 
+    /** Applies the room size, damping and wet level to the combs and output levels. */
+    void _update() noexcept;
+
     const SweptPair& getTail() const noexcept { return tail; }
     const SweptPair& getPreDelay() const noexcept { return preDelay; }
     const SweptPair& getDiffuse() const noexcept { return diffuse; }
 
+    bool isUpdateRequested() const noexcept { return needsUpdate.load (std::memory_order_relaxed); }
+    float getWetLevel() const noexcept { return wetLevel.load (std::memory_order_relaxed); }
+    float getDryGain() const noexcept { return dryGain.load (std::memory_order_relaxed); }
+    float getWetGain1() const noexcept { return wetGain1; }
+    float getRoomSize() const noexcept { return roomSize; }
+    float getDamping() const noexcept { return damping; }
+    float getPreDelayMs() const noexcept { return preDelaySmoother.getCurrentValue(); }
+    int getPreDelayLength() const noexcept { return preDelayLine.getLength(); }
+    /** Bank 0 left, 1 right. */
+    int getCombLength (int bank, int index) const noexcept { return combs[(size_t) (bank * combsPerBank + index)].length; }
+    float getCombFeedback (int bank, int index) const noexcept { return combs[(size_t) (bank * combsPerBank + index)].feedback; }
+    float getCombDamping1 (int bank, int index) const noexcept { return combs[(size_t) (bank * combsPerBank + index)].damping1; }
+    int getAllPassLength (int bank, int index) const noexcept { return allPasses[(size_t) (bank * allPassesPerBank + index)].length; }
+
+    /** Off: gains are recomputed for every sample (reference for tests). */
+    void setCaching (bool on) noexcept { caching = on; }
+
 private:
+    struct Comb
+    {
+        float* buffer = nullptr;
+        int length = 1, index = 0;
+        float feedback = 0.0f, store = 0.0f, damping1 = 0.0f, damping2 = 1.0f;
+    };
+
+    struct AllPass
+    {
+        float* buffer = nullptr;
+        int length = 1, index = 0;
+    };
+
+    void storeIfMoved (SweptPair& pair, float value, bool isRange) noexcept;
+    bool rangesSweep() const noexcept;
+    void refreshTargets (float progress) noexcept;
+    void clearMemory() noexcept;
+
     SweptPair tail { 2.0f };
     SweptPair preDelay { 0.0f };
     SweptPair diffuse { 70.0f };
+
+    std::atomic<bool> needsUpdate { true };
+    std::atomic<float> wetLevel { 1.0f / 3.0f };
+    std::atomic<float> dryGain { 0.0f };
+
+    float roomTarget = 0.2f, dampingTarget = 0.3f, preDelayTarget = 0.0f;
+    int targetCountdown = 0;
+    float combGain = 0.015f;
+    float roomSize = 0.5f, damping = 0.5f;
+    float wetGain1 = 0.0f, wetGain2 = 0.0f;
+
+    std::unique_ptr<float[]> memory;
+    std::array<Comb, 2 * combsPerBank> combs;        // left bank, then right bank
+    std::array<AllPass, 2 * allPassesPerBank> allPasses;
+    PreDelayLine preDelayLine;
+    int lastPreDelayRequest = -1;
+
+    LinearSmoother roomSmoother, dampingSmoother, preDelaySmoother;
+    CachedDecibelGain inputGain, outputGain;
+    bool caching = true;
 };
 } // namespace tamborel

@@ -1,17 +1,112 @@
 #include "Spreader.h"
 
+#include <complex>
+
 namespace tamborel
 {
+std::array<double, 6> SpreadHighPass::design (double sampleRate) noexcept
+{
+    const auto k = std::tan (10.0 * juce::MathConstants<double>::pi / sampleRate);
+    const auto root2 = juce::MathConstants<double>::sqrt2;
+    const auto c = 1.0 / (1.0 + root2 * k + k * k);
+    return { c, -2.0 * c, c, 1.0, 2.0 * c * (k * k - 1.0), c * (1.0 - root2 * k + k * k) };
+}
+
+void SpreadHighPass::setSampleRate (double sampleRate) noexcept
+{
+    coefficients = design (sampleRate);
+}
+
+float SpreadHighPass::process (float input) noexcept
+{
+    const auto& [b0, b1, b2, a0, a1, a2] = coefficients;
+    juce::ignoreUnused (a0);
+    const auto x = (double) input;
+    const auto y = b0 * x + state1;
+    state1 = b1 * x - a1 * y + state2;
+    state2 = b2 * x - a2 * y;
+    return (float) y;
+}
+
+double SpreadHighPass::magnitudeAt (double frequency, double sampleRate) const noexcept
+{
+    const auto& [b0, b1, b2, a0, a1, a2] = coefficients;
+    const auto z = std::polar (1.0, -juce::MathConstants<double>::twoPi * frequency / sampleRate);
+    return std::abs ((b0 + b1 * z + b2 * z * z) / (a0 + a1 * z + a2 * z * z));
+}
+
 void SpreaderModule::prepare (const juce::dsp::ProcessSpec& spec)
 {
     storeSpec (spec);
+    channelCount = (int) spec.numChannels;
+    delayLine.setMaximumDelayInSamples (juce::jmax (0, (int) (sampleRate * 0.03f)));
+    delayLine.prepare ({ spec.sampleRate, spec.maximumBlockSize, 1 });
+    highPass.reset();
+    highPass.setSampleRate (sampleRate);
+
+    // After preparation the width and mix rise from 0.
+    for (auto* smoother : { &widthSmoother, &mixSmoother })
+    {
+        smoother->setRampLength ((int) std::floor (sampleRate * 0.02f));
+        smoother->snapTo (smoother->getTargetValue());
+        smoother->setTargetValue (0.0f);
+    }
+    reset();
 }
 
-void SpreaderModule::reset() {}
-
-// Placeholder until this module's processing lands: the sample passes unchanged.
-float SpreaderModule::process (float sample, int, int, int, int, int)
+void SpreaderModule::reset()
 {
-    return sample;
+    if (! (sampleRate > 0.0f))
+        return;
+
+    for (auto* smoother : { &widthSmoother, &mixSmoother })
+    {
+        smoother->setRampLength ((int) std::floor (sampleRate * 0.02f));
+        smoother->snapTo (smoother->getTargetValue());
+    }
+    widthSmoother.setTargetValue (width.get());
+    mixSmoother.setTargetValue (mix.get());
+
+    // The line keeps the size prepare gave it; a reset only empties it.
+    delayLine.reset();
+    delayLine.setDelay (delayFor (widthSmoother.getNextValue()));
+    highPass.reset();
+    highPass.setSampleRate (sampleRate);
+    lastInput = { 0.0f, 0.0f };
+    lastInputHeld = { 0, 0 };
+}
+
+float SpreaderModule::delayFor (float smoothedWidth) const noexcept
+{
+    const auto delay = (smoothedWidth / 100.0f * 0.5f * 0.013f + 0.002f) * sampleRate;
+    return limitTo (delay, 0.0f, (float) delayLine.getMaximumDelayInSamples());
+}
+
+float SpreaderModule::process (float sample, int channel, int slicePosition, int sliceLength, int refreshCounter, int refreshLength)
+{
+    const auto p = progress (slicePosition, sliceLength, refreshCounter, refreshLength);
+    const auto recompute = ! caching;
+    const auto x = sample * inputGain (input.swept (p), recompute);
+
+    // One channel has no width to spread: the copy would only comb-filter it.
+    if (channelCount < 2)
+        return x * outputGain (output.swept (p), recompute);
+
+    widthSmoother.setTargetValue (width.swept (p));
+    mixSmoother.setTargetValue (mix.swept (p));
+
+    const auto slot = (size_t) (channel == 0 ? 0 : 1);
+    lastInput[slot] = finiteOrZero (x);
+    lastInputHeld[slot] = 1;
+    const auto mono = (lastInput[0] + lastInput[1]) / (float) (lastInputHeld[0] + lastInputHeld[1]);
+
+    const auto highPassed = highPass.process (mono);
+    delayLine.pushSample (0, highPassed);
+    const auto delayed = delayLine.popSample (0, delayFor (widthSmoother.getNextValue()));
+
+    const auto s = mixSmoother.getNextValue();
+    const auto wet = channel % 2 == 0 ? x + delayed : x - delayed;
+    const auto out = wet * s / 100.0f + x * (1.0f - s / 100.0f);
+    return out * outputGain (output.swept (p), recompute);
 }
 } // namespace tamborel

@@ -1,10 +1,35 @@
 #pragma once
 
 #include "../ModuleKit.h"
+#include "CachedGain.h"
+
+#include <array>
 
 namespace tamborel
 {
-/** Stereo widener. */
+/** The 10 Hz second-order Butterworth high-pass that keeps the delayed copy free
+    of DC: b0 b1 b2 a0 a1 a2 from the bilinear transform.
+
+    Designed and run in double precision: at 192 kHz its poles sit so close to
+    DC that single-precision coefficients round 1 + a1 + a2 to zero, a pole on
+    the unit circle that lets the filter's memory wander. */
+struct SpreadHighPass
+{
+    static std::array<double, 6> design (double sampleRate) noexcept;
+
+    void setSampleRate (double sampleRate) noexcept;
+    void reset() noexcept { state1 = state2 = 0.0; }
+    float process (float input) noexcept;
+
+    /** Magnitude response, for tests. */
+    double magnitudeAt (double frequency, double sampleRate) const noexcept;
+
+    std::array<double, 6> coefficients { 1.0, 0.0, 0.0, 1.0, 0.0, 0.0 };
+    double state1 = 0.0, state2 = 0.0;
+};
+
+/** Stereo widener: adds a short, delayed copy of the channels' average to
+    the even channels and subtracts it from the odd ones. */
 class SpreaderModule : public ModuleBase
 {
 public:
@@ -16,8 +41,25 @@ public:
     float process (float sample, int channel, int slicePosition, int sliceLength, int refreshCounter, int refreshLength);
 
     const SweptPair& getWidth() const noexcept { return width; }
+    float getSmoothedWidth() const noexcept { return widthSmoother.getCurrentValue(); }
+    float getSmoothedMix() const noexcept { return mixSmoother.getCurrentValue(); }
+    int getMaximumDelay() const noexcept { return delayLine.getMaximumDelayInSamples(); }
+
+    /** Off: gains are recomputed for every sample (reference for tests). */
+    void setCaching (bool on) noexcept { caching = on; }
 
 private:
+    float delayFor (float smoothedWidth) const noexcept;
+
     SweptPair width { 100.0f };
+
+    int channelCount = 2;
+    LinearSmoother widthSmoother, mixSmoother;
+    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> delayLine;
+    SpreadHighPass highPass;
+    std::array<float, 2> lastInput { 0.0f, 0.0f };
+    std::array<int, 2> lastInputHeld { 0, 0 };
+    CachedDecibelGain inputGain, outputGain;
+    bool caching = true;
 };
 } // namespace tamborel

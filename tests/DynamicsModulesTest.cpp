@@ -1,0 +1,534 @@
+// De-esser, compressor and limiter: the curves' worked numbers, steady-state
+// and timing behaviour, the limiter's blends and piecewise processing, the
+// caches being exact, and every rate and block size surviving.
+
+#include "engine/modules/Compressor.h"
+#include "engine/modules/Deess.h"
+#include "engine/modules/Limiter.h"
+#include "support/AudioChecks.h"
+
+using namespace tamborel;
+using namespace tamborel::test;
+
+namespace
+{
+float decibels (float gain) { return 20.0f * std::log10 (gain); }
+
+/** Level of one channel over a window against a sine's amplitude (RMS times root 2),
+    so a sine sampled near its zero crossings still reads its true magnitude. */
+float sineLevelOver (const juce::AudioBuffer<float>& buffer, int channel, int start, int length)
+{
+    return buffer.getRMSLevel (channel, start, length) * juce::MathConstants<float>::sqrt2;
+}
+
+juce::AudioBuffer<float> sine (float frequency, float amplitude, int numChannels, int numSamples, double sampleRate)
+{
+    juce::AudioBuffer<float> buffer (numChannels, numSamples);
+    for (int c = 0; c < numChannels; ++c)
+        for (int i = 0; i < numSamples; ++i)
+            buffer.setSample (c, i, amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * i / sampleRate));
+    return buffer;
+}
+
+juce::AudioBuffer<float> constantLevel (float level, int numChannels, int numSamples)
+{
+    juce::AudioBuffer<float> buffer (numChannels, numSamples);
+    for (int c = 0; c < numChannels; ++c)
+        juce::FloatVectorOperations::fill (buffer.getWritePointer (c), level, numSamples);
+    return buffer;
+}
+
+bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+        return false;
+    for (int c = 0; c < a.getNumChannels(); ++c)
+        if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * (size_t) a.getNumSamples()) != 0)
+            return false;
+    return true;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Compressor
+// ---------------------------------------------------------------------------
+
+TEST (CompressorCurve, WorkedNumbersFromTheDesign)
+{
+    struct Case
+    {
+        float thresholdDb, ratio;
+        float curvature, curvatureTolerance;
+        float kneeTopOutputDb, makeupGain, makeupTolerance;
+    };
+    const Case cases[] {
+        { -12.0f, 4.0f, 22.9f, 0.1f, -10.90f, 1.787f, 0.001f },
+        // The slope 1/20 lies beyond the solve's bounds: it ends next to 10000.
+        { -60.0f, 20.0f, 9998.0f, 2.0f, std::numeric_limits<float>::quiet_NaN(), 49.0f, 0.5f },
+        // Ratio 1: next to the lower bound, the curve stays within a hair of unity.
+        { -12.0f, 1.0f, 0.1f, 0.001f, std::numeric_limits<float>::quiet_NaN(), 1.0004f, 0.0001f },
+        // Knee top above full scale: the make-up comes from the knee at level 1, which is 1.
+        { 0.0f, 4.0f, std::numeric_limits<float>::quiet_NaN(), 0.0f, std::numeric_limits<float>::quiet_NaN(), 1.0f, 1.0e-6f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.thresholdDb) + " dB, ratio " + juce::String (c.ratio));
+        const auto curve = designCompressorCurve (1.0f, c.ratio, c.thresholdDb, 44100.0f);
+        if (! std::isnan (c.curvature))
+        {
+            EXPECT_NEAR (curve.kneeCurvature, c.curvature, c.curvatureTolerance);
+        }
+        if (! std::isnan (c.kneeTopOutputDb))
+        {
+            EXPECT_NEAR (curve.kneeTopOutputDb, c.kneeTopOutputDb, 0.005f);
+        }
+        EXPECT_NEAR (curve.makeupGain, c.makeupGain, c.makeupTolerance);
+        EXPECT_FLOAT_EQ (curve.linearThreshold, std::pow (10.0f, c.thresholdDb / 20.0f));
+        EXPECT_FLOAT_EQ (curve.kneeTopLevel, std::pow (10.0f, (c.thresholdDb + 2.0f) / 20.0f));
+    }
+}
+
+TEST (CompressorCurve, StaticCurveIsUnityBelowThresholdContinuousAtTheKneeAndFollowsTheRatioAbove)
+{
+    for (const float ratio : { 2.0f, 4.0f, 10.0f })
+    {
+        SCOPED_TRACE (ratio);
+        const auto curve = designCompressorCurve (1.0f, ratio, -20.0f, 48000.0f);
+        EXPECT_EQ (compressorStaticGain (0.00005f, curve), 1.0f);
+        EXPECT_EQ (compressorStaticGain (curve.linearThreshold * 0.999f, curve), 1.0f);
+        EXPECT_NEAR (compressorStaticGain (curve.linearThreshold, curve), 1.0f, 1.0e-6f);
+
+        // The two pieces meet at the knee top.
+        const auto below = compressorStaticGain (curve.kneeTopLevel * 0.99999f, curve);
+        const auto above = compressorStaticGain (curve.kneeTopLevel, curve);
+        EXPECT_NEAR (decibels (below), decibels (above), 0.01f);
+
+        // Above the knee, 10 dB more input gives 10 / ratio dB more output.
+        const auto level = curve.kneeTopLevel * 2.0f;
+        const auto outDb = [&] (float l) { return decibels (l * compressorStaticGain (l, curve)); };
+        EXPECT_NEAR (outDb (level * std::pow (10.0f, 0.5f)) - outDb (level), 10.0f / ratio, 0.01f);
+    }
+}
+
+TEST (CompressorModule, TransferStoresTheLinearThresholdAndInverseRatio)
+{
+    CompressorModule compressor;
+    compressor.setThreshold (-20.0f);
+    compressor.setThresholdRange (-20.0f);
+    compressor.setRatio (4.0f);
+    compressor.setRatioRange (4.0f);
+    EXPECT_FLOAT_EQ (compressor.getLinearThreshold(), 0.1f);
+    EXPECT_FLOAT_EQ (compressor.getInverseRatio(), 0.25f);
+    compressor.setThresholdRange (-40.0f);
+    compressor.setRatioRange (10.0f);
+    EXPECT_FLOAT_EQ (compressor.getLinearThreshold(), 0.1f);
+    EXPECT_FLOAT_EQ (compressor.getInverseRatio(), 0.25f);
+}
+
+TEST (CompressorModule, SteadyGainMatchesTheStaticCurveWithMakeup)
+{
+    constexpr double rate = 48000.0;
+    struct Case
+    {
+        float level;
+    };
+    // Below the threshold, inside the knee, above the knee, loud.
+    const Case cases[] { { 0.1f }, { 0.27f }, { 0.5f }, { 1.0f }, { 4.0f } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.level);
+        const auto configure = [] (CompressorModule& m) {
+            m.setThreshold (-12.0f);
+            m.setThresholdRange (-12.0f);
+            m.setRatio (4.0f);
+            m.setRatioRange (4.0f);
+            m.setMix (100.0f);
+            m.setMixRange (100.0f);
+        };
+        const auto output = renderModule<CompressorModule> (configure, constantLevel (c.level, 2, (int) rate), rate, 512);
+        const auto curve = designCompressorCurve (1.0f, 4.0f, -12.0f, (float) rate);
+        const auto expected = c.level * curve.makeupGain * compressorStaticGain (c.level, curve);
+        for (int channel = 0; channel < 2; ++channel)
+            EXPECT_NEAR (output.getSample (channel, output.getNumSamples() - 1) / expected, 1.0f, 0.005f);
+    }
+}
+
+TEST (CompressorModule, AttackIsInstantInTheDetectorAndEasedInTheSmoother)
+{
+    CompressorModule compressor;
+    compressor.setMix (100.0f);
+    compressor.setMixRange (100.0f);
+    compressor.setAttack (10.0f);
+    compressor.setAttackRange (10.0f);
+    compressor.prepare ({ 48000.0, 512, 3 });
+
+    const auto curve = designCompressorCurve (10.0f, 4.0f, -12.0f, 48000.0f);
+    const auto target = compressorStaticGain (1.0f, curve);
+
+    compressor.process (1.0f, 1, 0, 0, 0, 0);
+    EXPECT_FLOAT_EQ (compressor.getDetectorGain (1), target);
+    const auto targetArc = std::asin (target) * 2.0f / juce::MathConstants<float>::pi;
+    EXPECT_GT (compressor.getSmoothedGain (1), targetArc + 0.1f);
+
+    // Channel 2 shares the slot of channel 1; channel 0 is untouched.
+    for (int i = 0; i < 4800; ++i)
+        compressor.process (1.0f, 2, 0, 0, 0, 0);
+    EXPECT_NEAR (compressor.getSmoothedGain (1), targetArc, 0.01f);
+    EXPECT_EQ (compressor.getDetectorGain (0), 1.0f);
+    EXPECT_EQ (compressor.getSmoothedGain (0), 1.0f);
+}
+
+TEST (CompressorModule, ReleaseRisesFiveDecibelsPerReleaseTime)
+{
+    constexpr float rate = 48000.0f;
+    for (const float releaseMs : { 50.0f, 200.0f, 1000.0f })
+    {
+        SCOPED_TRACE (releaseMs);
+        CompressorModule compressor;
+        compressor.setMix (100.0f);
+        compressor.setMixRange (100.0f);
+        compressor.setThreshold (-40.0f);
+        compressor.setThresholdRange (-40.0f);
+        compressor.setRatio (20.0f);
+        compressor.setRatioRange (20.0f);
+        compressor.setRelease (releaseMs);
+        compressor.setReleaseRange (releaseMs);
+        compressor.prepare ({ rate, 512, 1 });
+        for (int i = 0; i < 4800; ++i)
+            compressor.process (1.0f, 0, 0, 0, 0, 0);
+
+        // Quiet input: the smoother climbs back by 5 dB per release time while it
+        // stays below the detector (which recovers within a few milliseconds).
+        const auto start = compressor.getSmoothedGain (0);
+        const auto releaseSamples = (int) (releaseMs * rate / 1000.0f);
+        for (int i = 0; i < releaseSamples; ++i)
+            compressor.process (0.00001f, 0, 0, 0, 0, 0);
+        ASSERT_LT (compressor.getSmoothedGain (0), 1.0f);
+        EXPECT_NEAR (decibels (compressor.getSmoothedGain (0) / start), 5.0f, 0.05f);
+        // The first stage never exceeds unity.
+        EXPECT_LE (compressor.getDetectorGain (0), 1.0f);
+    }
+}
+
+TEST (CompressorModule, MixZeroAppliesOnlyTheGains)
+{
+    const auto input = makeSignal (Signal::fullScaleNoise, 2, 2048, 48000.0);
+    const auto output = renderModule<CompressorModule> ([] (CompressorModule& m) {
+        m.setInput (6.0f);
+        m.setInputRange (6.0f);
+        m.setOutput (-3.0f);
+        m.setOutputRange (-3.0f);
+    }, input, 48000.0, 512);
+    for (int i = 0; i < input.getNumSamples(); ++i)
+        ASSERT_EQ (output.getSample (0, i), input.getSample (0, i) * std::pow (10.0f, 6.0f / 20.0f) * std::pow (10.0f, -3.0f / 20.0f));
+}
+
+// ---------------------------------------------------------------------------
+// De-esser
+// ---------------------------------------------------------------------------
+
+TEST (DeessBandGain, TakesThreeQuartersOfTheOvershoot)
+{
+    struct Case
+    {
+        float envelopeDb, thresholdDb, expectedDb;
+    };
+    const Case cases[] {
+        { -8.0f, -20.0f, -9.0f }, // 12 dB over: 9 dB down
+        { -20.0f, -20.0f, 0.0f },
+        { -30.0f, -20.0f, 0.0f },
+        { 0.0f, -40.0f, -30.0f },
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR (decibels (deessBandGain (std::pow (10.0f, c.envelopeDb / 20.0f), c.thresholdDb)), c.expectedDb, 1.0e-4f);
+    EXPECT_EQ (deessBandGain (0.0f, -50.0f), 1.0f);
+}
+
+TEST (DeessSplit, MatchesTwoFrameworkLinkwitzRileyFiltersExactly)
+{
+    constexpr double rate = 44100.0;
+    juce::dsp::LinkwitzRileyFilter<float> lowReference, highReference;
+    lowReference.setType (juce::dsp::LinkwitzRileyFilterType::lowpass);
+    highReference.setType (juce::dsp::LinkwitzRileyFilterType::highpass);
+    for (auto* f : { &lowReference, &highReference })
+        f->prepare ({ rate, 512, 1 });
+
+    LinkwitzRileySplit split;
+    split.setSampleRate (rate);
+
+    const auto noise = makeSignal (Signal::fullScaleNoise, 1, 20000, rate);
+    for (int i = 0; i < noise.getNumSamples(); ++i)
+    {
+        // Held for a while, then sweeping every sample.
+        const auto cutoff = i < 10000 ? 5000.0f : 1000.0f + (float) (i - 10000) * 0.9f;
+        lowReference.setCutoffFrequency (cutoff);
+        highReference.setCutoffFrequency (cutoff);
+        split.setCutoff (cutoff);
+        const auto x = noise.getSample (0, i);
+        float low = 0.0f, high = 0.0f;
+        split.process (x, low, high);
+        ASSERT_EQ (low, lowReference.processSample (0, x)) << i;
+        ASSERT_EQ (high, highReference.processSample (0, x)) << i;
+    }
+}
+
+TEST (DeessModule, QuietSignalPassesWithItsMagnitude)
+{
+    // Below the threshold the two bands sum back to an all-pass.
+    constexpr double rate = 48000.0;
+    for (const float frequency : { 200.0f, 5000.0f, 12000.0f })
+    {
+        SCOPED_TRACE (frequency);
+        const auto output = renderModule<DeessModule> ([] (DeessModule& m) {
+            m.setMix (100.0f);
+            m.setMixRange (100.0f);
+            m.setThreshold (0.0f);
+            m.setThresholdRange (0.0f);
+        }, sine (frequency, 0.25f, 2, 24000, rate), rate, 512);
+        EXPECT_NEAR (decibels (sineLevelOver (output, 0, 12000, 12000) / 0.25f), 0.0f, 0.02f);
+    }
+}
+
+TEST (DeessModule, ToneTwelveDecibelsOverTheThresholdLosesNine)
+{
+    constexpr double rate = 48000.0;
+    constexpr float amplitude = 0.5f;
+    const auto toneDb = decibels (amplitude);
+    const auto output = renderModule<DeessModule> ([toneDb] (DeessModule& m) {
+        m.setMix (100.0f);
+        m.setMixRange (100.0f);
+        m.setFreq (1000.0f);
+        m.setFreqRange (1000.0f);
+        m.setThreshold (toneDb - 12.0f);
+        m.setThresholdRange (toneDb - 12.0f);
+    }, sine (9000.0f, amplitude, 2, 24000, rate), rate, 512);
+    for (int channel = 0; channel < 2; ++channel)
+        EXPECT_NEAR (decibels (sineLevelOver (output, channel, 12000, 12000) / amplitude), -9.0f, 0.25f);
+}
+
+TEST (DeessModule, MixZeroAppliesOnlyTheGainsAndThirdChannelSharesTheSecond)
+{
+    const auto input = makeSignal (Signal::fullScaleNoise, 2, 1024, 48000.0);
+    const auto output = renderModule<DeessModule> ([] (DeessModule& m) {
+        m.setInput (-6.0f);
+        m.setInputRange (-6.0f);
+    }, input, 48000.0, 64);
+    for (int i = 0; i < input.getNumSamples(); ++i)
+        ASSERT_EQ (output.getSample (1, i), input.getSample (1, i) * decibelGain (-6.0f));
+
+    // Three channels prepared: the third runs on the second's state.
+    auto shared = std::make_unique<DeessModule>();
+    auto twoChannel = std::make_unique<DeessModule>();
+    for (auto* m : { shared.get(), twoChannel.get() })
+    {
+        m->setMix (100.0f);
+        m->setMixRange (100.0f);
+        m->setThreshold (-40.0f);
+        m->setThresholdRange (-40.0f);
+    }
+    shared->prepare ({ 48000.0, 512, 3 });
+    twoChannel->prepare ({ 48000.0, 512, 2 });
+    for (int i = 0; i < input.getNumSamples(); ++i)
+        ASSERT_EQ (shared->process (input.getSample (0, i), 2, 0, 0, 0, 0), twoChannel->process (input.getSample (0, i), 1, 0, 0, 0, 0));
+}
+
+// ---------------------------------------------------------------------------
+// Limiter
+// ---------------------------------------------------------------------------
+
+namespace
+{
+/** Runs the limiter the way the engine does: once per block, after the chain. */
+juce::AudioBuffer<float> renderLimiter (const std::function<void (LimiterModule&)>& configure, const juce::AudioBuffer<float>& input,
+                                        double sampleRate, int preparedBlockSize, int blockSize, long* allocations = nullptr)
+{
+    auto limiter = std::make_unique<LimiterModule>();
+    configure (*limiter);
+    limiter->prepare ({ sampleRate, (juce::uint32) preparedBlockSize, (juce::uint32) input.getNumChannels() });
+    limiter->reset();
+    auto output = input;
+    juce::ScopedNoDenormals noDenormals;
+    AllocationGuard guard;
+    for (int start = 0; start < output.getNumSamples(); start += blockSize)
+    {
+        const auto length = juce::jmin (blockSize, output.getNumSamples() - start);
+        limiter->process (juce::dsp::AudioBlock<float> (output).getSubBlock ((size_t) start, (size_t) length), {});
+    }
+    if (allocations != nullptr)
+        *allocations = guard.count();
+    return output;
+}
+} // namespace
+
+TEST (LimiterModule, MixZeroFiftyAndHundred)
+{
+    constexpr double rate = 48000.0;
+    const auto input = makeSignal (Signal::plus24dBNoise, 2, 4800, rate);
+    const auto render = [&] (float mixPercent) {
+        return renderLimiter ([mixPercent] (LimiterModule& m) {
+            m.setMix (mixPercent);
+            m.setMixRange (mixPercent);
+            m.setThreshold (-6.0f);
+            m.setThresholdRange (-6.0f);
+            m.setOutput (-6.0f);
+            m.setOutputRange (-6.0f);
+        }, input, rate, 512, 512);
+    };
+
+    const auto off = render (0.0f);
+    for (int i = 0; i < input.getNumSamples(); ++i)
+        ASSERT_EQ (off.getSample (0, i), input.getSample (0, i) * decibelGain (-6.0f));
+
+    const auto full = render (100.0f);
+    EXPECT_LE (peakOf (full), decibelGain (-6.0f) * 1.000001f);
+    EXPECT_GT (peakOf (full), decibelGain (-6.0f) * 0.9f);
+
+    const auto half = render (50.0f);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < input.getNumSamples(); ++i)
+        {
+            const auto limited = full.getSample (c, i) / decibelGain (-6.0f);
+            const auto expected = (limited * 0.5f + input.getSample (c, i) * 0.5f) * decibelGain (-6.0f);
+            ASSERT_NEAR (half.getSample (c, i), expected, 1.0e-5f * std::abs (input.getSample (c, i)) + 1.0e-6f);
+        }
+}
+
+TEST (LimiterModule, InfiniteAndNotANumberSamplesBecomeSilence)
+{
+    for (const float mixPercent : { 50.0f, 100.0f })
+    {
+        SCOPED_TRACE (mixPercent);
+        auto input = makeSignal (Signal::sine440, 2, 1024, 48000.0);
+        input.setSample (0, 300, std::numeric_limits<float>::infinity());
+        input.setSample (1, 301, -std::numeric_limits<float>::infinity());
+        input.setSample (0, 302, std::numeric_limits<float>::quiet_NaN());
+        const auto output = renderLimiter ([mixPercent] (LimiterModule& m) {
+            m.setMix (mixPercent);
+            m.setMixRange (mixPercent);
+        }, input, 48000.0, 512, 512);
+        EXPECT_TRUE (allFinite (output));
+        EXPECT_EQ (output.getSample (0, 300), 0.0f);
+        EXPECT_EQ (output.getSample (1, 301), 0.0f);
+        EXPECT_EQ (output.getSample (0, 302), 0.0f);
+    }
+}
+
+TEST (LimiterModule, BlocksLongerThanPreparedRunInPiecesWithoutAJump)
+{
+    constexpr double rate = 48000.0;
+    const auto input = makeSignal (Signal::plus24dBNoise, 2, 8192, rate);
+    const auto configure = [] (LimiterModule& m) {
+        m.setMix (100.0f);
+        m.setMixRange (100.0f);
+        m.setThreshold (-12.0f);
+        m.setThresholdRange (-12.0f);
+        m.setRelease (50.0f);
+        m.setReleaseRange (50.0f);
+    };
+    // Prepared for 512, handed 4096 at a time: the same as 512 at a time.
+    long allocations = -1;
+    const auto oversized = renderLimiter (configure, input, rate, 512, 4096, &allocations);
+    const auto fitting = renderLimiter (configure, input, rate, 512, 512);
+    EXPECT_TRUE (identical (oversized, fitting));
+    EXPECT_EQ (allocations, 0);
+    EXPECT_LE (peakOf (oversized), 1.0f);
+
+    expectBlockSizeInvariant ([&] (int blockSize) { return renderLimiter (configure, input, rate, 4096, blockSize); }, { 1, 7, 512, 4096 });
+}
+
+TEST (LimiterModule, SurvivesEveryRateAndBlockSize)
+{
+    for (auto sampleRate : tortureSampleRates)
+        for (auto blockSize : tortureBlockSizes)
+            for (auto signal : tortureSignals)
+            {
+                SCOPED_TRACE (juce::String (sampleRate) + " Hz, block " + juce::String (blockSize) + ", " + signalName (signal));
+                const auto input = makeSignal (signal, 2, (int) (sampleRate * 0.2), sampleRate);
+                long allocations = -1;
+                const auto output = renderLimiter ([] (LimiterModule& m) {
+                    m.setMix (70.0f);
+                    m.setMixRange (70.0f);
+                    m.setThreshold (-30.0f); // clamped to -24
+                    m.setRelease (500.0f);   // clamped to 100
+                    m.setInput (24.0f);
+                    m.setInputRange (24.0f);
+                }, input, sampleRate, 512, blockSize, &allocations);
+                // Mix 70 % still blends in 30 % of the +24 dB input.
+                ASSERT_TRUE (allFinite (output));
+                ASSERT_FALSE (hasDenormals (output));
+                ASSERT_LT (peakOf (output), 0.7f + 0.3f * 16.0f * 16.0f);
+                ASSERT_EQ (allocations, 0);
+            }
+}
+
+// ---------------------------------------------------------------------------
+// Caches and torture
+// ---------------------------------------------------------------------------
+
+TEST (DynamicsCaches, CachedRendersAreBitIdenticalToRecomputingEverySample)
+{
+    constexpr double rate = 48000.0;
+    const auto input = makeSignal (Signal::fullScaleNoise, 2, 48000, rate);
+
+    // Settings held for whole passages and swept across the slice.
+    const auto deess = [] (bool caching) {
+        return [caching] (DeessModule& m) {
+            m.setCaching (caching);
+            m.setMix (80.0f);
+            m.setMixRange (80.0f);
+            m.setFreq (3000.0f);
+            m.setFreqRange (8000.0f);
+            m.setThreshold (-30.0f);
+            m.setThresholdRange (-30.0f);
+            m.setInput (3.0f);
+            m.setInputRange (3.0f);
+            m.setOutputRange (-6.0f);
+        };
+    };
+    EXPECT_TRUE (identical (renderModule<DeessModule> (deess (true), input, rate, 512), renderModule<DeessModule> (deess (false), input, rate, 512)));
+
+    const auto compressor = [] (bool caching) {
+        return [caching] (CompressorModule& m) {
+            m.setCaching (caching);
+            m.setMix (100.0f);
+            m.setMixRange (100.0f);
+            m.setThreshold (-24.0f);
+            m.setThresholdRange (-24.0f);
+            m.setRatioRange (10.0f);
+            m.setReleaseRange (400.0f);
+            m.setInput (6.0f);
+            m.setInputRange (6.0f);
+            m.setOutputRange (-6.0f);
+        };
+    };
+    EXPECT_TRUE (identical (renderModule<CompressorModule> (compressor (true), input, rate, 512),
+                            renderModule<CompressorModule> (compressor (false), input, rate, 512)));
+}
+
+TEST (DynamicsTorture, DeesserAndCompressorSurviveEveryRateAndBlockSize)
+{
+    expectModuleSurvivesTorture<DeessModule> ([] (DeessModule& m) {
+        m.setMix (100.0f);
+        m.setMixRange (100.0f);
+        m.setFreq (10000.0f);
+        m.setFreqRange (1000.0f);
+        m.setThreshold (-50.0f);
+        m.setThresholdRange (-50.0f);
+        m.setOutput (24.0f);
+        m.setOutputRange (24.0f);
+    });
+    expectModuleSurvivesTorture<CompressorModule> ([] (CompressorModule& m) {
+        m.setMix (100.0f);
+        m.setMixRange (100.0f);
+        m.setThreshold (-60.0f);
+        m.setThresholdRange (0.0f);
+        m.setRatio (20.0f);
+        m.setRatioRange (1.0f);
+        m.setAttack (0.1f);
+        m.setAttackRange (0.1f);
+        m.setRelease (1.0f);
+        m.setReleaseRange (1.0f);
+        m.setInput (24.0f);
+        m.setInputRange (24.0f);
+    });
+}
