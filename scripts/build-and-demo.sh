@@ -8,11 +8,21 @@ scripts/setup.sh
 
 build=${TAMBOREL_BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
-ninja -C "$build" Tamborel_VST3 Tamborel_LV2 Tamborel_Standalone tamborel-render
+ninja -C "$build" Tamborel_VST3 Tamborel_LV2 Tamborel_Standalone tamborel-render make_factory_presets
 
 artefacts="$build/Tamborel_artefacts/Release"
 mkdir -p out
 "$build/tools/render/tamborel-render" --plugin "$artefacts/VST3/Tamborel.vst3" --output out/demo.wav --tempo 120 --seconds 8
+
+# The same loop through a few factory presets, one file each; the preset
+# generator lists each preset's settings as id=value for the render host.
+for preset in 1:classic-eighths 22:classic-sidechain 41:lp-sweep 64:phone-triplet-sweeps 88:dirt-to-clean 101:classic-bitcrush; do
+    number=${preset%%:*}
+    name=${preset#*:}
+    # shellcheck disable=SC2046 # one argument per id=value line
+    "$build/tools/render/tamborel-render" --plugin "$artefacts/VST3/Tamborel.vst3" --output "out/demo-$name.wav" --tempo 120 --seconds 8 \
+        $("$build/make_factory_presets" resources/factory_presets.txt --settings "$number")
+done
 
 echo
 echo "Built:"
@@ -20,3 +30,4 @@ echo "  VST3        $artefacts/VST3/Tamborel.vst3"
 echo "  LV2         $artefacts/LV2/Tamborel.lv2"
 echo "  Standalone  $artefacts/Standalone/Tamborel"
 echo "Demo render:  out/demo.wav"
+echo "Presets:      out/demo-<preset>.wav"

@@ -13,7 +13,8 @@
 //        make_factory_presets <table> --export <number> <file>
 //            writes one preset document (for the render host's --state)
 //        make_factory_presets <table> --settings <number>
-//            prints the preset's non-default values as id=value lines
+//            prints the preset's non-default values as id=value lines (plain
+//            values; Follow choices and switches by their texts)
 
 #include "plugin/Parameters.h"
 
@@ -294,8 +295,16 @@ int main (int argc, char** argv)
             const auto id = child->getStringAttribute ("id");
             const auto* original = fresh->getChildByAttribute ("id", id);
             const auto value = child->getStringAttribute ("value");
-            if (original == nullptr || original->getStringAttribute ("value") != value)
-                std::printf ("%s=%s\n", id.toRawUTF8(), juce::String ((float) value.getDoubleValue()).toRawUTF8());
+            if (original != nullptr && original->getStringAttribute ("value") == value)
+                continue;
+            // Choices and switches by their texts, as a host shows them.
+            const auto* spec = findSpec (id);
+            auto text = juce::String ((float) value.getDoubleValue());
+            if (spec != nullptr && spec->kind == tamborel::ParameterKind::choice)
+                text = tamborel::followModeNames()[value.getIntValue()];
+            else if (spec != nullptr && spec->kind == tamborel::ParameterKind::toggle)
+                text = value.getDoubleValue() > 0.5 ? "On" : "Off";
+            std::printf ("%s=%s\n", id.toRawUTF8(), text.toRawUTF8());
         }
         return 0;
     }
