@@ -17,6 +17,7 @@ namespace
 constexpr int sampleRate = 44100;
 constexpr int numFrames = 44100;
 constexpr double fullScale = 32767.0;
+constexpr double pi = 3.14159265358979323846;
 
 struct ShapeRow
 {
@@ -28,10 +29,14 @@ struct ShapeRow
 double ease (double a, double b, double t)
 {
     t = t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
-    return a + (b - a) * (0.5 - 0.5 * std::cos (t * M_PI));
+    return a + (b - a) * (0.5 - 0.5 * std::cos (t * pi));
 }
 
-/** Gain at a time in ms: duck, rise through half gain to full, hold, return to the start. */
+/** Gain at a time in ms: an eased duck to the lowest point, a straight rise
+    through half gain to full scale (straight, so each key point is met to the
+    frame and the rise never flattens into full scale early), a hold, and an
+    eased return to the start value over the last milliseconds so the loop
+    joins without a step. */
 double gainAt (const ShapeRow& row, double ms)
 {
     if (ms <= row.lowestAtMs)
