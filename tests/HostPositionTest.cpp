@@ -168,3 +168,37 @@ TEST (HostPosition, ProcessorPublishesWhatTheLayerGives)
     processor.processBlock (block, midi);
     EXPECT_TRUE (std::isnan (processor.publishedHostSample.load())) << "preparing forgets the transport";
 }
+
+TEST (HostPosition, StandaloneProcessorRunsTheEngineWhileTheTransportIsStopped)
+{
+    struct Case
+    {
+        juce::AudioProcessor::WrapperType wrapper;
+        bool engineRuns;
+    };
+    for (const auto& c : { Case { juce::AudioProcessor::wrapperType_Standalone, true }, Case { juce::AudioProcessor::wrapperType_VST3, false } })
+    {
+        SCOPED_TRACE (juce::AudioProcessor::getWrapperTypeDescription (c.wrapper));
+        juce::AudioProcessor::setTypeOfNextNewPlugin (c.wrapper);
+        tamborel::test::PlayingProcessor playing (44100.0, 512);
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        ASSERT_EQ (playing.processor->wrapperType, c.wrapper);
+
+        playing.set (stutterSyncID, 0.0f);
+        playing.set (stutterTimeFreeID, 5.0f);
+        playing.playHead.set (120.0, 0, false);
+
+        const auto input = tamborel::test::makeSignal (tamborel::test::Signal::fullScaleNoise, 2, 2048, 44100.0);
+        auto output = input;
+        playing.render (output, 512);
+
+        int differing = 0;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < input.getNumSamples(); ++i)
+                differing += output.getSample (ch, i) != input.getSample (ch, i) ? 1 : 0;
+        if (c.engineRuns)
+            EXPECT_GT (differing, input.getNumSamples());
+        else
+            EXPECT_EQ (differing, 0);
+    }
+}
