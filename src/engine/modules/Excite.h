@@ -1,9 +1,19 @@
 #pragma once
 
+#include "../FilterDesign.h"
 #include "../ModuleKit.h"
+
+#include <vector>
 
 namespace tamborel
 {
+/** How hard the high band is driven into the tanh for an amount of 0..100:
+    16 dB (x 2) at the default 50, from 4 dB at 0 to 28 dB at 100. */
+float exciterDrive (float amount) noexcept;
+
+/** The harmonics added for one sample of the high band: 0.5 x tanh(drive x band). */
+float exciteHarmonics (float highBand, float amount) noexcept;
+
 /** Adds harmonics above a frequency. */
 class ExciteModule : public ModuleBase
 {
@@ -20,8 +30,20 @@ public:
     const SweptPair& getFreq() const noexcept { return freq; }
     const SweptPair& getAmt() const noexcept { return amt; }
 
+    /** The high-pass of a prepared channel as currently designed. */
+    const Biquad& getHighPass (int channel) const noexcept { return highPass[(size_t) channel]; }
+
+    /** The exciter's settings sweep even across tiny differences of the two values. */
+    static constexpr float sweepThreshold = 0.000001f;
+
 private:
+    /** Designs one channel's high-pass in place, keeping its memory; ignores channels not prepared. */
+    void _updateFilterCoefficients (int channel, float frequency) noexcept;
+
     SweptPair freq { 5000.0f };
     SweptPair amt { 50.0f };
+
+    std::vector<Biquad> highPass;
+    std::vector<float> designedFrequency; // per channel; NaN until designed
 };
 } // namespace tamborel

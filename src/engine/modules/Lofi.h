@@ -2,12 +2,21 @@
 
 #include "../ModuleKit.h"
 
+#include <array>
+
 namespace tamborel
 {
+/** How many further samples a captured sample is held for at a degrade of
+    0..100 (0 = no hold): 1 at 2, 2 at 50, 19 at 100; a capture thus lasts
+    this many samples plus one. */
+int lofiHoldLength (float degrade) noexcept;
+
 /** Degrades the signal like a cheap sampler. */
 class LofiModule : public ModuleBase
 {
 public:
+    LofiModule() noexcept { preparedChannels = 2; }
+
     void setDegrade (float v) noexcept { degrade.set (v); }
     void setDegradeRange (float v) noexcept { degrade.setRange (v); }
 
@@ -17,7 +26,14 @@ public:
 
     const SweptPair& getDegrade() const noexcept { return degrade; }
 
+    int getHoldCounter (int channel) const noexcept { return holdCounter[(size_t) channel]; }
+
 private:
     SweptPair degrade { 0.0f };
+
+    // A cheap sampler's hold runs on through a reset, so this state is only
+    // cleared when the module is made.
+    std::array<int, 2> holdCounter { 0, 0 };
+    std::array<float, 2> heldSample { 0.0f, 0.0f };
 };
 } // namespace tamborel

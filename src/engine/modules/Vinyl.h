@@ -1,13 +1,19 @@
 #pragma once
 
+#include "../FadeHandler.h"
+#include "../FilterDesign.h"
 #include "../ModuleKit.h"
+
+#include <array>
 
 namespace tamborel
 {
-/** Record noise and crackle. */
+/** Record noise and crackle: rumble, clicks and filtered hiss that grow with age. */
 class VinylModule : public ModuleBase
 {
 public:
+    VinylModule();
+
     void setAge (float v) noexcept { age.set (v); }
     void setAgeRange (float v) noexcept { age.setRange (v); }
 
@@ -15,9 +21,44 @@ public:
     void reset();
     float process (float sample, int channel, int slicePosition, int sliceLength, int refreshCounter, int refreshLength);
 
+    /** Adds one sample of rumble, crackle and hiss for each side; ageFraction is 0..1. */
+    void addVinylNoise (float ageFraction, float& left, float& right) noexcept;
+
     const SweptPair& getAge() const noexcept { return age; }
 
+    /** Restarts the random source, so renders repeat exactly. */
+    void setSeed (juce::int64 seed) noexcept { random.setSeed (seed); }
+
+    /** The crackle heights (0..1, before scaling) of the last generated sample. */
+    const std::array<float, 2>& getLastCrackle() const noexcept { return lastCrackle; }
+
+    const FadeHandler& getFadeHandler() const noexcept { return fades; }
+
 private:
+    /** Random steps at a low rate, band-limited at each step by two polynomial corrections. */
+    struct RumbleGenerator
+    {
+        float phase = 0.0f, held = 0.0f, next = 0.0f, rate = 0.001f;
+
+        float step (float newRate, float target) noexcept;
+    };
+
+    float randomInteger31Fraction() noexcept;
+
     SweptPair age { 50.0f };
+
+    FadeHandler fades;
+
+    std::array<RumbleGenerator, 2> rumble;
+    std::array<float, 2> rumbleEnvelope { 0.0f, 0.0f };
+    std::array<float, 2> previousRumble { 0.0f, 0.0f };
+    float envelopeDecay = 0.0f;
+
+    std::array<Biquad, 2> hiss;
+    juce::Random random;
+
+    // Both channels of a sample frame share one generated pair: channel 0 makes it.
+    std::array<float, 2> noisePair { 0.0f, 0.0f };
+    std::array<float, 2> lastCrackle { 0.0f, 0.0f };
 };
 } // namespace tamborel
