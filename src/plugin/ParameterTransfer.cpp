@@ -17,7 +17,7 @@ public:
     ~ModuleWriter()
     {
         if (cursor != moduleBlockStarts()[(size_t) moduleIndex + 1])
-            transfer.coveredEveryParameter = false;
+            transfer.coveredEveryParameter.store (false);
     }
 
     /** Follow: truncated toward zero and limited to Stutter..Inactive. */
@@ -91,7 +91,7 @@ ParameterTransfer::ParameterTransfer (juce::AudioProcessorValueTreeState& tree, 
 
 ParameterTransfer::Globals ParameterTransfer::run()
 {
-    coveredEveryParameter = true;
+    coveredEveryParameter.store (true);
     auto& e = engine;
     constexpr float anyValue = std::numeric_limits<float>::max();
 

@@ -28,7 +28,7 @@ public:
     Globals run();
 
     /** True when the last pass read exactly every module parameter once. */
-    bool lastPassCoveredEveryParameter() const noexcept { return coveredEveryParameter; }
+    bool lastPassCoveredEveryParameter() const noexcept { return coveredEveryParameter.load(); }
 
 private:
     template <typename Module>
@@ -44,6 +44,6 @@ private:
     std::atomic<float>* inputValue = nullptr;
     std::atomic<float>* mixValue = nullptr;
     std::atomic<float>* outputValue = nullptr;
-    bool coveredEveryParameter = true;
+    std::atomic<bool> coveredEveryParameter { true }; // passes may run on several threads at once
 };
 } // namespace tamborel
