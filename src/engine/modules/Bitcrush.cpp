@@ -41,9 +41,9 @@ void BitcrushModule::reset()
 float BitcrushModule::process (float s, int channel, int slicePosition, int sliceLength, int refreshCounter, int refreshLength)
 {
     const auto p = progress (slicePosition, sliceLength, refreshCounter, refreshLength);
-    const auto x = s * decibelGain (input.swept (p));
+    const auto x = s * inputGainCache (input.swept (p));
     const auto m = mix.swept (p);
-    const auto outputGain = decibelGain (output.swept (p));
+    const auto outputGain = outputGainCache (output.swept (p));
     if (std::abs (m) < 0.001f)
         return x * outputGain;
 

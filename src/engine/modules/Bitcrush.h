@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../ModuleKit.h"
+#include "SettingCache.h"
 
 #include <array>
 
@@ -42,6 +43,8 @@ private:
     static size_t slotOf (int channel) noexcept { return channel == 0 ? 0 : 1; }
 
     SweptPair bit { 16.0f };
+
+    DecibelGainCache inputGainCache, outputGainCache;
 
     // Slot 0 for channel 0, slot 1 for every other channel.
     std::array<float, 2> held { 0.0f, 0.0f };

@@ -148,7 +148,7 @@ float DistortModule::process (float s, int channel, int slicePosition, int slice
     _updateFilters (tone.swept (p));
 
     const auto slot = slotOf (channel);
-    const auto x = s * decibelGain (input.swept (p));
+    const auto x = s * inputGainCache (input.swept (p));
     auto y = highPass[slot].processSample (x);
     if (! std::isfinite (y))
     {
@@ -165,7 +165,7 @@ float DistortModule::process (float s, int channel, int slicePosition, int slice
         toned = 0.0f;
     }
 
-    const auto wet = toned * (1.0f - 0.3f * d) * decibelGain (output.swept (p));
+    const auto wet = toned * (1.0f - 0.3f * d) * outputGainCache (output.swept (p));
     return s * (1.0f - m / 100.0f) + (m / 100.0f) * wet;
 }
 } // namespace tamborel

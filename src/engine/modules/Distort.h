@@ -2,6 +2,7 @@
 
 #include "../FilterDesign.h"
 #include "../ModuleKit.h"
+#include "SettingCache.h"
 
 #include <array>
 
@@ -51,6 +52,8 @@ private:
 
     SweptPair drive { 0.0f };
     SweptPair tone { 50.0f };
+
+    DecibelGainCache inputGainCache, outputGainCache;
 
     std::array<Biquad, 2> highPass, peak, lowPass;
 

@@ -12,7 +12,7 @@ float exciterDrive (float amount) noexcept
 
 float exciteHarmonics (float highBand, float amount) noexcept
 {
-    return 0.5f * std::tanh (exciterDrive (amount) * highBand);
+    return harmonicsAtDrive (highBand, exciterDrive (amount));
 }
 
 void ExciteModule::prepare (const juce::dsp::ProcessSpec& spec)
@@ -67,9 +67,9 @@ float ExciteModule::process (float s, int channel, int slicePosition, int sliceL
         return s;
 
     const auto p = progress (slicePosition, sliceLength, refreshCounter, refreshLength);
-    const auto x = s * decibelGain (input.swept (p, sweepThreshold));
+    const auto x = s * inputGainCache (input.swept (p, sweepThreshold));
     const auto m = mix.swept (p, sweepThreshold);
-    const auto outputGain = decibelGain (output.swept (p, sweepThreshold));
+    const auto outputGain = outputGainCache (output.swept (p, sweepThreshold));
     if (std::abs (m) < 0.001f)
         return x * outputGain;
 
@@ -82,6 +82,6 @@ float ExciteModule::process (float s, int channel, int slicePosition, int sliceL
         band = 0.0f;
     }
 
-    return (x + (m / 100.0f) * exciteHarmonics (band, amt.swept (p, sweepThreshold))) * outputGain;
+    return (x + (m / 100.0f) * harmonicsAtDrive (band, driveCache (amt.swept (p, sweepThreshold)))) * outputGain;
 }
 } // namespace tamborel

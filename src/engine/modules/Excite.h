@@ -2,6 +2,7 @@
 
 #include "../FilterDesign.h"
 #include "../ModuleKit.h"
+#include "SettingCache.h"
 
 #include <vector>
 
@@ -12,6 +13,9 @@ namespace tamborel
 float exciterDrive (float amount) noexcept;
 
 /** The harmonics added for one sample of the high band: 0.5 x tanh(drive x band). */
+inline float harmonicsAtDrive (float highBand, float drive) noexcept { return 0.5f * std::tanh (drive * highBand); }
+
+/** The harmonics at an amount of 0..100. */
 float exciteHarmonics (float highBand, float amount) noexcept;
 
 /** Adds harmonics above a frequency. */
@@ -42,6 +46,9 @@ private:
 
     SweptPair freq { 5000.0f };
     SweptPair amt { 50.0f };
+
+    DecibelGainCache inputGainCache, outputGainCache;
+    SettingCache<exciterDrive> driveCache;
 
     std::vector<Biquad> highPass;
     std::vector<float> designedFrequency; // per channel; NaN until designed

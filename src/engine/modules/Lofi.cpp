@@ -47,8 +47,7 @@ float LofiModule::process (float s, int channel, int slicePosition, int sliceLen
     if (std::abs (m) < 0.001f)
         return s;
 
-    // These gains keep no -100 dB floor: the settings never reach it.
-    const auto x = s * std::pow (10.0f, input.swept (p) / 20.0f);
+    const auto x = s * inputGainCache (input.swept (p));
     const auto rate = keptRate (degrade.swept (p));
 
     auto y = x;
@@ -68,6 +67,6 @@ float LofiModule::process (float s, int channel, int slicePosition, int sliceLen
     }
 
     const auto f = limitTo (m / 100.0f, 0.0f, 1.0f);
-    return (s * (1.0f - f) + f * y) * std::pow (10.0f, output.swept (p) / 20.0f);
+    return (s * (1.0f - f) + f * y) * outputGainCache (output.swept (p));
 }
 } // namespace tamborel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../ModuleKit.h"
+#include "SettingCache.h"
 
 #include <array>
 
@@ -10,6 +11,9 @@ namespace tamborel
     0..100 (0 = no hold): 1 at 2, 2 at 50, 19 at 100; a capture thus lasts
     this many samples plus one. */
 int lofiHoldLength (float degrade) noexcept;
+
+/** 10^(dB / 20), with no floor. */
+inline float unflooredGain (float decibels) noexcept { return std::pow (10.0f, decibels / 20.0f); }
 
 /** Degrades the signal like a cheap sampler. */
 class LofiModule : public ModuleBase
@@ -30,6 +34,9 @@ public:
 
 private:
     SweptPair degrade { 0.0f };
+
+    // These gains keep no -100 dB floor: the settings never reach it.
+    SettingCache<unflooredGain> inputGainCache, outputGainCache;
 
     // A cheap sampler's hold runs on through a reset, so this state is only
     // cleared when the module is made.

@@ -110,7 +110,7 @@ float SaturateModule::process (float s, int channel, int slicePosition, int slic
     _updateFilters (sweptWarmth);
 
     const auto slot = slotOf (channel);
-    const auto x = s * decibelGain (input.swept (p));
+    const auto x = s * inputGainCache (input.swept (p));
     auto y = warmthShelf[slot].processSample (x);
     if (! std::isfinite (y))
     {
@@ -128,7 +128,7 @@ float SaturateModule::process (float s, int channel, int slicePosition, int slic
     const auto w = percentFraction (sweptWarmth);
     y = saturateShape (y, d, w, env);
 
-    const auto wet = threeDecibels * (1.0f + 0.5f * d + 0.3f * w) * y * decibelGain (output.swept (p));
+    const auto wet = threeDecibels * (1.0f + 0.5f * d + 0.3f * w) * y * outputGainCache (output.swept (p));
     return s * (1.0f - m / 100.0f) + (m / 100.0f) * wet;
 }
 } // namespace tamborel

@@ -2,6 +2,7 @@
 
 #include "../FilterDesign.h"
 #include "../ModuleKit.h"
+#include "SettingCache.h"
 
 #include <array>
 
@@ -40,6 +41,8 @@ private:
 
     SweptPair drive { 0.0f };
     SweptPair warmth { 50.0f };
+
+    DecibelGainCache inputGainCache, outputGainCache;
 
     std::array<Biquad, 2> warmthShelf;
     std::array<float, 2> envelope { 0.0f, 0.0f };

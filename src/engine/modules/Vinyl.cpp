@@ -130,9 +130,9 @@ float VinylModule::process (float s, int channel, int slicePosition, int sliceLe
         return s;
 
     const auto p = progress (slicePosition, sliceLength, refreshCounter, refreshLength);
-    const auto x = s * decibelGain (input.swept (p));
+    const auto x = s * inputGainCache (input.swept (p));
     const auto m = mix.swept (p);
-    const auto outputGain = decibelGain (output.swept (p));
+    const auto outputGain = outputGainCache (output.swept (p));
     if (std::abs (m) < 0.001f)
         return x * outputGain;
 

@@ -3,6 +3,7 @@
 #include "../FadeHandler.h"
 #include "../FilterDesign.h"
 #include "../ModuleKit.h"
+#include "SettingCache.h"
 
 #include <array>
 
@@ -46,6 +47,8 @@ private:
     float randomInteger31Fraction() noexcept;
 
     SweptPair age { 50.0f };
+
+    DecibelGainCache inputGainCache, outputGainCache;
 
     FadeHandler fades;
 
