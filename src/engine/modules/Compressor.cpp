@@ -49,6 +49,9 @@ CompressorCurve designCompressorCurve (float attackMs, float ratio, float thresh
     const auto atFullScale = m > 1.0f ? kneeOutput (1.0f, t, k)
                                       : std::pow (10.0f, (c.kneeTopOutputDb + (0.0f - thresholdDb - CompressorCurve::kneeDb) / ratio) / 20.0f);
     c.makeupGain = std::pow (1.0f / atFullScale, 0.6f);
+
+    c.gentleReleaseStep = std::pow (10.0f, 0.05f * 2.0f * c.inverseStepLength) - 1.0f;
+    c.smallOvershootStep = 1.0f - std::pow (0.5f, c.inverseAttackLength);
     return c;
 }
 
@@ -130,7 +133,9 @@ float CompressorModule::process (float sample, int channel, int slicePosition, i
     else
     {
         const auto targetDb = targetGain > 1.0e-10f ? 20.0f * std::log10 (targetGain) : -100.0f;
-        const auto step = std::pow (10.0f, 0.05f * std::max (2.0f, -targetDb) * curve.inverseStepLength) - 1.0f;
+        const auto step = ! recompute && -targetDb <= 2.0f
+                              ? curve.gentleReleaseStep
+                              : std::pow (10.0f, 0.05f * std::max (2.0f, -targetDb) * curve.inverseStepLength) - 1.0f;
         g1 = g1 + (targetGain - g1) * step;
     }
     g1 = std::min (g1, 1.0f);
@@ -143,15 +148,14 @@ float CompressorModule::process (float sample, int channel, int slicePosition, i
     auto g2 = smoothedGain[slot];
     auto peak = attackPeakDb[slot];
     const auto overshoot = g2 / arcGain;
-    if (overshoot > 1.0e-10f && 20.0f * std::log10 (overshoot) >= 0.0f)
+    const auto rawOvershootDb = overshoot > 1.0e-10f ? 20.0f * std::log10 (overshoot) : -1.0f;
+    if (overshoot > 1.0e-10f && rawOvershootDb >= 0.0f)
     {
-        auto overshootDb = 20.0f * std::log10 (overshoot);
-        if (! std::isfinite (overshootDb))
-            overshootDb = 1.0f;
+        const auto overshootDb = std::isfinite (rawOvershootDb) ? rawOvershootDb : 1.0f;
         if (peak == -1.0f || overshootDb > peak)
             peak = overshootDb;
-        const auto base = peak < 0.5f ? 0.5f : 0.25f / peak;
-        const auto step = 1.0f - std::pow (base, curve.inverseAttackLength);
+        const auto step = peak < 0.5f ? (recompute ? 1.0f - std::pow (0.5f, curve.inverseAttackLength) : curve.smallOvershootStep)
+                                      : 1.0f - std::pow (0.25f / peak, curve.inverseAttackLength);
         g2 = g2 + (arcGain - g2) * step;
     }
     else

@@ -22,6 +22,10 @@ struct CompressorCurve
     float kneeTopOutputDb = 0.0f;
     float kneeTopLevel = 0.0f;           // M
     float makeupGain = 1.0f;
+
+    // The two smoothing steps that most samples take, derived once per curve.
+    float gentleReleaseStep = 0.0f; // first stage recovering towards a reduction under 2 dB
+    float smallOvershootStep = 0.0f; // second stage with an overshoot under 0.5 dB
 };
 
 /** The curve for these settings: an exponential knee that leaves unity at the

@@ -1,0 +1,168 @@
+// Cost of the dynamics and space modules per channel sample: 48 kHz stereo,
+// 512-frame blocks, each module fully wet on noise, its settings held. The "Uncached" variants
+// recompute every gain, curve and filter design for every sample, to show what
+// the caches save.
+
+#include "engine/modules/Compressor.h"
+#include "engine/modules/Deess.h"
+#include "engine/modules/Delay.h"
+#include "engine/modules/Limiter.h"
+#include "engine/modules/Reverb.h"
+#include "engine/modules/Spreader.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace
+{
+constexpr double benchRate = 48000.0;
+constexpr int benchBlock = 512;
+constexpr int benchChannels = 2;
+
+juce::AudioBuffer<float> noiseBlock()
+{
+    juce::AudioBuffer<float> block (benchChannels, benchBlock);
+    juce::Random random (42);
+    for (int c = 0; c < benchChannels; ++c)
+        for (int i = 0; i < benchBlock; ++i)
+            block.setSample (c, i, random.nextFloat() * 2.0f - 1.0f);
+    return block;
+}
+
+void reportPerSample (benchmark::State& state)
+{
+    const auto samples = (double) state.iterations() * benchBlock * benchChannels;
+    state.counters["ns_per_sample"] = benchmark::Counter (samples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+template <typename Module, typename Configure>
+void runModuleBench (benchmark::State& state, Configure configure)
+{
+    auto module = std::make_unique<Module>();
+    module->setMix (100.0f);
+    module->setMixRange (100.0f);
+    configure (*module);
+    module->prepare ({ benchRate, (juce::uint32) benchBlock, (juce::uint32) benchChannels });
+    module->reset();
+
+    const auto source = noiseBlock();
+    juce::AudioBuffer<float> sink (benchChannels, benchBlock);
+    juce::ScopedNoDenormals noDenormals;
+    const int sliceLength = (int) (0.1 * benchRate), refreshLength = (int) (0.25 * benchRate);
+    int refreshCounter = 0;
+    for (auto _ : state)
+    {
+        for (int i = 0; i < benchBlock; ++i)
+        {
+            const auto slicePosition = refreshCounter % sliceLength;
+            for (int c = 0; c < benchChannels; ++c)
+                sink.getWritePointer (c)[i] = module->process (source.getSample (c, i), c, slicePosition, sliceLength, refreshCounter, refreshLength);
+            refreshCounter = (refreshCounter + 1) % refreshLength;
+        }
+        benchmark::ClobberMemory();
+    }
+    reportPerSample (state);
+}
+} // namespace
+
+using namespace tamborel;
+
+static void DynamicsDeesser (benchmark::State& state)
+{
+    runModuleBench<DeessModule> (state, [&] (DeessModule& m) {
+        m.setCaching (state.range (0) != 0);
+        m.setThreshold (-30.0f);
+        m.setThresholdRange (-30.0f);
+    });
+}
+BENCHMARK (DynamicsDeesser)->ArgName ("cached")->Arg (1)->Arg (0);
+
+static void DynamicsCompressor (benchmark::State& state)
+{
+    runModuleBench<CompressorModule> (state, [&] (CompressorModule& m) {
+        m.setCaching (state.range (0) != 0);
+        m.setThreshold (-24.0f);
+        m.setThresholdRange (-24.0f);
+    });
+}
+BENCHMARK (DynamicsCompressor)->ArgName ("cached")->Arg (1)->Arg (0);
+
+static void DynamicsLimiter (benchmark::State& state)
+{
+    auto limiter = std::make_unique<LimiterModule>();
+    limiter->setMix (100.0f);
+    limiter->setMixRange (100.0f);
+    limiter->setThreshold (-12.0f);
+    limiter->setThresholdRange (-12.0f);
+    limiter->prepare ({ benchRate, (juce::uint32) benchBlock, (juce::uint32) benchChannels });
+    const auto source = noiseBlock();
+    juce::AudioBuffer<float> block (benchChannels, benchBlock);
+    juce::ScopedNoDenormals noDenormals;
+    for (auto _ : state)
+    {
+        block.makeCopyOf (source, true);
+        limiter->process (juce::dsp::AudioBlock<float> (block), {});
+        benchmark::ClobberMemory();
+    }
+    reportPerSample (state);
+}
+BENCHMARK (DynamicsLimiter);
+
+static void SpaceDelay (benchmark::State& state)
+{
+    runModuleBench<DelayModule> (state, [&] (DelayModule& m) {
+        m.setCaching (state.range (0) != 0);
+        m.setTime (180.0f);
+        m.setTimeRange (180.0f);
+        m.setFeedback (0.6f);
+        m.setFeedbackRange (0.6f);
+    });
+}
+BENCHMARK (SpaceDelay)->ArgName ("cached")->Arg (1)->Arg (0);
+
+static void SpaceReverb (benchmark::State& state)
+{
+    runModuleBench<ReverbModule> (state, [&] (ReverbModule& m) {
+        m.setCaching (state.range (0) != 0);
+        m.setTail (5.0f);
+        m.setTailRange (5.0f);
+        m.setPreDelay (20.0f);
+        m.setPreDelayRange (20.0f);
+    });
+}
+BENCHMARK (SpaceReverb)->ArgName ("cached")->Arg (1)->Arg (0);
+
+static void SpaceSpread (benchmark::State& state)
+{
+    runModuleBench<SpreaderModule> (state, [&] (SpreaderModule& m) {
+        m.setCaching (state.range (0) != 0);
+        m.setWidth (80.0f);
+        m.setWidthRange (80.0f);
+    });
+}
+BENCHMARK (SpaceSpread)->ArgName ("cached")->Arg (1)->Arg (0);
+
+// Worst cases: a swept threshold re-solves the knee for every sample, and swept
+// reverb ranges move the targets and re-apply the combs as the slice runs.
+static void DynamicsCompressorSweeping (benchmark::State& state)
+{
+    runModuleBench<CompressorModule> (state, [] (CompressorModule& m) {
+        m.setThreshold (-36.0f);
+        m.setThresholdRange (-6.0f);
+    });
+}
+BENCHMARK (DynamicsCompressorSweeping);
+
+static void SpaceReverbSweeping (benchmark::State& state)
+{
+    runModuleBench<ReverbModule> (state, [] (ReverbModule& m) {
+        m.setTail (1.0f);
+        m.setTailRange (9.0f);
+        m.setPreDelay (0.0f);
+        m.setPreDelayRange (60.0f);
+        m.setDiffuse (10.0f);
+        m.setDiffuseRange (90.0f);
+    });
+}
+BENCHMARK (SpaceReverbSweeping);
