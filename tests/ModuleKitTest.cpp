@@ -86,3 +86,19 @@ TEST (LinearSmoother, ZeroRampJumpsAndNonFiniteTargetsStayPut)
     smoother.setTargetValue (std::numeric_limits<float>::infinity());
     EXPECT_FALSE (smoother.isRamping());
 }
+
+#include "engine/modules/CachedGain.h"
+
+TEST (CachedDecibelGain, GivesExactlyTheFreshFactor)
+{
+    // Held, sweeping, repeated, floored and non-finite settings in one sequence.
+    const float settings[] = { 0.0f, 0.0f, -6.0f, -6.0f, -5.99f, 24.0f, -100.0f, -120.0f, -120.0f,
+                               std::nanf (""), std::nanf (""), 3.0f, std::numeric_limits<float>::infinity(), 3.0f };
+    CachedDecibelGain cached;
+    for (auto decibels : settings)
+    {
+        const auto expected = decibelGain (decibels);
+        const auto actual = cached (decibels);
+        EXPECT_EQ (std::memcmp (&expected, &actual, sizeof (float)), 0) << decibels;
+    }
+}

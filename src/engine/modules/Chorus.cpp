@@ -41,11 +41,11 @@ void ChorusModule::reset()
 float ChorusModule::process (float sample, int channel, int slicePosition, int sliceLength, int refreshCounter, int refreshLength)
 {
     const auto p = progress (slicePosition, sliceLength, refreshCounter, refreshLength);
-    const auto u = sample * decibelGain (input.swept (p));
+    const auto u = sample * inputGain (input.swept (p));
     const auto wetMix = mix.swept (p);
 
     if (std::abs (wetMix) < 0.001f || ! (sampleRate > 0.0f))
-        return u * decibelGain (output.swept (p));
+        return u * outputGain (output.swept (p));
 
     const auto group = channel == 0 ? 0 : 1;
     const auto modulationDepth = depth.swept (p) / 100.0f * maximumModulationMs * sampleRate / 1000.0f;
@@ -92,6 +92,6 @@ float ChorusModule::process (float sample, int channel, int slicePosition, int s
         smoother.state = 0.0f;
     const auto wet = std::tanh (smoother.state * 1.3f) / 1.15f;
 
-    return (u + (wet - u) * (wetMix / 100.0f)) * decibelGain (output.swept (p));
+    return (u + (wet - u) * (wetMix / 100.0f)) * outputGain (output.swept (p));
 }
 } // namespace tamborel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../ModuleKit.h"
+#include "CachedGain.h"
 
 #include <array>
 
@@ -60,5 +61,8 @@ private:
 
     std::array<Voice, 2 * voicesPerGroup> voices;
     std::array<Smoother, 2> smoothers;
+
+    // dB settings turned into factors only when they move.
+    CachedDecibelGain inputGain, outputGain;
 };
 } // namespace tamborel

@@ -29,18 +29,18 @@ float FadeModule::process (float sample, int, int slicePosition, int sliceLength
     const auto currentFollow = getFollow();
     const auto p = fadeCurveProgress (curveIndex, moduleProgress (currentFollow, slicePosition, sliceLength, refreshCounter, refreshLength));
 
-    const auto gained = sample * decibelGain (input.swept (p));
+    const auto gained = sample * inputGain (input.swept (p));
     const auto sweptMix = mix.swept (p);
     if (std::abs (sweptMix) < 0.001f)
-        return gained * decibelGain (output.swept (p));
+        return gained * outputGain (output.swept (p));
 
     const auto sweptVol = vol.swept (p);
-    auto wet = gained * (sweptVol <= -60.1f ? 0.0f : decibelGain (sweptVol));
+    auto wet = gained * (sweptVol <= -60.1f ? 0.0f : volumeGain (sweptVol));
     if (currentFollow == 1)
         wet *= fadeHandler.edgeGain (refreshCounter, refreshLength) * fadeHandler.endGain (refreshCounter, refreshLength);
     else
         wet *= fadeHandler.edgeGain (slicePosition, sliceLength);
 
-    return (gained + (wet - gained) * sweptMix / 100.0f) * decibelGain (output.swept (p));
+    return (gained + (wet - gained) * sweptMix / 100.0f) * outputGain (output.swept (p));
 }
 } // namespace tamborel

@@ -2,6 +2,7 @@
 
 #include "../FadeHandler.h"
 #include "../ModuleKit.h"
+#include "CachedGain.h"
 
 namespace tamborel
 {
@@ -36,5 +37,9 @@ private:
     SweptPair vol { -60.1f };
     Setting curve { 2.0f };
     FadeHandler fadeHandler;
+
+    // dB settings turned into factors only when they move.
+    CachedDecibelGain inputGain, outputGain;
+    CachedDecibelGain volumeGain;
 };
 } // namespace tamborel

@@ -54,11 +54,11 @@ FlangerModule::ReadPoint FlangerModule::readPoint (int writeIndex, float delay) 
 float FlangerModule::process (float sample, int channel, int slicePosition, int sliceLength, int refreshCounter, int refreshLength)
 {
     const auto p = progress (slicePosition, sliceLength, refreshCounter, refreshLength);
-    const auto u = sample * decibelGain (input.swept (p));
+    const auto u = sample * inputGain (input.swept (p));
     const auto wetMix = mix.swept (p);
 
     if (std::abs (wetMix) < 0.001f || ! (sampleRate > 0.0f))
-        return u * decibelGain (output.swept (p));
+        return u * outputGain (output.swept (p));
 
     auto& group = groups[(size_t) (channel == 0 ? 0 : 1)];
 
@@ -92,6 +92,6 @@ float FlangerModule::process (float sample, int channel, int slicePosition, int 
     group.feedbackSample = blocked;
 
     const auto m = wetMix * 0.01f;
-    return ((1.0f - m) * u + m * (u + blocked)) * decibelGain (output.swept (p));
+    return ((1.0f - m) * u + m * (u + blocked)) * outputGain (output.swept (p));
 }
 } // namespace tamborel

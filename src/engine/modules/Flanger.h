@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../ModuleKit.h"
+#include "CachedGain.h"
 
 #include <array>
 
@@ -61,5 +62,8 @@ private:
     SweptPair feedback { 0.0f };
 
     std::array<Group, 2> groups;
+
+    // dB settings turned into factors only when they move.
+    CachedDecibelGain inputGain, outputGain;
 };
 } // namespace tamborel

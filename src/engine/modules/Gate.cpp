@@ -31,7 +31,7 @@ float GateModule::process (float sample, int channel, int slicePosition, int sli
     if (std::abs (sweptMix) < 0.001f)
         return sample;
 
-    const auto gained = sample * decibelGain (input.swept (p));
+    const auto gained = sample * inputGain (input.swept (p));
 
     attackCoefficient = gateCoefficient (sampleRate, attack.swept (p));
     releaseCoefficient = gateCoefficient (sampleRate, release.swept (p));
@@ -47,7 +47,7 @@ float GateModule::process (float sample, int channel, int slicePosition, int sli
     if (env < 1.0e-12f)
         env = 0.0f;
 
-    const auto wet = gained * env * decibelGain (output.swept (p));
+    const auto wet = gained * env * outputGain (output.swept (p));
     const auto m = clampUnit (sweptMix * 0.01f);
     return sample * (1.0f - m) + wet * m;
 }

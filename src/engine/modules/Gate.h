@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../ModuleKit.h"
+#include "CachedGain.h"
 
 #include <array>
 
@@ -48,5 +49,8 @@ private:
     std::array<float, 2> envelope {};
     float attackCoefficient = 0.0f;
     float releaseCoefficient = 0.0f;
+
+    // dB settings turned into factors only when they move.
+    CachedDecibelGain inputGain, outputGain;
 };
 } // namespace tamborel

@@ -122,10 +122,10 @@ void SlopedFilterModule::configureBothChains (float frequency, float sectionQ) n
 float SlopedFilterModule::process (float sample, int channel, int slicePosition, int sliceLength, int refreshCounter, int refreshLength)
 {
     const auto p = progress (slicePosition, sliceLength, refreshCounter, refreshLength);
-    const auto x = sample * decibelGain (input.swept (p));
+    const auto x = sample * inputGain (input.swept (p));
     const auto sweptMix = mix.swept (p);
     if (std::abs (sweptMix) < 0.001f)
-        return x * decibelGain (output.swept (p));
+        return x * outputGain (output.swept (p));
 
     frequencySmoother.setTargetValue (freq.swept (p));
     qSmoother.setTargetValue (q.swept (p));
@@ -145,7 +145,7 @@ float SlopedFilterModule::process (float sample, int channel, int slicePosition,
         y = section.processSample (y);
     y = shapeFilterOutput (y);
 
-    return (x + (y - x) * sweptMix / 100.0f) * decibelGain (output.swept (p));
+    return (x + (y - x) * sweptMix / 100.0f) * outputGain (output.swept (p));
 }
 
 double SlopedFilterModule::chainMagnitudeAt (int channel, double frequency) const noexcept

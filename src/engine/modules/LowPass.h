@@ -2,6 +2,7 @@
 
 #include "../FilterDesign.h"
 #include "../ModuleKit.h"
+#include "CachedGain.h"
 
 #include <array>
 
@@ -109,6 +110,9 @@ private:
     LinearSmoother frequencySmoother, qSmoother;
     float configuredFrequency = 0.0f;
     float configuredQ = 0.0f;
+
+    // dB settings turned into factors only when they move.
+    CachedDecibelGain inputGain, outputGain;
 };
 
 /** Resonant low-pass filter of selectable slope. */

@@ -28,11 +28,11 @@ void PhaserModule::reset()
 float PhaserModule::process (float sample, int channel, int slicePosition, int sliceLength, int refreshCounter, int refreshLength)
 {
     const auto p = progress (slicePosition, sliceLength, refreshCounter, refreshLength);
-    const auto u = sample * decibelGain (input.swept (p));
+    const auto u = sample * inputGain (input.swept (p));
     const auto wetMix = mix.swept (p);
 
     if (std::abs (wetMix) < 0.001f || ! (sampleRate > 0.0f))
-        return u * decibelGain (output.swept (p));
+        return u * outputGain (output.swept (p));
 
     auto& group = groups[(size_t) (channel == 0 ? 0 : 1)];
 
@@ -59,6 +59,6 @@ float PhaserModule::process (float sample, int channel, int slicePosition, int s
     }
     group.feedbackSample = y;
 
-    return (u + wetMix / 100.0f * y) * decibelGain (output.swept (p));
+    return (u + wetMix / 100.0f * y) * outputGain (output.swept (p));
 }
 } // namespace tamborel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../ModuleKit.h"
+#include "CachedGain.h"
 
 #include <array>
 
@@ -54,5 +55,8 @@ private:
     std::array<Group, 2> groups;
     float sweepMinimum = 200.0f / 22050.0f;
     float sweepMaximum = 4000.0f / 22050.0f;
+
+    // dB settings turned into factors only when they move.
+    CachedDecibelGain inputGain, outputGain;
 };
 } // namespace tamborel

@@ -61,16 +61,16 @@ float PhoneModule::process (float sample, int channel, int slicePosition, int sl
         return sample;
 
     const auto p = progress (slicePosition, sliceLength, refreshCounter, refreshLength);
-    const auto x = sample * decibelGain (input.swept (p));
+    const auto x = sample * inputGain (input.swept (p));
     const auto m = mix.swept (p);
     if (std::abs (m) < 0.001f)
-        return x * decibelGain (output.swept (p));
+        return x * outputGain (output.swept (p));
 
     _updateFilters (peak.swept (p));
 
     const auto index = (size_t) channel;
     const auto y = lowPass[index].processSample (bell[index].processSample (highPass[index].processSample (x)));
-    return x * (1.0f - m * 0.01f) + m * 0.01f * y * decibelGain (output.swept (p));
+    return x * (1.0f - m * 0.01f) + m * 0.01f * y * outputGain (output.swept (p));
 }
 
 double PhoneModule::magnitudeAt (int channel, double frequency) const noexcept

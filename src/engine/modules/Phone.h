@@ -2,6 +2,7 @@
 
 #include "../FilterDesign.h"
 #include "../ModuleKit.h"
+#include "CachedGain.h"
 
 #include <array>
 
@@ -43,5 +44,8 @@ private:
     // Per channel 0 and 1.
     std::array<Biquad, 2> highPass, bell, lowPass;
     float designedPeak = std::numeric_limits<float>::quiet_NaN();
+
+    // dB settings turned into factors only when they move.
+    CachedDecibelGain inputGain, outputGain;
 };
 } // namespace tamborel

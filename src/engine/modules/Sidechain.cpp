@@ -134,20 +134,20 @@ float SidechainModule::process (float sample, int, int slicePosition, int sliceL
     if (! (smoothMix > 0.005f))
         return sample;
 
-    const auto gained = sample * decibelGain (smoothInput);
+    const auto gained = sample * inputGain (smoothInput);
 
     const bool followsRefresh = currentFollow == 1;
     const auto position = followsRefresh ? refreshCounter : slicePosition;
     const auto length = followsRefresh ? refreshLength : sliceLength;
-    const auto volumeGain = smoothVol <= -60.1f ? 0.0f : decibelGain (smoothVol);
+    const auto volumeFactor = smoothVol <= -60.1f ? 0.0f : volumeGain (smoothVol);
 
-    auto wet = shapeGain (selectorIndex (shape.get(), numShapes - 1), position, length) * gained * volumeGain;
+    auto wet = shapeGain (selectorIndex (shape.get(), numShapes - 1), position, length) * gained * volumeFactor;
     if (followsRefresh)
         wet *= fadeHandler.edgeGain (refreshCounter, refreshLength) * fadeHandler.endGain (refreshCounter, refreshLength);
     else
         wet *= fadeHandler.edgeGain (slicePosition, sliceLength);
 
     // Divided rather than scaled by 0.01, so that a mix of 100 gives the wet side exactly.
-    return (gained + (wet - gained) * (smoothMix / 100.0f)) * decibelGain (smoothOutput);
+    return (gained + (wet - gained) * (smoothMix / 100.0f)) * outputGain (smoothOutput);
 }
 } // namespace tamborel

@@ -2,6 +2,7 @@
 
 #include "../FadeHandler.h"
 #include "../ModuleKit.h"
+#include "CachedGain.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -69,5 +70,9 @@ private:
 
     juce::AudioFormatManager formatManager;
     std::array<juce::AudioBuffer<float>, numShapes> shapes;
+
+    // dB settings turned into factors only when they move.
+    CachedDecibelGain inputGain, outputGain;
+    CachedDecibelGain volumeGain;
 };
 } // namespace tamborel

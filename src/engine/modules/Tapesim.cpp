@@ -70,11 +70,11 @@ float TapesimModule::process (float sample, int channel, int slicePosition, int 
         return sample;
 
     const auto p = progress (slicePosition, sliceLength, refreshCounter, refreshLength);
-    const auto u = sample * decibelGain (input.swept (p));
+    const auto u = sample * inputGain (input.swept (p));
     const auto wetMix = mix.swept (p);
 
     if (std::abs (wetMix) < 0.001f || ! (sampleRate > 0.0f))
-        return u * decibelGain (output.swept (p));
+        return u * outputGain (output.swept (p));
 
     const auto c = (size_t) channel;
     const auto w = wow.swept (p);
@@ -130,6 +130,6 @@ float TapesimModule::process (float sample, int channel, int slicePosition, int 
         noise = std::sin (twoPi * phase) * nextNoise() * hissAmount * 0.1f;
     }
 
-    return u + ((z + noise) * decibelGain (output.swept (p)) - u) * (wetMix * 0.01f);
+    return u + ((z + noise) * outputGain (output.swept (p)) - u) * (wetMix * 0.01f);
 }
 } // namespace tamborel

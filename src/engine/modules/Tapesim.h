@@ -2,6 +2,7 @@
 
 #include "../FilterDesign.h"
 #include "../ModuleKit.h"
+#include "CachedGain.h"
 
 #include <array>
 
@@ -57,5 +58,8 @@ private:
     float wowPhase = 0.0f, flutterPhase = 0.0f;
     std::array<float, 2> hissPhase {};
     juce::uint32 noiseState = 0x2545f491u;
+
+    // dB settings turned into factors only when they move.
+    CachedDecibelGain inputGain, outputGain;
 };
 } // namespace tamborel

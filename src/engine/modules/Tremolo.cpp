@@ -16,11 +16,11 @@ void TremoloModule::reset()
 float TremoloModule::process (float sample, int channel, int slicePosition, int sliceLength, int refreshCounter, int refreshLength)
 {
     const auto p = progress (slicePosition, sliceLength, refreshCounter, refreshLength);
-    const auto u = sample * decibelGain (input.swept (p));
+    const auto u = sample * inputGain (input.swept (p));
     const auto wetMix = mix.swept (p);
 
     if (std::abs (wetMix) < 0.001f)
-        return u * decibelGain (output.swept (p));
+        return u * outputGain (output.swept (p));
 
     if (channel == 0 && sampleRate > 0.0f)
     {
@@ -33,6 +33,6 @@ float TremoloModule::process (float sample, int channel, int slicePosition, int 
     const auto sine = (float) std::sin (juce::MathConstants<double>::twoPi * lfoPhase);
     const auto gain = (1.0f - depthFraction * 0.5f) + depthFraction * 0.5f * sine;
 
-    return u + (gain * u * decibelGain (output.swept (p)) - u) * (wetMix * 0.01f);
+    return u + (gain * u * outputGain (output.swept (p)) - u) * (wetMix * 0.01f);
 }
 } // namespace tamborel

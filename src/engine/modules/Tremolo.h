@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../ModuleKit.h"
+#include "CachedGain.h"
 
 namespace tamborel
 {
@@ -29,5 +30,8 @@ private:
 
     // In cycles. Double, so the period stays exact over long runs at high rates.
     double lfoPhase = 0.0;
+
+    // dB settings turned into factors only when they move.
+    CachedDecibelGain inputGain, outputGain;
 };
 } // namespace tamborel

@@ -21,11 +21,11 @@ void VibratoModule::reset()
 float VibratoModule::process (float sample, int channel, int slicePosition, int sliceLength, int refreshCounter, int refreshLength)
 {
     const auto p = progress (slicePosition, sliceLength, refreshCounter, refreshLength);
-    const auto u = sample * decibelGain (input.swept (p));
+    const auto u = sample * inputGain (input.swept (p));
     const auto wetMix = mix.swept (p);
 
     if (std::abs (wetMix) < 0.001f || bufferLength < 3 || ! (sampleRate > 0.0f))
-        return u * decibelGain (output.swept (p));
+        return u * outputGain (output.swept (p));
 
     const auto line = channel == 0 ? 0 : 1;
 
@@ -64,6 +64,6 @@ float VibratoModule::process (float sample, int channel, int slicePosition, int 
         writeIndex = (writeIndex + 1) % bufferLength;
     }
 
-    return u + (y * decibelGain (output.swept (p)) - u) * (wetMix * 0.01f);
+    return u + (y * outputGain (output.swept (p)) - u) * (wetMix * 0.01f);
 }
 } // namespace tamborel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../ModuleKit.h"
+#include "CachedGain.h"
 
 namespace tamborel
 {
@@ -46,5 +47,8 @@ private:
     // slowest rates by several percent.
     double lfoPhase = 0.0;
     double frameDelay = 0.0;
+
+    // dB settings turned into factors only when they move.
+    CachedDecibelGain inputGain, outputGain;
 };
 } // namespace tamborel
