@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace tamborel::hosttest
 {
@@ -62,8 +63,11 @@ bool hostIdMatches (const juce::String& hostId, const juce::String& textId)
 }
 
 ScratchFolder::ScratchFolder()
-    : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tamborel-host-test", {}, false))
 {
+    // ctest runs the tests in parallel processes: the name carries this
+    // process's ID, so two processes never pick the same folder.
+    const auto base = "tamborel-host-test-" + juce::String (::getpid()) + "-" + juce::String::toHexString (juce::Random().nextInt64());
+    folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile (base, {}, false);
     folder.createDirectory();
 }
 
