@@ -87,7 +87,7 @@ TEST (LinearSmoother, ZeroRampJumpsAndNonFiniteTargetsStayPut)
     EXPECT_FALSE (smoother.isRamping());
 }
 
-#include "engine/modules/CachedGain.h"
+#include "engine/SettingCache.h"
 
 TEST (CachedDecibelGain, GivesExactlyTheFreshFactor)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "../ModuleKit.h"
-#include "SettingCache.h"
+#include "../SettingCache.h"
 
 #include <array>
 
@@ -44,7 +44,7 @@ private:
 
     SweptPair bit { 16.0f };
 
-    DecibelGainCache inputGainCache, outputGainCache;
+    CachedDecibelGain inputGainCache, outputGainCache;
 
     // Slot 0 for channel 0, slot 1 for every other channel.
     std::array<float, 2> held { 0.0f, 0.0f };

@@ -2,7 +2,7 @@
 
 #include "../FilterDesign.h"
 #include "../ModuleKit.h"
-#include "SettingCache.h"
+#include "../SettingCache.h"
 
 #include <array>
 
@@ -53,7 +53,7 @@ private:
     SweptPair drive { 0.0f };
     SweptPair tone { 50.0f };
 
-    DecibelGainCache inputGainCache, outputGainCache;
+    CachedDecibelGain inputGainCache, outputGainCache;
 
     std::array<Biquad, 2> highPass, peak, lowPass;
 

@@ -2,7 +2,7 @@
 
 #include "../FilterDesign.h"
 #include "../ModuleKit.h"
-#include "SettingCache.h"
+#include "../SettingCache.h"
 
 #include <vector>
 
@@ -47,7 +47,7 @@ private:
     SweptPair freq { 5000.0f };
     SweptPair amt { 50.0f };
 
-    DecibelGainCache inputGainCache, outputGainCache;
+    CachedDecibelGain inputGainCache, outputGainCache;
     SettingCache<exciterDrive> driveCache;
 
     std::vector<Biquad> highPass;

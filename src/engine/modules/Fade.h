@@ -2,7 +2,7 @@
 
 #include "../FadeHandler.h"
 #include "../ModuleKit.h"
-#include "CachedGain.h"
+#include "../SettingCache.h"
 
 namespace tamborel
 {

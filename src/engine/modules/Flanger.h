@@ -1,7 +1,7 @@
 #pragma once
 
 #include "../ModuleKit.h"
-#include "CachedGain.h"
+#include "../SettingCache.h"
 
 #include <array>
 

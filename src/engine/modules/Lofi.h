@@ -1,7 +1,7 @@
 #pragma once
 
 #include "../ModuleKit.h"
-#include "SettingCache.h"
+#include "../SettingCache.h"
 
 #include <array>
 
@@ -13,7 +13,6 @@ namespace tamborel
 int lofiHoldLength (float degrade) noexcept;
 
 /** 10^(dB / 20), with no floor. */
-inline float unflooredGain (float decibels) noexcept { return std::pow (10.0f, decibels / 20.0f); }
 
 /** Degrades the signal like a cheap sampler. */
 class LofiModule : public ModuleBase
@@ -36,7 +35,7 @@ private:
     SweptPair degrade { 0.0f };
 
     // These gains keep no -100 dB floor: the settings never reach it.
-    SettingCache<unflooredGain> inputGainCache, outputGainCache;
+    CachedUnflooredGain inputGainCache, outputGainCache;
 
     // A cheap sampler's hold runs on through a reset, so this state is only
     // cleared when the module is made.

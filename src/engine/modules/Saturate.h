@@ -2,7 +2,7 @@
 
 #include "../FilterDesign.h"
 #include "../ModuleKit.h"
-#include "SettingCache.h"
+#include "../SettingCache.h"
 
 #include <array>
 
@@ -42,7 +42,7 @@ private:
     SweptPair drive { 0.0f };
     SweptPair warmth { 50.0f };
 
-    DecibelGainCache inputGainCache, outputGainCache;
+    CachedDecibelGain inputGainCache, outputGainCache;
 
     std::array<Biquad, 2> warmthShelf;
     std::array<float, 2> envelope { 0.0f, 0.0f };

@@ -2,7 +2,7 @@
 
 #include "../FadeHandler.h"
 #include "../ModuleKit.h"
-#include "CachedGain.h"
+#include "../SettingCache.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

@@ -2,7 +2,7 @@
 
 #include "../FilterDesign.h"
 #include "../ModuleKit.h"
-#include "CachedGain.h"
+#include "../SettingCache.h"
 
 #include <array>
 

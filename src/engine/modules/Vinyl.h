@@ -3,7 +3,7 @@
 #include "../FadeHandler.h"
 #include "../FilterDesign.h"
 #include "../ModuleKit.h"
-#include "SettingCache.h"
+#include "../SettingCache.h"
 
 #include <array>
 
@@ -48,7 +48,7 @@ private:
 
     SweptPair age { 50.0f };
 
-    DecibelGainCache inputGainCache, outputGainCache;
+    CachedDecibelGain inputGainCache, outputGainCache;
 
     FadeHandler fades;
 
