@@ -1,44 +1,28 @@
 // The engine alone, without the processor's gains: no module active, and a
 // slice-heavy setting (the shortest slices, refreshed every quarter note).
 
-#include "plugin/PluginProcessor.h"
-
-#include <benchmark/benchmark.h>
+#include "support/BenchSupport.h"
 
 namespace
 {
-constexpr double benchSampleRate = 48000.0;
-constexpr int benchBlockSize = 512;
-
-void setPlain (TamborelAudioProcessor& processor, const juce::String& id, float value)
-{
-    auto* parameter = processor.apvts.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
+using namespace tamborel::bench;
 
 void runEngine (benchmark::State& state, const std::function<void (TamborelAudioProcessor&)>& configure)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     TamborelAudioProcessor processor;
     configure (processor);
-    processor.setPlayConfigDetails (2, 2, benchSampleRate, benchBlockSize);
-    processor.prepareToPlay (benchSampleRate, benchBlockSize);
+    processor.setPlayConfigDetails (numChannels, numChannels, sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
 
-    juce::AudioBuffer<float> block (2, benchBlockSize);
-    juce::Random random (7);
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < benchBlockSize; ++i)
-            block.setSample (c, i, random.nextFloat() - 0.5f);
-
+    auto block = noiseBlock (0.5f, 7);
     juce::ScopedNoDenormals noDenormals;
     for (auto _ : state)
     {
         processor.stutterModule.process (block, 120.0f, true);
         benchmark::DoNotOptimize (block.getReadPointer (0));
     }
-    // Per channel sample, as the other benchmarks count (1024 per block).
-    state.counters["ns_per_sample"] = benchmark::Counter ((double) state.iterations() * benchBlockSize * 2,
-                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    reportPerSample (state);
 }
 } // namespace
 

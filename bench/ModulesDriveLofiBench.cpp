@@ -9,53 +9,10 @@
 #include "engine/modules/Saturate.h"
 #include "engine/modules/Vinyl.h"
 
-#include <benchmark/benchmark.h>
-
-#include <memory>
-
-namespace
-{
-constexpr double benchRate = 48000.0;
-constexpr int benchBlock = 512;
-constexpr int benchChannels = 2;
-
-template <typename Module, typename Configure>
-void runModuleBench (benchmark::State& state, Configure configure)
-{
-    auto module = std::make_unique<Module>();
-    module->setMix (100.0f);
-    module->setMixRange (100.0f);
-    configure (*module);
-    module->prepare ({ benchRate, (juce::uint32) benchBlock, (juce::uint32) benchChannels });
-    module->reset();
-
-    juce::AudioBuffer<float> input (benchChannels, benchBlock), output (benchChannels, benchBlock);
-    juce::Random random (42);
-    for (int c = 0; c < benchChannels; ++c)
-        for (int i = 0; i < benchBlock; ++i)
-            input.setSample (c, i, random.nextFloat() * 2.0f - 1.0f);
-
-    juce::ScopedNoDenormals noDenormals;
-    const int sliceLength = (int) (0.1 * benchRate), refreshLength = (int) (0.25 * benchRate);
-    int refreshCounter = 0;
-    for (auto _ : state)
-    {
-        for (int i = 0; i < benchBlock; ++i)
-        {
-            const auto slicePosition = refreshCounter % sliceLength;
-            for (int c = 0; c < benchChannels; ++c)
-                output.getWritePointer (c)[i] = module->process (input.getSample (c, i), c, slicePosition, sliceLength, refreshCounter, refreshLength);
-            refreshCounter = (refreshCounter + 1) % refreshLength;
-        }
-        benchmark::DoNotOptimize (output.getWritePointer (0));
-        benchmark::ClobberMemory();
-    }
-    const auto samples = (double) state.iterations() * benchBlock * benchChannels;
-    state.counters["ns_per_sample"] = benchmark::Counter (samples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-} // namespace
+#include "support/BenchSupport.h"
 
 using namespace tamborel;
+using tamborel::bench::runModuleBench;
 
 static void DriveSaturation (benchmark::State& state)
 {

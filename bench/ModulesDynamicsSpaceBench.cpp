@@ -10,63 +10,10 @@
 #include "engine/modules/Reverb.h"
 #include "engine/modules/Spreader.h"
 
-#include <benchmark/benchmark.h>
-
-#include <memory>
-
-namespace
-{
-constexpr double benchRate = 48000.0;
-constexpr int benchBlock = 512;
-constexpr int benchChannels = 2;
-
-juce::AudioBuffer<float> noiseBlock()
-{
-    juce::AudioBuffer<float> block (benchChannels, benchBlock);
-    juce::Random random (42);
-    for (int c = 0; c < benchChannels; ++c)
-        for (int i = 0; i < benchBlock; ++i)
-            block.setSample (c, i, random.nextFloat() * 2.0f - 1.0f);
-    return block;
-}
-
-void reportPerSample (benchmark::State& state)
-{
-    const auto samples = (double) state.iterations() * benchBlock * benchChannels;
-    state.counters["ns_per_sample"] = benchmark::Counter (samples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-
-template <typename Module, typename Configure>
-void runModuleBench (benchmark::State& state, Configure configure)
-{
-    auto module = std::make_unique<Module>();
-    module->setMix (100.0f);
-    module->setMixRange (100.0f);
-    configure (*module);
-    module->prepare ({ benchRate, (juce::uint32) benchBlock, (juce::uint32) benchChannels });
-    module->reset();
-
-    const auto source = noiseBlock();
-    juce::AudioBuffer<float> sink (benchChannels, benchBlock);
-    juce::ScopedNoDenormals noDenormals;
-    const int sliceLength = (int) (0.1 * benchRate), refreshLength = (int) (0.25 * benchRate);
-    int refreshCounter = 0;
-    for (auto _ : state)
-    {
-        for (int i = 0; i < benchBlock; ++i)
-        {
-            const auto slicePosition = refreshCounter % sliceLength;
-            for (int c = 0; c < benchChannels; ++c)
-                sink.getWritePointer (c)[i] = module->process (source.getSample (c, i), c, slicePosition, sliceLength, refreshCounter, refreshLength);
-            refreshCounter = (refreshCounter + 1) % refreshLength;
-        }
-        benchmark::ClobberMemory();
-    }
-    reportPerSample (state);
-}
-} // namespace
+#include "support/BenchSupport.h"
 
 using namespace tamborel;
+using namespace tamborel::bench;
 
 static void DynamicsDeesser (benchmark::State& state)
 {
@@ -95,9 +42,9 @@ static void DynamicsLimiter (benchmark::State& state)
     limiter->setMixRange (100.0f);
     limiter->setThreshold (-12.0f);
     limiter->setThresholdRange (-12.0f);
-    limiter->prepare ({ benchRate, (juce::uint32) benchBlock, (juce::uint32) benchChannels });
+    limiter->prepare ({ sampleRate, (juce::uint32) blockSize, (juce::uint32) numChannels });
     const auto source = noiseBlock();
-    juce::AudioBuffer<float> block (benchChannels, benchBlock);
+    juce::AudioBuffer<float> block (numChannels, blockSize);
     juce::ScopedNoDenormals noDenormals;
     for (auto _ : state)
     {

@@ -8,62 +8,20 @@
 #include "engine/modules/Tremolo.h"
 #include "engine/modules/Vibrato.h"
 
-#include <benchmark/benchmark.h>
-
-#include <memory>
+#include "support/BenchSupport.h"
 
 namespace
 {
-constexpr double benchRate = 48000.0;
-constexpr int benchBlock = 512;
-constexpr int benchChannels = 2;
-
 template <typename Module, typename Owner>
 void setBoth (Module& module, void (Owner::*set) (float), void (Owner::*setRange) (float), float value)
 {
     (module.*set) (value);
     (module.*setRange) (value);
 }
-
-template <typename Module, typename Configure>
-void runModuleBench (benchmark::State& state, Configure configure)
-{
-    auto module = std::make_unique<Module>();
-    setBoth (*module, &tamborel::ModuleBase::setMix, &tamborel::ModuleBase::setMixRange, 100.0f);
-    configure (*module);
-    module->prepare ({ benchRate, (juce::uint32) benchBlock, (juce::uint32) benchChannels });
-    module->reset();
-
-    juce::AudioBuffer<float> block (benchChannels, benchBlock);
-    juce::Random random (42);
-    for (int c = 0; c < benchChannels; ++c)
-        for (int i = 0; i < benchBlock; ++i)
-            block.setSample (c, i, random.nextFloat() * 2.0f - 1.0f);
-
-    juce::ScopedNoDenormals noDenormals;
-    const int sliceLength = (int) (0.1 * benchRate), refreshLength = (int) (0.25 * benchRate);
-    int refreshCounter = 0;
-    for (auto _ : state)
-    {
-        for (int i = 0; i < benchBlock; ++i)
-        {
-            const auto slicePosition = refreshCounter % sliceLength;
-            for (int c = 0; c < benchChannels; ++c)
-            {
-                auto* data = block.getWritePointer (c);
-                // Feed back lightly so the optimiser cannot drop the work, without letting it grow.
-                data[i] = 0.5f * module->process (data[i], c, slicePosition, sliceLength, refreshCounter, refreshLength);
-            }
-            refreshCounter = (refreshCounter + 1) % refreshLength;
-        }
-        benchmark::ClobberMemory();
-    }
-    const auto samples = (double) state.iterations() * benchBlock * benchChannels;
-    state.counters["ns_per_sample"] = benchmark::Counter (samples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
 } // namespace
 
 using namespace tamborel;
+using tamborel::bench::runModuleBench;
 
 static void ModulationVibrato (benchmark::State& state)
 {

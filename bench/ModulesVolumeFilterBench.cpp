@@ -9,51 +9,17 @@
 #include "engine/modules/Phone.h"
 #include "engine/modules/Sidechain.h"
 
-#include <benchmark/benchmark.h>
-
-#include <functional>
+#include "support/BenchSupport.h"
 
 namespace
 {
 using namespace tamborel;
 
-constexpr double benchRate = 48000.0;
-constexpr int benchBlock = 512;
-constexpr int benchChannels = 2;
-
-template <typename Module>
-void runModule (benchmark::State& state, const std::function<void (Module&)>& configure)
+/** Quarter-scale noise, so the gate and the resonant filters work in their usual range. */
+template <typename Module, typename Configure>
+void runModule (benchmark::State& state, Configure configure)
 {
-    Module module;
-    configure (module);
-    module.prepare ({ benchRate, (juce::uint32) benchBlock, (juce::uint32) benchChannels });
-    module.reset();
-
-    juce::AudioBuffer<float> block (benchChannels, benchBlock);
-    juce::Random random (7);
-    for (int c = 0; c < benchChannels; ++c)
-        for (int i = 0; i < benchBlock; ++i)
-            block.setSample (c, i, random.nextFloat() * 0.5f - 0.25f);
-
-    juce::ScopedNoDenormals noDenormals;
-    const int sliceLength = 4800, refreshLength = 12000;
-    int refreshCounter = 0;
-    for (auto _ : state)
-    {
-        for (int i = 0; i < benchBlock; ++i)
-        {
-            const auto slicePosition = refreshCounter % sliceLength;
-            for (int c = 0; c < benchChannels; ++c)
-            {
-                auto* data = block.getWritePointer (c);
-                data[i] = module.process (data[i], c, slicePosition, sliceLength, refreshCounter, refreshLength);
-            }
-            refreshCounter = (refreshCounter + 1) % refreshLength;
-        }
-        benchmark::DoNotOptimize (block.getReadPointer (0));
-    }
-    state.counters["ns_per_sample"] = benchmark::Counter ((double) state.iterations() * benchBlock * benchChannels,
-                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    bench::runModuleBench<Module> (state, configure, 0.25f);
 }
 
 void BM_Gate (benchmark::State& state)
