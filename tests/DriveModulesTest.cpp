@@ -6,6 +6,7 @@
 #include "engine/modules/Excite.h"
 #include "engine/modules/Saturate.h"
 #include "support/AudioChecks.h"
+#include "support/SampleStepping.h"
 
 #include <cfloat>
 
@@ -14,27 +15,6 @@ using namespace tamborel::test;
 
 namespace
 {
-/** Positions for a module driven one sample at a time: progress 0 unless asked. */
-struct Positions
-{
-    int slicePosition = 0, sliceLength = 1000, refreshCounter = 0, refreshLength = 2000;
-};
-
-template <typename Module>
-float step (Module& module, float sample, int channel = 0, Positions at = {})
-{
-    return module.process (sample, channel, at.slicePosition, at.sliceLength, at.refreshCounter, at.refreshLength);
-}
-
-template <typename Module>
-void prepareAt (Module& module, double sampleRate = 48000.0, int channels = 2)
-{
-    module.prepare ({ sampleRate, 512, (juce::uint32) channels });
-    module.reset();
-}
-
-float gainOf (float decibels) { return std::pow (10.0f, decibels / 20.0f); }
-
 /** Coefficients of a biquad keep both poles inside the unit circle. */
 bool isStable (const BiquadDesign& design)
 {

@@ -29,24 +29,6 @@ juce::AudioBuffer<float> sine (float frequency, float amplitude, int numChannels
             buffer.setSample (c, i, amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * i / sampleRate));
     return buffer;
 }
-
-juce::AudioBuffer<float> constantLevel (float level, int numChannels, int numSamples)
-{
-    juce::AudioBuffer<float> buffer (numChannels, numSamples);
-    for (int c = 0; c < numChannels; ++c)
-        juce::FloatVectorOperations::fill (buffer.getWritePointer (c), level, numSamples);
-    return buffer;
-}
-
-bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
-        return false;
-    for (int c = 0; c < a.getNumChannels(); ++c)
-        if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * (size_t) a.getNumSamples()) != 0)
-            return false;
-    return true;
-}
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -145,7 +127,7 @@ TEST (CompressorModule, SteadyGainMatchesTheStaticCurveWithMakeup)
             m.setMix (100.0f);
             m.setMixRange (100.0f);
         };
-        const auto output = renderModule<CompressorModule> (configure, constantLevel (c.level, 2, (int) rate), rate, 512);
+        const auto output = renderModule<CompressorModule> (configure, constantSignal (c.level, 2, (int) rate), rate, 512);
         const auto curve = designCompressorCurve (1.0f, 4.0f, -12.0f, (float) rate);
         const auto expected = c.level * curve.makeupGain * compressorStaticGain (c.level, curve);
         for (int channel = 0; channel < 2; ++channel)
@@ -212,15 +194,7 @@ TEST (CompressorModule, ReleaseRisesFiveDecibelsPerReleaseTime)
 
 TEST (CompressorModule, MixZeroAppliesOnlyTheGains)
 {
-    const auto input = makeSignal (Signal::fullScaleNoise, 2, 2048, 48000.0);
-    const auto output = renderModule<CompressorModule> ([] (CompressorModule& m) {
-        m.setInput (6.0f);
-        m.setInputRange (6.0f);
-        m.setOutput (-3.0f);
-        m.setOutputRange (-3.0f);
-    }, input, 48000.0, 512);
-    for (int i = 0; i < input.getNumSamples(); ++i)
-        ASSERT_EQ (output.getSample (0, i), input.getSample (0, i) * std::pow (10.0f, 6.0f / 20.0f) * std::pow (10.0f, -3.0f / 20.0f));
+    expectMixZeroGives<CompressorModule> ([] (CompressorModule&) {}, 6.0f, -3.0f, true, { 48000.0, 2048, 512 });
 }
 
 // ---------------------------------------------------------------------------
@@ -429,7 +403,7 @@ TEST (LimiterModule, BlocksLongerThanPreparedRunInPiecesWithoutAJump)
     long allocations = -1;
     const auto oversized = renderLimiter (configure, input, rate, 512, 4096, &allocations);
     const auto fitting = renderLimiter (configure, input, rate, 512, 512);
-    EXPECT_TRUE (identical (oversized, fitting));
+    EXPECT_TRUE (bitIdentical (oversized, fitting));
     EXPECT_EQ (allocations, 0);
     EXPECT_LE (peakOf (oversized), 1.0f);
 
@@ -485,7 +459,7 @@ TEST (DynamicsCaches, CachedRendersAreBitIdenticalToRecomputingEverySample)
             m.setOutputRange (-6.0f);
         };
     };
-    EXPECT_TRUE (identical (renderModule<DeessModule> (deess (true), input, rate, 512), renderModule<DeessModule> (deess (false), input, rate, 512)));
+    EXPECT_TRUE (bitIdentical (renderModule<DeessModule> (deess (true), input, rate, 512), renderModule<DeessModule> (deess (false), input, rate, 512)));
 
     const auto compressor = [] (bool caching) {
         return [caching] (CompressorModule& m) {
@@ -501,7 +475,7 @@ TEST (DynamicsCaches, CachedRendersAreBitIdenticalToRecomputingEverySample)
             m.setOutputRange (-6.0f);
         };
     };
-    EXPECT_TRUE (identical (renderModule<CompressorModule> (compressor (true), input, rate, 512),
+    EXPECT_TRUE (bitIdentical (renderModule<CompressorModule> (compressor (true), input, rate, 512),
                             renderModule<CompressorModule> (compressor (false), input, rate, 512)));
 }
 

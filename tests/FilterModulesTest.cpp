@@ -7,18 +7,12 @@
 #include "engine/modules/Phone.h"
 #include "plugin/Parameters.h"
 #include "support/AudioChecks.h"
+#include "support/SampleStepping.h"
 
 namespace
 {
 using namespace tamborel;
 using namespace tamborel::test;
-
-template <typename Module>
-void prepareModule (Module& module, double sampleRate, int numChannels = 2)
-{
-    module.prepare ({ sampleRate, 512, (juce::uint32) numChannels });
-    module.reset();
-}
 
 template <typename Module>
 void setSteady (Module& module, float frequency, float q, float slope)
@@ -104,7 +98,7 @@ void expectSlopeResponses (FilterKind kind)
         {
             Module module;
             setSteady (module, (float) cutoff, c.q, (float) c.slope);
-            prepareModule (module, sampleRate);
+            prepareAt (module, sampleRate);
             const auto expected = slopeDb (kind, c.slope, frequency, cutoff, c.q, sampleRate);
             const auto measured = measuredGainDb (module, frequency, sampleRate);
             SCOPED_TRACE ("slope " + std::to_string (c.slope) + ", Q " + std::to_string (c.q) + ", " + std::to_string (frequency) + " Hz");
@@ -137,7 +131,7 @@ TEST (LowPass, WorkedGainsAtTheCutoff)
     {
         LowPassModule module;
         setSteady (module, 2000.0f, 0.707f, (float) c.slope);
-        prepareModule (module, 44100.0);
+        prepareAt (module, 44100.0);
         EXPECT_NEAR (juce::Decibels::gainToDecibels (module.chainMagnitudeAt (0, 2000.0)), c.expectedDb, 0.02) << c.slope;
     }
 }
@@ -160,7 +154,7 @@ TEST (LowPass, CutoffIsKeptBelowNyquistAndAboveTwentyHertz)
     {
         LowPassModule module;
         setSteady (module, c.frequency, 0.707f, 4.0f);
-        prepareModule (module, c.sampleRate);
+        prepareAt (module, c.sampleRate);
         const auto expected = normalised (ArrayDesigns::makeLowPass (c.sampleRate, c.configured, 0.707f));
         const auto actual = module.getChain (0)[0].getDesign();
         for (size_t k = 0; k < 6; ++k)
@@ -201,7 +195,7 @@ TEST (LowPass, FullResonanceStaysBounded)
     setSteady (module, 1000.0f, 18.0f, 0.0f);
     module.setInput (24.0f);
     module.setInputRange (24.0f);
-    prepareModule (module, 48000.0);
+    prepareAt (module, 48000.0);
     auto block = makeSignal (Signal::sine440, 1, 48000, 48000.0);
     for (int i = 0; i < block.getNumSamples(); ++i)
         block.setSample (0, i, 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 1000.0 * i / 48000.0));
@@ -219,7 +213,7 @@ TEST (LowPass, SlopeSwitchesNeitherClickNorAllocate)
     const auto render = [&] (bool switching, long& allocations) {
         LowPassModule module;
         setSteady (module, 2000.0f, 0.707f, 2.0f);
-        prepareModule (module, sampleRate);
+        prepareAt (module, sampleRate);
         auto block = makeSignal (Signal::sine440, 1, 44100, sampleRate);
         for (int i = 0; i < block.getNumSamples(); ++i)
             block.setSample (0, i, 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 100.0 * i / sampleRate));
@@ -257,7 +251,7 @@ TEST (LowPass, SlopeChangeWaitsForTheNextRebuild)
 {
     LowPassModule module;
     setSteady (module, 1000.0f, 0.707f, 0.0f);
-    prepareModule (module, 48000.0);
+    prepareAt (module, 48000.0);
     const auto slopeDbAt = [&] (int slope, double cutoff) { return slopeDb (FilterKind::lowPass, slope, 4000.0, cutoff, 0.707, 48000.0); };
     const auto chainDb = [&] { return juce::Decibels::gainToDecibels (module.chainMagnitudeAt (0, 4000.0), -400.0); };
 
@@ -277,7 +271,7 @@ TEST (LowPass, CutoffFollowsItsRampAndMixZeroFreezesIt)
 {
     LowPassModule module;
     setSteady (module, 1000.0f, 0.707f, 2.0f);
-    prepareModule (module, 44100.0);
+    prepareAt (module, 44100.0);
     module.setFreq (2000.0f);
     module.setFreqRange (2000.0f);
     // 441 steps per 10 ms ramp; two channels step it twice per frame.
@@ -349,7 +343,7 @@ TEST (Telephone, MeasuredBandEdgesAtPeakZeroAndHundred)
             phone.setPeakRange (c.peak);
             phone.setMix (100.0f);
             phone.setMixRange (100.0f);
-            prepareModule (phone, sampleRate);
+            prepareAt (phone, sampleRate);
             EXPECT_NEAR (measuredGainDb (phone, frequency, sampleRate), referenceDb (frequency), 0.05) << "peak " << c.peak << " at " << frequency;
         }
     }
@@ -358,7 +352,7 @@ TEST (Telephone, MeasuredBandEdgesAtPeakZeroAndHundred)
     PhoneModule phone;
     phone.setPeak (0.0f);
     phone.setPeakRange (0.0f);
-    prepareModule (phone, sampleRate);
+    prepareAt (phone, sampleRate);
     EXPECT_LT (juce::Decibels::gainToDecibels (phone.magnitudeAt (0, 150.0)), -20.0);
     EXPECT_LT (juce::Decibels::gainToDecibels (phone.magnitudeAt (0, 12000.0)), -20.0);
     EXPECT_GT (juce::Decibels::gainToDecibels (phone.magnitudeAt (0, 2000.0)), -3.0);
@@ -373,11 +367,11 @@ TEST (Telephone, BandFollowsThePeakSweep)
     phone.setMix (100.0f);
     phone.setMixRange (100.0f);
     phone.setFollow (1);
-    prepareModule (phone, 48000.0);
+    prepareAt (phone, 48000.0);
 
     PhoneModule reference;
     reference.setPeak (50.0f);
-    prepareModule (reference, 48000.0);
+    prepareAt (reference, 48000.0);
 
     phone.process (0.1f, 0, 0, 4800, 24000, 48000);
     for (double frequency : { 570.0, 1140.0, 1200.0, 3300.0, 4400.0 })
@@ -390,7 +384,7 @@ TEST (Telephone, ThirdChannelPassesUnchanged)
     phone.setMix (100.0f);
     phone.setMixRange (100.0f);
     phone.setInput (12.0f);
-    prepareModule (phone, 44100.0, 3);
+    prepareAt (phone, 44100.0, 3);
     for (float sample : { 0.5f, -0.25f, 2.0f })
         EXPECT_EQ (phone.process (sample, 2, 0, 0, 0, 0), sample);
 }
@@ -416,41 +410,6 @@ void configureExtremeFilter (Module& m, float slope)
     m.setOutput (24.0f);
     m.setOutputRange (24.0f);
     m.setFollow (1);
-}
-
-template <typename Module>
-void expectChannelsIndependent (const std::function<void (Module&)>& configure)
-{
-    auto quiet = makeSignal (Signal::sine440, 2, 22050, 44100.0);
-    auto loud = quiet;
-    const auto noise = makeSignal (Signal::plus24dBNoise, 1, 22050, 44100.0);
-    loud.copyFrom (1, 0, noise, 0, 0, noise.getNumSamples());
-    quiet.clear (1, 0, quiet.getNumSamples());
-
-    const auto a = renderModule<Module> (configure, quiet, 44100.0, 512);
-    const auto b = renderModule<Module> (configure, loud, 44100.0, 512);
-    for (int i = 0; i < a.getNumSamples(); ++i)
-        ASSERT_EQ (a.getSample (0, i), b.getSample (0, i)) << "sample " << i;
-}
-
-template <typename Module>
-void expectMixZeroAppliesOnlyTheGains (const std::function<void (Module&)>& configure)
-{
-    constexpr float inputDb = 6.0f, outputDb = -3.0f;
-    const auto input = makeSignal (Signal::fullScaleNoise, 2, 4410, 44100.0);
-    const auto output = renderModule<Module> ([&] (Module& m) {
-        configure (m);
-        m.setMix (0.0f);
-        m.setMixRange (0.0f);
-        m.setInput (inputDb);
-        m.setInputRange (inputDb);
-        m.setOutput (outputDb);
-        m.setOutputRange (outputDb);
-    },
-                                              input, 44100.0, 64);
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < input.getNumSamples(); ++i)
-            ASSERT_EQ (output.getSample (c, i), input.getSample (c, i) * decibelGain (inputDb) * decibelGain (outputDb)) << c << ", " << i;
 }
 } // namespace
 
@@ -491,9 +450,9 @@ TEST (FilterModules, ChannelOneNeverDisturbsChannelZero)
 
 TEST (FilterModules, MixZeroAppliesOnlyTheGains)
 {
-    expectMixZeroAppliesOnlyTheGains<LowPassModule> ([] (LowPassModule& m) { setSteady (m, 500.0f, 10.0f, 4.0f); });
-    expectMixZeroAppliesOnlyTheGains<HighPassModule> ([] (HighPassModule& m) { setSteady (m, 500.0f, 10.0f, 4.0f); });
-    expectMixZeroAppliesOnlyTheGains<PhoneModule> ([] (PhoneModule& m) { m.setPeak (100.0f); });
+    expectMixZeroGives<LowPassModule> ([] (LowPassModule& m) { setSteady (m, 500.0f, 10.0f, 4.0f); }, 6.0f, -3.0f, true);
+    expectMixZeroGives<HighPassModule> ([] (HighPassModule& m) { setSteady (m, 500.0f, 10.0f, 4.0f); }, 6.0f, -3.0f, true);
+    expectMixZeroGives<PhoneModule> ([] (PhoneModule& m) { m.setPeak (100.0f); }, 6.0f, -3.0f, true);
 }
 
 TEST (FilterModules, EngineOutputDoesNotDependOnBlockSize)

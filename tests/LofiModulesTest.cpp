@@ -6,6 +6,7 @@
 #include "engine/modules/Lofi.h"
 #include "engine/modules/Vinyl.h"
 #include "support/AudioChecks.h"
+#include "support/SampleStepping.h"
 
 #include <cfloat>
 #include <set>
@@ -15,26 +16,6 @@ using namespace tamborel::test;
 
 namespace
 {
-struct Positions
-{
-    int slicePosition = 0, sliceLength = 1000, refreshCounter = 0, refreshLength = 2000;
-};
-
-template <typename Module>
-float step (Module& module, float sample, int channel = 0, Positions at = {})
-{
-    return module.process (sample, channel, at.slicePosition, at.sliceLength, at.refreshCounter, at.refreshLength);
-}
-
-template <typename Module>
-void prepareAt (Module& module, double sampleRate = 48000.0, int channels = 2)
-{
-    module.prepare ({ sampleRate, 512, (juce::uint32) channels });
-    module.reset();
-}
-
-float gainOf (float decibels) { return std::pow (10.0f, decibels / 20.0f); }
-
 /** Lengths of the runs of equal neighbouring samples, the last (possibly cut) run left out. */
 std::vector<int> runLengths (const std::vector<float>& samples)
 {

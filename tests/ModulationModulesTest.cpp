@@ -56,14 +56,6 @@ juce::AudioBuffer<float> sine (double frequency, int numChannels, int numSamples
     return buffer;
 }
 
-juce::AudioBuffer<float> constant (float value, int numChannels, int numSamples)
-{
-    juce::AudioBuffer<float> buffer (numChannels, numSamples);
-    for (int c = 0; c < numChannels; ++c)
-        juce::FloatVectorOperations::fill (buffer.getWritePointer (c), value, numSamples);
-    return buffer;
-}
-
 void expectChannelsIdentical (const juce::AudioBuffer<float>& buffer)
 {
     for (int i = 0; i < buffer.getNumSamples(); ++i)
@@ -228,7 +220,7 @@ TEST (Tremolo, FourHertzRepeatsEveryTwelveThousandFramesInStep)
     setBoth (*tremolo, &TremoloModule::setMix, &TremoloModule::setMixRange, 100.0f);
     setBoth (*tremolo, &TremoloModule::setDepth, &TremoloModule::setDepthRange, 100.0f);
     setBoth (*tremolo, &TremoloModule::setSpeed, &TremoloModule::setSpeedRange, 4.0f);
-    const auto gain = run (*tremolo, constant (1.0f, 2, 4 * period)); // a DC input shows the gain
+    const auto gain = run (*tremolo, constantSignal (1.0f, 2, 4 * period)); // a DC input shows the gain
 
     expectChannelsIdentical (gain);
     EXPECT_LT (largestDifference (gain, 0, 0, gain, 0, period, 3 * period), 1.0e-5f);

@@ -40,16 +40,6 @@ int firstNonZero (const juce::AudioBuffer<float>& buffer, int channel)
     return -1;
 }
 
-bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
-        return false;
-    for (int c = 0; c < a.getNumChannels(); ++c)
-        if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * (size_t) a.getNumSamples()) != 0)
-            return false;
-    return true;
-}
-
 float rmsOf (const juce::AudioBuffer<float>& buffer, int start, int length)
 {
     double sum = 0.0;
@@ -164,15 +154,7 @@ TEST (DelayModule, MonoCases)
 
 TEST (DelayModule, MixZeroAppliesOnlyTheGainsAndNotANumberDoesNotStick)
 {
-    const auto input = makeSignal (Signal::fullScaleNoise, 2, 4096, 48000.0);
-    const auto output = renderModule<DelayModule> ([] (DelayModule& m) {
-        m.setInput (6.0f);
-        m.setInputRange (6.0f);
-        m.setOutput (-12.0f);
-        m.setOutputRange (-12.0f);
-    }, input, 48000.0, 512);
-    for (int i = 0; i < input.getNumSamples(); ++i)
-        ASSERT_EQ (output.getSample (1, i), input.getSample (1, i) * decibelGain (6.0f) * decibelGain (-12.0f));
+    expectMixZeroGives<DelayModule> ([] (DelayModule&) {}, 6.0f, -12.0f, true, { 48000.0, 4096, 512 });
 
     auto poisoned = makeSignal (Signal::fullScaleNoise, 2, 48000, 48000.0);
     poisoned.setSample (0, 10, std::numeric_limits<float>::quiet_NaN());
@@ -206,7 +188,7 @@ TEST (ReverbModule, MixZeroIsIdentity)
 {
     const auto input = makeSignal (Signal::fullScaleNoise, 2, 8192, 44100.0);
     const auto output = renderModule<ReverbModule> ([] (ReverbModule& m) { m.setTail (10.0f); }, input, 44100.0, 512);
-    EXPECT_TRUE (identical (output, input));
+    EXPECT_TRUE (bitIdentical (output, input));
 }
 
 TEST (ReverbModule, SixtySecondsOfNoiseAtLongestTailAndFullDiffusionStayBounded)
@@ -413,7 +395,7 @@ TEST (SpreaderModule, OneChannelLeavesTheSignalAsItIs)
         m.setMix (100.0f);
         m.setMixRange (100.0f);
     }, input, 48000.0, 512);
-    EXPECT_TRUE (identical (output, input));
+    EXPECT_TRUE (bitIdentical (output, input));
 }
 
 TEST (SpreaderModule, AddsTheDelayedCopyToOneSideAndTakesItFromTheOther)
@@ -526,7 +508,7 @@ TEST (SpaceCaches, CachedRendersAreBitIdenticalToRecomputingEverySample)
             m.setTimeRange (100.0f);
         };
     };
-    EXPECT_TRUE (identical (renderModule<DelayModule> (delay (true), input, rate, 512), renderModule<DelayModule> (delay (false), input, rate, 512)));
+    EXPECT_TRUE (bitIdentical (renderModule<DelayModule> (delay (true), input, rate, 512), renderModule<DelayModule> (delay (false), input, rate, 512)));
     const auto reverb = [&] (bool caching) {
         return [=] (ReverbModule& m) {
             gains (m);
@@ -536,7 +518,7 @@ TEST (SpaceCaches, CachedRendersAreBitIdenticalToRecomputingEverySample)
             m.setTailRange (8.0f);
         };
     };
-    EXPECT_TRUE (identical (renderModule<ReverbModule> (reverb (true), input, rate, 512), renderModule<ReverbModule> (reverb (false), input, rate, 512)));
+    EXPECT_TRUE (bitIdentical (renderModule<ReverbModule> (reverb (true), input, rate, 512), renderModule<ReverbModule> (reverb (false), input, rate, 512)));
     const auto spread = [&] (bool caching) {
         return [=] (SpreaderModule& m) {
             gains (m);
@@ -544,7 +526,7 @@ TEST (SpaceCaches, CachedRendersAreBitIdenticalToRecomputingEverySample)
             m.setWidthRange (0.0f);
         };
     };
-    EXPECT_TRUE (identical (renderModule<SpreaderModule> (spread (true), input, rate, 512), renderModule<SpreaderModule> (spread (false), input, rate, 512)));
+    EXPECT_TRUE (bitIdentical (renderModule<SpreaderModule> (spread (true), input, rate, 512), renderModule<SpreaderModule> (spread (false), input, rate, 512)));
 }
 
 TEST (SpaceTorture, DelayReverbAndSpreadSurviveEveryRateAndBlockSize)

@@ -7,6 +7,7 @@
 #include "engine/modules/Sidechain.h"
 #include "plugin/Parameters.h"
 #include "support/AudioChecks.h"
+#include "support/SampleStepping.h"
 
 #include <thread>
 
@@ -16,13 +17,6 @@ using namespace tamborel;
 using namespace tamborel::test;
 
 constexpr float halfPi = juce::MathConstants<float>::halfPi;
-
-template <typename Module>
-void prepareModule (Module& module, double sampleRate, int numChannels = 2)
-{
-    module.prepare ({ sampleRate, 512, (juce::uint32) numChannels });
-    module.reset();
-}
 
 /** Processes one sample of a channel in the middle of a long slice (no edge ramps, progress 0). */
 template <typename Module>
@@ -134,7 +128,7 @@ TEST (Gate, OpensOnlyAboveTheThreshold)
         gate.setThresholdRange (c.threshold);
         gate.setMix (100.0f);
         gate.setMixRange (100.0f);
-        prepareModule (gate, 48000.0);
+        prepareAt (gate, 48000.0);
         float out = 0.0f;
         for (int i = 0; i < 4800; ++i)
             out = processSteady (gate, c.level);
@@ -158,7 +152,7 @@ TEST (Gate, AttackAndReleaseMatchTheirTimeConstants)
     gate.setReleaseRange (50.0f);
     gate.setMix (100.0f);
     gate.setMixRange (100.0f);
-    prepareModule (gate, 48000.0);
+    prepareAt (gate, 48000.0);
 
     const auto oneTimeConstant = 1.0f - std::exp (-1.0f);
     int attackSamples = 0;
@@ -186,7 +180,7 @@ TEST (Gate, MixZeroLeavesSampleAndEnvelopeAlone)
     gate.setThreshold (-60.0f);
     gate.setMix (100.0f);
     gate.setMixRange (100.0f);
-    prepareModule (gate, 44100.0);
+    prepareAt (gate, 44100.0);
     for (int i = 0; i < 100; ++i)
         processSteady (gate, 0.5f);
     const auto envelope = gate.getEnvelope (0);
@@ -207,7 +201,7 @@ TEST (Gate, ThirdChannelPassesUnchanged)
     gate.setThresholdRange (0.0f);
     gate.setMix (100.0f);
     gate.setMixRange (100.0f);
-    prepareModule (gate, 44100.0, 3);
+    prepareAt (gate, 44100.0, 3);
     for (float sample : { 0.5f, -0.25f, 0.99f })
     {
         EXPECT_EQ (processSteady (gate, sample, 2), sample);
@@ -250,7 +244,7 @@ protected:
 TEST_F (SidechainFixture, PositionMapsOntoTheOneSecondCurve)
 {
     sidechain.setShape (3.0f);
-    prepareModule (sidechain, 44100.0);
+    prepareAt (sidechain, 44100.0);
     const auto* curve = sidechain.getShapeBuffer (3).getReadPointer (0);
     const auto between = [curve] (int i0, int i1, float fraction) { return (1.0f - fraction) * curve[i0] + fraction * curve[i1]; };
 
@@ -278,7 +272,7 @@ TEST_F (SidechainFixture, PositionMapsOntoTheOneSecondCurve)
 
 TEST_F (SidechainFixture, EveryShapeSlotIsUsed)
 {
-    prepareModule (sidechain, 44100.0);
+    prepareAt (sidechain, 44100.0);
     for (int slot = 0; slot < SidechainModule::numShapes; ++slot)
     {
         sidechain.setShape ((float) slot);
@@ -294,7 +288,7 @@ TEST_F (SidechainFixture, MixFadesInOverFiftyMilliseconds)
     sidechain.setVolRange (-60.1f);
     sidechain.setMix (0.0f);
     sidechain.setMixRange (0.0f);
-    prepareModule (sidechain, 48000.0);
+    prepareAt (sidechain, 48000.0);
     EXPECT_EQ (processSteady (sidechain, 1.0f), 1.0f);
 
     sidechain.setMix (100.0f);
@@ -319,7 +313,7 @@ TEST_F (SidechainFixture, StereoStepsTheSmoothersTwicePerFrame)
     sidechain.setVolRange (-60.1f);
     sidechain.setMix (0.0f);
     sidechain.setMixRange (0.0f);
-    prepareModule (sidechain, 48000.0);
+    prepareAt (sidechain, 48000.0);
     sidechain.setMix (100.0f);
     sidechain.setMixRange (100.0f);
 
@@ -339,7 +333,7 @@ TEST_F (SidechainFixture, SilentVolumeSilencesTheWetSide)
 {
     sidechain.setVol (-60.1f);
     sidechain.setVolRange (-60.1f);
-    prepareModule (sidechain, 44100.0);
+    prepareAt (sidechain, 44100.0);
     for (int position : { 0, 1000, 20000 })
         EXPECT_EQ (sidechain.process (0.8f, 0, position, 44100, position, 44100), 0.0f);
 }
@@ -347,7 +341,7 @@ TEST_F (SidechainFixture, SilentVolumeSilencesTheWetSide)
 TEST_F (SidechainFixture, RefreshFollowSquaresTheClosingRamp)
 {
     sidechain.setFollowMode (1);
-    prepareModule (sidechain, 48000.0);
+    prepareAt (sidechain, 48000.0);
     const auto& ramps = sidechain.getFadeHandler();
     const int period = 48000;
     for (int position : { 100, 24000, 47700, 47999 })
@@ -365,7 +359,7 @@ TEST_F (SidechainFixture, FollowChangeIsCarriedOutByTheAudioThread)
     sidechain.setVolRange (-60.1f);
     sidechain.setMix (0.0f);
     sidechain.setMixRange (0.0f);
-    prepareModule (sidechain, 48000.0);
+    prepareAt (sidechain, 48000.0);
     sidechain.setMix (100.0f);
     sidechain.setMixRange (100.0f);
     for (int i = 0; i < 100; ++i)
@@ -394,7 +388,7 @@ TEST_F (SidechainFixture, FollowChangeIsCarriedOutByTheAudioThread)
 
 TEST_F (SidechainFixture, FollowChangesRacingTheAudioThreadStayClean)
 {
-    prepareModule (sidechain, 48000.0);
+    prepareAt (sidechain, 48000.0);
     std::atomic<bool> running { true };
     std::thread transfer ([&] {
         for (int i = 0; running.load(); ++i)
@@ -439,7 +433,7 @@ TEST (Fade, RisesFromSilenceAcrossTheSlice)
     fade.setMix (100.0f);
     fade.setMixRange (100.0f);
     fade.setCurve (0.0f);
-    prepareModule (fade, 48000.0);
+    prepareAt (fade, 48000.0);
 
     // Linear: the level in dB rises linearly, away from the 10 ms edges.
     const int slice = 48000;
@@ -474,7 +468,7 @@ TEST (Fade, EqualVolumesMakeTheCurveIrrelevant)
     fade.setVolRange (-12.0f);
     fade.setMix (100.0f);
     fade.setMixRange (100.0f);
-    prepareModule (fade, 44100.0);
+    prepareAt (fade, 44100.0);
     for (float curve : { 0.0f, 1.0f, 2.0f })
     {
         fade.setCurve (curve);
@@ -488,7 +482,7 @@ TEST (Fade, NeedsASliceAndAPeriod)
     fade.setVol (-60.1f);
     fade.setMix (100.0f);
     fade.setInput (6.0f);
-    prepareModule (fade, 44100.0);
+    prepareAt (fade, 44100.0);
     EXPECT_EQ (fade.process (0.5f, 0, 10, 0, 10, 100), 0.5f);
     EXPECT_EQ (fade.process (0.5f, 0, 10, 100, 10, 0), 0.5f);
 }
@@ -535,49 +529,6 @@ TEST (VolumeShapers, SurviveExtremeSettings)
         m.setOutputRange (-24.0f);
     });
 }
-
-namespace
-{
-/** With steady settings, what channel 1 carries never changes channel 0. */
-template <typename Module>
-void expectChannelsIndependent (const std::function<void (Module&)>& configure)
-{
-    auto quiet = makeSignal (Signal::sine440, 2, 22050, 44100.0);
-    auto loud = quiet;
-    const auto noise = makeSignal (Signal::plus24dBNoise, 1, 22050, 44100.0);
-    loud.copyFrom (1, 0, noise, 0, 0, noise.getNumSamples());
-    quiet.clear (1, 0, quiet.getNumSamples());
-
-    const auto a = renderModule<Module> (configure, quiet, 44100.0, 512);
-    const auto b = renderModule<Module> (configure, loud, 44100.0, 512);
-    for (int i = 0; i < a.getNumSamples(); ++i)
-        ASSERT_EQ (a.getSample (0, i), b.getSample (0, i)) << "sample " << i;
-}
-
-/** Mix 0 through a module: the sample times a fixed factor, exactly. */
-template <typename Module>
-void expectMixZeroGives (const std::function<void (Module&)>& configure, float inputDb, float outputDb, bool gainsApply)
-{
-    const auto input = makeSignal (Signal::fullScaleNoise, 2, 4410, 44100.0);
-    const auto output = renderModule<Module> ([&] (Module& m) {
-        configure (m);
-        m.setMix (0.0f);
-        m.setMixRange (0.0f);
-        m.setInput (inputDb);
-        m.setInputRange (inputDb);
-        m.setOutput (outputDb);
-        m.setOutputRange (outputDb);
-    },
-                                              input, 44100.0, 64);
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < input.getNumSamples(); ++i)
-        {
-            const auto x = input.getSample (c, i);
-            const auto expected = gainsApply ? x * decibelGain (inputDb) * decibelGain (outputDb) : x;
-            ASSERT_EQ (output.getSample (c, i), expected) << "channel " << c << " sample " << i;
-        }
-}
-} // namespace
 
 TEST (VolumeShapers, ChannelOneNeverDisturbsChannelZero)
 {

@@ -1,5 +1,7 @@
 #include "AudioChecks.h"
 
+#include <cstring>
+
 namespace tamborel::test
 {
 const char* signalName (Signal signal)
@@ -157,5 +159,22 @@ void expectProcessorSurvivesTorture (const std::function<void (PlayingProcessor&
                 if (testing::Test::HasFailure())
                     return;
             }
+}
+bool bitIdentical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+        return false;
+    for (int c = 0; c < a.getNumChannels(); ++c)
+        if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * (size_t) a.getNumSamples()) != 0)
+            return false;
+    return true;
+}
+
+juce::AudioBuffer<float> constantSignal (float value, int numChannels, int numSamples)
+{
+    juce::AudioBuffer<float> buffer (numChannels, numSamples);
+    for (int c = 0; c < numChannels; ++c)
+        juce::FloatVectorOperations::fill (buffer.getWritePointer (c), value, numSamples);
+    return buffer;
 }
 } // namespace tamborel::test

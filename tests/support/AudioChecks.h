@@ -126,6 +126,61 @@ void expectModuleSurvivesTorture (const std::function<void (Module&)>& configure
             }
 }
 
+/** With steady settings, what channel 1 carries never changes channel 0. */
+template <typename Module>
+void expectChannelsIndependent (const std::function<void (Module&)>& configure)
+{
+    auto quiet = makeSignal (Signal::sine440, 2, 22050, 44100.0);
+    auto loud = quiet;
+    const auto noise = makeSignal (Signal::plus24dBNoise, 1, 22050, 44100.0);
+    loud.copyFrom (1, 0, noise, 0, 0, noise.getNumSamples());
+    quiet.clear (1, 0, quiet.getNumSamples());
+
+    const auto a = renderModule<Module> (configure, quiet, 44100.0, 512);
+    const auto b = renderModule<Module> (configure, loud, 44100.0, 512);
+    for (int i = 0; i < a.getNumSamples(); ++i)
+        ASSERT_EQ (a.getSample (0, i), b.getSample (0, i)) << "sample " << i;
+}
+
+/** The render a mix-0 check runs: full-scale noise, stereo. */
+struct MixZeroRun
+{
+    double sampleRate = 44100.0;
+    int numSamples = 4410;
+    int blockSize = 64;
+};
+
+/** Mix 0 through a module: every sample times the input and output gains
+    (or untouched, where the module's off case skips them), exactly. */
+template <typename Module>
+void expectMixZeroGives (const std::function<void (Module&)>& configure, float inputDb, float outputDb, bool gainsApply, MixZeroRun run = {})
+{
+    const auto input = makeSignal (Signal::fullScaleNoise, 2, run.numSamples, run.sampleRate);
+    const auto output = renderModule<Module> ([&] (Module& m) {
+        configure (m);
+        m.setMix (0.0f);
+        m.setMixRange (0.0f);
+        m.setInput (inputDb);
+        m.setInputRange (inputDb);
+        m.setOutput (outputDb);
+        m.setOutputRange (outputDb);
+    },
+                                              input, run.sampleRate, run.blockSize);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < input.getNumSamples(); ++i)
+        {
+            const auto x = input.getSample (c, i);
+            const auto expected = gainsApply ? x * decibelGain (inputDb) * decibelGain (outputDb) : x;
+            ASSERT_EQ (output.getSample (c, i), expected) << "channel " << c << " sample " << i;
+        }
+}
+
+/** Same channels, same length, every sample equal to the bit. */
+bool bitIdentical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b);
+
+/** A buffer holding one value on every channel. */
+juce::AudioBuffer<float> constantSignal (float value, int numChannels, int numSamples);
+
 /** Same output whatever the block size (1, 64, 512 by default). */
 void expectBlockSizeInvariant (const std::function<juce::AudioBuffer<float> (int blockSize)>& render,
                                const std::vector<int>& blockSizes = { 1, 64, 512 });
