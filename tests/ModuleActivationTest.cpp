@@ -173,7 +173,7 @@ TEST_F (ModuleActivation, AudioThreadRunsWhileOtherThreadsChangeParameters)
         }
     });
     auto changer = [&] (const std::vector<juce::String>& ids) {
-        juce::Random random (ids.size());
+        juce::Random random ((juce::int64) ids.size());
         for (int i = 0; i < 300; ++i)
             for (const auto& id : ids)
             {

@@ -294,11 +294,11 @@ void StutterMainModule::startOver() noexcept
 
 float StutterMainModule::sliceEdgeGain (int position) const noexcept
 {
-    const auto fade = (float) edgeFadeLength;
+    const auto fadeLength = (float) edgeFadeLength;
     if (position < edgeFadeLength)
-        return std::sin (juce::jlimit (0.0f, 1.0f, (float) position / fade) * halfPi);
+        return std::sin (juce::jlimit (0.0f, 1.0f, (float) position / fadeLength) * halfPi);
     if (position > sliceLength - edgeFadeLength)
-        return std::cos (juce::jlimit (0.0f, 1.0f, (float) (position - (sliceLength - edgeFadeLength)) / fade) * halfPi);
+        return std::cos (juce::jlimit (0.0f, 1.0f, (float) (position - (sliceLength - edgeFadeLength)) / fadeLength) * halfPi);
     return 1.0f;
 }
 

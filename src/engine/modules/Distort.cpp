@@ -10,8 +10,6 @@ namespace
         return fraction > 0.0f ? (fraction < 1.0f ? fraction : 1.0f) : 0.0f;
     }
 
-    float signOf (float value) noexcept { return value > 0.0f ? 1.0f : -1.0f; }
-
     // Below this the step count a / T converts to an int exactly as it is.
     constexpr float largestDirectStepCount = 16777216.0f; // 2^24
 } // namespace
