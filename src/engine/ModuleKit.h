@@ -25,6 +25,18 @@ inline float limitTo (float value, float lowest, float highest) noexcept
 
 inline float clampUnit (float value) noexcept { return limitTo (value, 0.0f, 1.0f); }
 
+/** The sine of an oscillator's phase, then the phase advanced by one sample at
+    this rate. The phase is kept in double so slow rates stay on pitch at high
+    sample rates. */
+inline float sineThenAdvance (double& phase, float rateHz, float sampleRate) noexcept
+{
+    const auto value = (float) std::sin (phase);
+    phase += juce::MathConstants<double>::twoPi * (double) rateHz / (double) sampleRate;
+    if (phase >= juce::MathConstants<double>::twoPi)
+        phase -= juce::MathConstants<double>::twoPi;
+    return value;
+}
+
 /** The positions the chain hands every module with each sample. */
 struct ChainPosition
 {

@@ -61,11 +61,8 @@ float ChorusModule::process (float sample, int channel, int slicePosition, int s
         voice.ring[(size_t) voice.writeIndex] = written;
         voice.writeIndex = (voice.writeIndex + 1) & ringMask;
 
-        const auto lfo = (float) std::sin (voice.phase);
         const auto voiceRate = limitTo (sweptRate * rateFactors[(size_t) k], 0.01f, 50.0f);
-        voice.phase += juce::MathConstants<double>::twoPi * (double) voiceRate / (double) sampleRate;
-        while (voice.phase >= juce::MathConstants<double>::twoPi)
-            voice.phase -= juce::MathConstants<double>::twoPi;
+        const auto lfo = sineThenAdvance (voice.phase, voiceRate, sampleRate);
 
         // A delay of 1 reads the sample just written.
         auto delay = limitTo (voice.delay + lfo * modulationDepth, 1.0f, (float) ringMask);
