@@ -163,12 +163,12 @@ public:
     void setFollow (int newFollow) noexcept { follow.store (newFollow, std::memory_order_relaxed); }
     int getFollow() const noexcept { return follow.load (std::memory_order_relaxed); }
 
-    void setMix (float v) noexcept { mix.set (v); }
-    void setMixRange (float v) noexcept { mix.setRange (v); }
-    void setInput (float v) noexcept { input.set (v); }
-    void setInputRange (float v) noexcept { input.setRange (v); }
-    void setOutput (float v) noexcept { output.set (v); }
-    void setOutputRange (float v) noexcept { output.setRange (v); }
+    void setMix (float v) noexcept { mix.set (limitTo (v, limits.mixLowest, limits.mixHighest)); }
+    void setMixRange (float v) noexcept { mix.setRange (limitTo (v, limits.mixLowest, limits.mixHighest)); }
+    void setInput (float v) noexcept { input.set (limitTo (v, limits.gainLowest, limits.gainHighest)); }
+    void setInputRange (float v) noexcept { input.setRange (limitTo (v, limits.gainLowest, limits.gainHighest)); }
+    void setOutput (float v) noexcept { output.set (limitTo (v, limits.gainLowest, limits.gainHighest)); }
+    void setOutputRange (float v) noexcept { output.setRange (limitTo (v, limits.gainLowest, limits.gainHighest)); }
 
     const SweptPair& getMix() const noexcept { return mix; }
     const SweptPair& getInput() const noexcept { return input; }
@@ -179,6 +179,22 @@ public:
     int getPreparedBlockSize() const noexcept { return preparedBlockSize; }
 
 protected:
+    /** The ranges a module keeps its mix (%) and its input and output gains (dB)
+        in as they are stored; unlimited unless the module narrows them. */
+    struct StoredLimits
+    {
+        float mixLowest = std::numeric_limits<float>::lowest(), mixHighest = std::numeric_limits<float>::max();
+        float gainLowest = std::numeric_limits<float>::lowest(), gainHighest = std::numeric_limits<float>::max();
+    };
+
+    static constexpr StoredLimits percentMixAndGainsWithin (float gainLowest, float gainHighest) noexcept
+    {
+        return { 0.0f, 100.0f, gainLowest, gainHighest };
+    }
+
+    ModuleBase() = default;
+    explicit ModuleBase (StoredLimits storedLimits) noexcept : limits (storedLimits) {}
+
     void storeSpec (const juce::dsp::ProcessSpec& spec) noexcept
     {
         sampleRate = (float) spec.sampleRate;
@@ -191,6 +207,7 @@ protected:
         return moduleProgress (getFollow(), slicePosition, sliceLength, refreshCounter, refreshLength);
     }
 
+    const StoredLimits limits;
     std::atomic<int> follow { 0 };
     SweptPair mix, input, output;
     float sampleRate = 44100.0f;

@@ -13,15 +13,11 @@ float fadeCurveProgress (int curve, float progress) noexcept;
 class FadeModule : public ModuleBase
 {
 public:
+    FadeModule() noexcept : ModuleBase (percentMixAndGainsWithin (-24.0f, 24.0f)) {}
+
     void setVol (float v) noexcept { vol.set (limitTo (v, -60.1f, 0.0f)); }
     void setVolRange (float v) noexcept { vol.setRange (limitTo (v, -60.1f, 0.0f)); }
     void setCurve (float v) noexcept { curve.set (limitTo (v, 0.0f, 2.0f)); }
-    void setMix (float v) noexcept { mix.set (limitTo (v, 0.0f, 100.0f)); }
-    void setMixRange (float v) noexcept { mix.setRange (limitTo (v, 0.0f, 100.0f)); }
-    void setInput (float v) noexcept { input.set (limitTo (v, -24.0f, 24.0f)); }
-    void setInputRange (float v) noexcept { input.setRange (limitTo (v, -24.0f, 24.0f)); }
-    void setOutput (float v) noexcept { output.set (limitTo (v, -24.0f, 24.0f)); }
-    void setOutputRange (float v) noexcept { output.setRange (limitTo (v, -24.0f, 24.0f)); }
 
     void prepare (const juce::dsp::ProcessSpec& spec);
     /** The fade keeps no running state. */

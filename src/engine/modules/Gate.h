@@ -15,18 +15,14 @@ float gateCoefficient (float sampleRate, float milliseconds) noexcept;
 class GateModule : public ModuleBase
 {
 public:
+    GateModule() noexcept : ModuleBase (percentMixAndGainsWithin (-60.0f, 24.0f)) {}
+
     void setThreshold (float v) noexcept { threshold.set (limitTo (v, -80.0f, 0.0f)); }
     void setThresholdRange (float v) noexcept { threshold.setRange (limitTo (v, -80.0f, 0.0f)); }
     void setAttack (float v) noexcept { attack.set (limitTo (v, 0.1f, 10000.0f)); }
     void setAttackRange (float v) noexcept { attack.setRange (limitTo (v, 0.1f, 10000.0f)); }
     void setRelease (float v) noexcept { release.set (limitTo (v, 0.1f, 10000.0f)); }
     void setReleaseRange (float v) noexcept { release.setRange (limitTo (v, 0.1f, 10000.0f)); }
-    void setMix (float v) noexcept { mix.set (limitTo (v, 0.0f, 100.0f)); }
-    void setMixRange (float v) noexcept { mix.setRange (limitTo (v, 0.0f, 100.0f)); }
-    void setInput (float v) noexcept { input.set (limitTo (v, -60.0f, 24.0f)); }
-    void setInputRange (float v) noexcept { input.setRange (limitTo (v, -60.0f, 24.0f)); }
-    void setOutput (float v) noexcept { output.set (limitTo (v, -60.0f, 24.0f)); }
-    void setOutputRange (float v) noexcept { output.setRange (limitTo (v, -60.0f, 24.0f)); }
 
     void prepare (const juce::dsp::ProcessSpec& spec);
     void reset();

@@ -75,7 +75,7 @@ double SignalHistoryBiquad::magnitudeAt (double frequency, double sampleRate) co
 }
 
 SlopedFilterModule::SlopedFilterModule (FilterKind filterKind, float defaultFrequency) noexcept
-    : kind (filterKind), freq (defaultFrequency)
+    : ModuleBase (percentMixAndGainsWithin (-24.0f, 24.0f)), kind (filterKind), freq (defaultFrequency)
 {
 }
 

@@ -72,12 +72,6 @@ public:
     void setQRange (float v) noexcept { q.setRange (limitTo (v, 0.1f, 18.0f)); }
     /** Takes effect at the next rebuild of the sections (a cutoff or Q move, or a reset). */
     void setSlope (float v) noexcept { slope.set (limitTo (v, 0.0f, 4.0f)); }
-    void setMix (float v) noexcept { mix.set (limitTo (v, 0.0f, 100.0f)); }
-    void setMixRange (float v) noexcept { mix.setRange (limitTo (v, 0.0f, 100.0f)); }
-    void setInput (float v) noexcept { input.set (limitTo (v, -24.0f, 24.0f)); }
-    void setInputRange (float v) noexcept { input.setRange (limitTo (v, -24.0f, 24.0f)); }
-    void setOutput (float v) noexcept { output.set (limitTo (v, -24.0f, 24.0f)); }
-    void setOutputRange (float v) noexcept { output.setRange (limitTo (v, -24.0f, 24.0f)); }
 
     void prepare (const juce::dsp::ProcessSpec& spec);
     void reset();

@@ -13,7 +13,7 @@ namespace
     }
 } // namespace
 
-SidechainModule::SidechainModule()
+SidechainModule::SidechainModule() : ModuleBase (percentMixAndGainsWithin (-24.0f, 24.0f))
 {
     formatManager.registerBasicFormats();
 

@@ -22,12 +22,6 @@ public:
     void setVol (float v) noexcept { vol.set (limitTo (v, -60.1f, 0.0f)); }
     void setVolRange (float v) noexcept { vol.setRange (limitTo (v, -60.1f, 0.0f)); }
     void setShape (float v) noexcept { shape.set (limitTo (v, 0.0f, 6.0f)); }
-    void setMix (float v) noexcept { mix.set (limitTo (v, 0.0f, 100.0f)); }
-    void setMixRange (float v) noexcept { mix.setRange (limitTo (v, 0.0f, 100.0f)); }
-    void setInput (float v) noexcept { input.set (limitTo (v, -24.0f, 24.0f)); }
-    void setInputRange (float v) noexcept { input.setRange (limitTo (v, -24.0f, 24.0f)); }
-    void setOutput (float v) noexcept { output.set (limitTo (v, -24.0f, 24.0f)); }
-    void setOutputRange (float v) noexcept { output.setRange (limitTo (v, -24.0f, 24.0f)); }
 
     /** Any thread. A new Follow choice restarts the smoothers at rest on the
         settings; the audio thread carries that out before its next sample, so
