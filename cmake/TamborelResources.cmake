@@ -38,7 +38,7 @@ tamborel_embed(TamborelShapes TamborelShapeData ${TAMBOREL_SHAPE_FILES})
 # Parameters.cpp and the framework, not SharedCode, which links these very
 # resources) and expands the preset table into one document per preset.
 set(TAMBOREL_FACTORY_PRESET_COUNT 110)
-add_executable(make_factory_presets tools/make_factory_presets.cpp src/plugin/Parameters.cpp)
+add_executable(make_factory_presets tools/make_factory_presets.cpp src/parameters/Parameters.cpp)
 target_include_directories(make_factory_presets PRIVATE src)
 target_compile_definitions(make_factory_presets PRIVATE
     JUCE_WEB_BROWSER=0

@@ -1,6 +1,6 @@
 #include "StutterMainModule.h"
 
-#include "plugin/Parameters.h"
+#include "parameters/Parameters.h"
 
 #include <thread>
 

@@ -2,7 +2,7 @@
 
 #include "HostPosition.h"
 #include "ParameterTransfer.h"
-#include "Parameters.h"
+#include "parameters/Parameters.h"
 #include "engine/StutterMainModule.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
