@@ -5,7 +5,7 @@
 #include "engine/modules/HighPass.h"
 #include "engine/modules/LowPass.h"
 #include "engine/modules/Phone.h"
-#include "plugin/Parameters.h"
+#include "parameters/Parameters.h"
 #include "support/AudioChecks.h"
 #include "support/SampleStepping.h"
 

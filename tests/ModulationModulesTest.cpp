@@ -10,7 +10,7 @@
 #include "engine/modules/Tapesim.h"
 #include "engine/modules/Tremolo.h"
 #include "engine/modules/Vibrato.h"
-#include "plugin/Parameters.h"
+#include "parameters/Parameters.h"
 
 #include <cmath>
 

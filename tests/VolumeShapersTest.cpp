@@ -5,7 +5,7 @@
 #include "engine/modules/Fade.h"
 #include "engine/modules/Gate.h"
 #include "engine/modules/Sidechain.h"
-#include "plugin/Parameters.h"
+#include "parameters/Parameters.h"
 #include "support/AudioChecks.h"
 #include "support/SampleStepping.h"
 

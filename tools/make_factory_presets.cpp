@@ -16,7 +16,7 @@
 //            prints the preset's non-default values as id=value lines (plain
 //            values; Follow choices and switches by their texts)
 
-#include "plugin/Parameters.h"
+#include "parameters/Parameters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
