@@ -4,6 +4,8 @@
 #include "ArtworkStyle.h"
 #include "ArtworkTables.h"
 
+#include <cmath>
+
 namespace
 {
 using namespace ArtworkStyle;
@@ -20,12 +22,12 @@ struct TypeScale
 TypeScale typeScale (const ArtworkFonts& fonts)
 {
     return {
-        { fonts.display, 19.0f, 0.20f, ink },
-        { fonts.caption, 4.2f, 0.36f, inkSoft },
+        { fonts.display, 15.0f, 0.16f, ink },
+        { fonts.caption, 4.6f, 0.30f, inkSoft },
         { fonts.label, 7.6f, 0.20f, ink },
         { fonts.label, 6.6f, 0.14f, ink },
-        { fonts.caption, 4.8f, 0.16f, ink },
-        { fonts.caption, 4.0f, 0.06f, inkSoft },
+        { fonts.caption, 5.2f, 0.14f, ink },
+        { fonts.caption, 4.6f, 0.06f, inkSoft },
     };
 }
 
@@ -90,7 +92,7 @@ void drawPresetBar (juce::Graphics& g)
 // Main panel: meters, time knobs, sync, progress, title, AI GEN and FREEZE
 // ---------------------------------------------------------------------------
 constexpr float mainPanelTop = 42.0f;
-constexpr float mainPanelBottom = 414.0f;
+constexpr float mainPanelBottom = 412.0f;
 constexpr float sideMargin = 16.0f;
 
 juce::Rectangle<float> meterPairArea (const DesignRect& left)
@@ -113,11 +115,12 @@ void drawMeterSlot (juce::Graphics& g, const TypeScale& type, const DesignRect& 
         const float tickX = scaleOnRight ? slot.getRight() + 2.0f : slot.getX() - 5.0f;
         g.setColour (ink);
         g.fillRect (juce::Rectangle<float> (tickX, y - hairlineWidth * 0.5f, 3.0f, hairlineWidth));
-        const auto text = juce::String ((int) dB);
+        // A true minus sign: the hyphen sits too low and too short beside the ticks.
+        const auto text = dB < 0.0f ? juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92")) + juce::String ((int) -dB) : juce::String ("0");
         if (scaleOnRight)
-            drawCaption (g, text, type.figure, tickX + 5.0f, y, juce::Justification::left);
+            drawCaption (g, text, type.figure, tickX + 5.5f, y, juce::Justification::left);
         else
-            drawCaption (g, text, type.figure, tickX - 2.0f, y, juce::Justification::right);
+            drawCaption (g, text, type.figure, tickX - 2.5f, y, juce::Justification::right);
     }
 
     const float columnCentres[] = { leftMeter.centreX(), leftMeter.centreX() + leftMeter.width + Layout::meterGap };
@@ -142,6 +145,13 @@ void drawTimeKnob (juce::Graphics& g, const TypeScale& type, const DesignRect& k
     track.addPieSegment (toRect (knob).withSizeKeepingCentre (arcOuter * 2.0f, arcOuter * 2.0f), rotaryStart, rotaryEnd, 0.9f);
     g.setColour (wellRaised);
     g.fillPath (track);
+
+    // A raised centre where the value text sits, clear of the arc.
+    const auto cap = toRect (knob).withSizeKeepingCentre (radius * 1.62f, radius * 1.62f);
+    g.setColour (juce::Colour (0xff161616));
+    g.fillEllipse (cap);
+    g.setColour (wellRaised);
+    g.drawEllipse (cap, hairlineWidth);
 
     scaleTicks (g, centre, radius + 3.0f, 3.5f, 11, hairlineWidth);
     scaleTicks (g, centre, radius + 3.0f, 5.0f, 2, outlineWidth);
@@ -168,7 +178,7 @@ void drawProgressTrack (juce::Graphics& g, const DesignRect& progressBar)
 {
     // The progress bars are white: their track must be dark to show them.
     g.setColour (well);
-    g.fillRoundedRectangle (toRect (progressBar).expanded (1.25f), 2.0f);
+    g.fillRoundedRectangle (toRect (progressBar).expanded (0.75f), 1.5f);
 }
 
 void drawRoundButton (juce::Graphics& g, const TypeScale& type, const DesignRect& button, const char* caption,
@@ -180,28 +190,79 @@ void drawRoundButton (juce::Graphics& g, const TypeScale& type, const DesignRect
     g.fillEllipse (circle);
     g.setColour (ink);
     g.drawEllipse (circle, outlineWidth);
-    icon (g, circle.reduced (6.0f));
+    icon (g, circle.reduced (5.0f));
     drawCaption (g, caption, type.caption, centre.x, button.bottom() - 4.0f, juce::Justification::horizontallyCentred);
 }
 
 void drawTitleBlock (juce::Graphics& g, const TypeScale& type)
 {
-    const float centreX = (Layout::stutterTimeKnob.right() + Layout::refreshTimeKnob.x) * 0.5f;
-    const float centreY = Layout::stutterTimeKnob.centreY();
+    // The band above the knobs: the product's mark and name, centred.
+    const float centreX = Layout::designWidth * 0.5f;
+    const float centreY = mainPanelTop + 30.0f;
+    const float nameWidth = captionWidth ("TAMBOREL", type.wordmark);
 
-    // A mark of three slices of one sound, the last one lit.
-    const float barWidth = 3.0f, barGap = 2.5f, barHeight = 13.0f;
+    // The mark: three slices of one sound, the last one playing.
+    const float barWidth = 2.6f, barGap = 2.2f, barHeight = type.wordmark.capHeight;
+    const float markWidth = 3.0f * barWidth + 2.0f * barGap, markGap = 9.0f;
+    const float left = centreX - (markWidth + markGap + nameWidth) * 0.5f;
     for (int i = 0; i < 3; ++i)
     {
-        const float x = centreX - (barWidth * 1.5f + barGap) + (float) i * (barWidth + barGap);
         g.setColour (i == 2 ? accent : ink);
-        g.fillRoundedRectangle ({ x, centreY - 36.0f - barHeight * 0.5f, barWidth, barHeight }, 1.0f);
+        g.fillRect (juce::Rectangle<float> (left + (float) i * (barWidth + barGap), centreY - barHeight * 0.5f, barWidth, barHeight));
     }
-
-    drawCaption (g, "TAMBOREL", type.wordmark, centreX, centreY - 8.0f, juce::Justification::horizontallyCentred);
-    const float ruleHalf = captionWidth ("TAMBOREL", type.wordmark) * 0.5f;
-    hairlineAcross (g, centreX - ruleHalf, centreX + ruleHalf, centreY + 9.0f);
+    drawCaption (g, "TAMBOREL", type.wordmark, left + markWidth + markGap, centreY, juce::Justification::left);
     drawCaption (g, "SLICE REPEAT ENGINE", type.tagline, centreX, centreY + 19.0f, juce::Justification::horizontallyCentred);
+}
+
+/** A little waveform: the same slice every time, so repeats look like repeats. */
+void drawSliceWave (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour)
+{
+    constexpr int lines = 15;
+    const float pitch = area.getWidth() / (float) lines;
+    g.setColour (colour);
+    for (int i = 0; i < lines; ++i)
+    {
+        const float t = ((float) i + 0.5f) / (float) lines;
+        const float envelope = std::pow (1.0f - t, 1.6f) * 0.85f + 0.15f;
+        const float wobble = 0.55f + 0.45f * std::abs (std::sin ((float) i * 2.3f + 0.7f));
+        const float height = area.getHeight() * envelope * wobble;
+        g.fillRoundedRectangle (juce::Rectangle<float> (area.getX() + (float) i * pitch + pitch * 0.2f, area.getCentreY() - height * 0.5f,
+                                                        pitch * 0.6f, height),
+                                pitch * 0.3f);
+    }
+}
+
+void bracket (juce::Graphics& g, float x1, float x2, float y, float direction)
+{
+    juce::Path path;
+    path.startNewSubPath (x1, y);
+    path.lineTo (x1, y + 3.0f * direction);
+    path.lineTo (x2, y + 3.0f * direction);
+    path.lineTo (x2, y);
+    g.setColour (inkSoft);
+    g.strokePath (path, juce::PathStrokeType (hairlineWidth));
+}
+
+void drawSliceDiagram (juce::Graphics& g, const TypeScale& type)
+{
+    // Between the two time knobs, what they set: the first slice of every
+    // refresh period is recorded (STUTTER long) and then repeated until the
+    // period (REFRESH long) ends.
+    constexpr int slices = 4;
+    const float centreX = (Layout::stutterTimeKnob.right() + Layout::refreshTimeKnob.x) * 0.5f;
+    const float centreY = Layout::stutterTimeKnob.centreY();
+    const float sliceWidth = 34.0f, gap = 3.0f, height = 26.0f;
+    const float totalWidth = (float) slices * sliceWidth + (float) (slices - 1) * gap;
+    const float left = centreX - totalWidth * 0.5f;
+    for (int i = 0; i < slices; ++i)
+    {
+        const juce::Rectangle<float> slice { left + (float) i * (sliceWidth + gap), centreY - height * 0.5f, sliceWidth, height };
+        drawSliceWave (g, slice.reduced (2.0f, 0.0f), i == 0 ? ink : hairline.darker (0.25f));
+    }
+    bracket (g, left, left + sliceWidth, centreY - height * 0.5f - 4.0f, -1.0f);
+    drawCaption (g, "STUTTER", type.figure, left + sliceWidth * 0.5f, centreY - height * 0.5f - 13.0f, juce::Justification::horizontallyCentred);
+    bracket (g, left, left + totalWidth, centreY + height * 0.5f + 4.0f, 1.0f);
+    drawCaption (g, "REFRESH", type.figure, centreX, centreY + height * 0.5f + 13.0f, juce::Justification::horizontallyCentred);
 }
 
 void drawMainPanel (juce::Graphics& g, const TypeScale& type)
@@ -224,12 +285,13 @@ void drawMainPanel (juce::Graphics& g, const TypeScale& type)
     drawRoundButton (g, type, Layout::freezeButton, "FREEZE", ArtworkIcons::snowflake);
 
     drawTitleBlock (g, type);
+    drawSliceDiagram (g, type);
 }
 
 // ---------------------------------------------------------------------------
 // Module row
 // ---------------------------------------------------------------------------
-constexpr float modulePanelTop = 424.0f;
+constexpr float modulePanelTop = 426.0f;
 constexpr float modulePanelBottom = 538.0f;
 constexpr float modulePanelWidth = 208.0f;
 
@@ -242,11 +304,11 @@ void drawSmallKnob (juce::Graphics& g, const TypeScale& type, const DesignRect& 
     // A cap inside the pointer's reach (the pointer runs from 0.6 r outward).
     g.setColour (wellRaised);
     g.fillEllipse (area.withSizeKeepingCentre (knob.width * 0.5f, knob.height * 0.5f));
-    scaleTicks (g, centre, knob.width * 0.5f + 2.0f, 2.5f, 2, hairlineWidth * 1.5f);
-    drawCaption (g, caption, type.caption, centre.x, knob.bottom() + 8.0f, juce::Justification::horizontallyCentred);
+    scaleTicks (g, centre, knob.width * 0.5f + 1.5f, 3.0f, 2, outlineWidth * 0.75f);
+    drawCaption (g, caption, type.caption, centre.x, knob.bottom() + 10.0f, juce::Justification::horizontallyCentred);
 }
 
-void drawModulePanel (juce::Graphics& g, const TypeScale& type, int slot, const ArtworkTables::ModuleCaption& module)
+void drawModulePanel (juce::Graphics& g, const TypeScale& type, int slot, int moduleIndex)
 {
     const auto& main = Layout::moduleMainKnobs[slot];
     const auto& mix = Layout::moduleMixKnobs[slot];
@@ -258,7 +320,11 @@ void drawModulePanel (juce::Graphics& g, const TypeScale& type, int slot, const 
     ArtworkIcons::gear (g, toRect (gear));
     // Titles share one line across the three panels.
     const float titleY = Layout::gearButtons[0].centreY();
+    const auto& module = ArtworkTables::modules[moduleIndex];
     drawCaption (g, module.title, type.moduleTitle, gear.right() + 7.0f, titleY, juce::Justification::left);
+    // Its place in the chain, as a channel number on a desk.
+    drawCaption (g, juce::String (moduleIndex + 1).paddedLeft ('0', 2), type.figure, panel.getRight() - 12.0f, titleY,
+                 juce::Justification::right);
     hairlineAcross (g, panel.getX() + outlineWidth, panel.getRight() - outlineWidth, titleY + 13.0f);
 
     drawSmallKnob (g, type, main, module.mainCaption);
@@ -288,7 +354,7 @@ void drawPageIndicator (juce::Graphics& g, int page)
 void drawModuleRow (juce::Graphics& g, const TypeScale& type, int page)
 {
     for (int slot = 0; slot < ArtworkTables::modulesPerPage; ++slot)
-        drawModulePanel (g, type, slot, ArtworkTables::modules[(page - 1) * ArtworkTables::modulesPerPage + slot]);
+        drawModulePanel (g, type, slot, (page - 1) * ArtworkTables::modulesPerPage + slot);
     drawPageArrow (g, Layout::prevPageButton, false);
     drawPageArrow (g, Layout::nextPageButton, true);
     drawPageIndicator (g, page);
@@ -299,10 +365,21 @@ void drawModuleRow (juce::Graphics& g, const TypeScale& type, int page)
 // ---------------------------------------------------------------------------
 void drawSliderTrack (juce::Graphics& g, const TypeScale& type, const DesignRect& slider, const char* caption)
 {
-    const auto track = toRect (slider).expanded (1.0f);
+    const auto track = toRect (slider).expanded (0.5f);
     g.setColour (well);
     g.fillRoundedRectangle (track, track.getHeight() * 0.5f);
     drawCaption (g, caption, type.caption, track.getX() - 7.0f, track.getCentreY(), juce::Justification::right);
+
+    // Quarter marks over the thumb's travel (it stops half a thumb from each end).
+    constexpr float halfThumb = 9.375f;
+    const float travelLeft = slider.x + halfThumb, travel = slider.width - 2.0f * halfThumb;
+    g.setColour (ink);
+    for (int mark = 0; mark <= 4; ++mark)
+    {
+        const float length = mark == 2 ? 3.0f : 2.0f;
+        g.fillRect (juce::Rectangle<float> (travelLeft + travel * (float) mark * 0.25f - hairlineWidth * 0.5f, track.getBottom() + 2.0f,
+                                            hairlineWidth, length));
+    }
 }
 
 void drawBottomBar (juce::Graphics& g, const TypeScale& type)
@@ -351,8 +428,13 @@ void drawModulePopupArtwork (juce::Graphics& g, const ArtworkFonts& fonts)
     const auto type = typeScale (fonts);
     drawPopupPanel (g, Popup::panel, Popup::closeButton);
     // The popup writes the module's title itself; a rule sets it off the rows.
+    const float headY = Popup::closeButton.centreY();
     hairlineAcross (g, Popup::captionColumn.x, Popup::valueColumn.right(), Popup::title.bottom() + 6.0f);
-    juce::ignoreUnused (type);
+    // The popup writes the module's title itself, centred; the head's left
+    // end says what the popup is, balancing the close mark on the right.
+    const DesignRect gear { Popup::captionColumn.x, headY - 6.0f, 12.0f, 12.0f };
+    ArtworkIcons::gear (g, toRect (gear));
+    drawCaption (g, "SETTINGS", type.figure, gear.right() + 6.0f, headY, juce::Justification::left);
 }
 
 void drawGeneratorPopupArtwork (juce::Graphics& g, const ArtworkFonts& fonts)
@@ -360,7 +442,10 @@ void drawGeneratorPopupArtwork (juce::Graphics& g, const ArtworkFonts& fonts)
     namespace Popup = ArtworkTables::GeneratorPopup;
     const auto type = typeScale (fonts);
     drawPopupPanel (g, Popup::panel, Popup::closeButton);
-    drawCaption (g, "AI GEN", { fonts.label, 10.0f, 0.20f, ink }, Popup::panel.centreX(), Popup::titleCentreY, juce::Justification::horizontallyCentred);
+    const TextStyle title { fonts.label, 10.0f, 0.20f, ink };
+    drawCaption (g, "AI GEN", title, Popup::panel.centreX(), Popup::titleCentreY, juce::Justification::horizontallyCentred);
+    const float titleLeft = Popup::panel.centreX() - captionWidth ("AI GEN", title) * 0.5f;
+    ArtworkIcons::robotFace (g, juce::Rectangle<float> (20.0f, 20.0f).withCentre ({ titleLeft - 17.0f, Popup::titleCentreY }));
     hairlineAcross (g, Popup::descriptionBox.x, Popup::descriptionBox.right(), Popup::titleCentreY + 17.0f);
     drawCaption (g, "DESCRIBE A SOUND", type.caption, Popup::descriptionBox.x, Popup::descriptionBox.y - 9.0f, juce::Justification::left);
 }

@@ -50,9 +50,17 @@ bool writeCheckImages (const Artwork& artwork, const juce::Image& image, const j
 {
     const auto stem = artwork.fileName.upToLastOccurrenceOf (".", false, false);
     const auto overlaid = render (artwork, true);
-    return writePng (image.rescaled (800, 600, juce::Graphics::highResamplingQuality), folder.getChildFile (stem + "-800.png"))
-        && writePng (image.rescaled (1600, 1200, juce::Graphics::highResamplingQuality), folder.getChildFile (stem + "-1600.png"))
-        && writePng (overlaid.rescaled (1600, 1200, juce::Graphics::highResamplingQuality), folder.getChildFile (stem + "-layout.png"));
+    bool written = writePng (image.rescaled (800, 600, juce::Graphics::highResamplingQuality), folder.getChildFile (stem + "-800.png"))
+                && writePng (image.rescaled (1600, 1200, juce::Graphics::highResamplingQuality), folder.getChildFile (stem + "-1600.png"))
+                && writePng (overlaid.rescaled (1600, 1200, juce::Graphics::highResamplingQuality), folder.getChildFile (stem + "-layout.png"));
+    // The four quarters at full resolution, for the fine detail.
+    const int halfWidth = image.getWidth() / 2, halfHeight = image.getHeight() / 2;
+    for (int quarter = 0; quarter < 4 && written; ++quarter)
+    {
+        const juce::Rectangle<int> area ((quarter % 2) * halfWidth, (quarter / 2) * halfHeight, halfWidth, halfHeight);
+        written = writePng (image.getClippedImage (area), folder.getChildFile (stem + "-quarter" + juce::String (quarter + 1) + ".png"));
+    }
+    return written;
 }
 
 std::vector<Artwork> allArtwork (const ArtworkFonts& fonts)
