@@ -18,7 +18,7 @@ constexpr int imageHeight = 600 * renderScale;
 // read against them.
 inline const juce::Colour ground { 0xffffffff };
 inline const juce::Colour ink { 0xff111111 };
-inline const juce::Colour inkSoft { 0xff707070 };
+inline const juce::Colour inkSoft { 0xff5c5c5c };
 inline const juce::Colour hairline { 0xffd9d9d9 };
 inline const juce::Colour well { 0xff0d0d0d };        // knob discs, slots, tracks, bars
 inline const juce::Colour wellRaised { 0xff262626 };  // knob caps and value tracks on a disc

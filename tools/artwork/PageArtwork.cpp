@@ -23,7 +23,7 @@ TypeScale typeScale (const ArtworkFonts& fonts)
 {
     return {
         { fonts.display, 15.0f, 0.16f, ink },
-        { fonts.caption, 4.6f, 0.30f, inkSoft },
+        { fonts.caption, 5.0f, 0.26f, inkSoft },
         { fonts.label, 7.6f, 0.20f, ink },
         { fonts.label, 6.6f, 0.14f, ink },
         { fonts.caption, 5.2f, 0.14f, ink },
@@ -434,7 +434,7 @@ void drawModulePopupArtwork (juce::Graphics& g, const ArtworkFonts& fonts)
     // end says what the popup is, balancing the close mark on the right.
     const DesignRect gear { Popup::captionColumn.x, headY - 6.0f, 12.0f, 12.0f };
     ArtworkIcons::gear (g, toRect (gear));
-    drawCaption (g, "SETTINGS", type.figure, gear.right() + 6.0f, headY, juce::Justification::left);
+    drawCaption (g, "SETTINGS", type.caption, gear.right() + 6.0f, headY, juce::Justification::left);
 }
 
 void drawGeneratorPopupArtwork (juce::Graphics& g, const ArtworkFonts& fonts)
