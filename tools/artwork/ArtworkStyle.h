@@ -32,6 +32,7 @@ inline const juce::Colour popupShade { 0xcc000000 };
 constexpr float outlineWidth = 1.5f;  // panels, icons, round buttons
 constexpr float hairlineWidth = 0.75f; // separators and scale ticks
 constexpr float panelRadius = 10.0f;
+constexpr float popupRadius = 14.0f; // the popups float over the window: a softer corner
 
 // The rotary sweep of the framework's knobs (radians clockwise from twelve
 // o'clock), which the scale ticks around the discs follow.

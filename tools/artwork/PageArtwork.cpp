@@ -267,7 +267,7 @@ void drawSliceDiagram (juce::Graphics& g, const TypeScale& type)
 
 void drawMainPanel (juce::Graphics& g, const TypeScale& type)
 {
-    outlinePanel (g, { sideMargin, mainPanelTop, Layout::designWidth - 2.0f * sideMargin, mainPanelBottom - mainPanelTop }, 12.0f);
+    outlinePanel (g, { sideMargin, mainPanelTop, Layout::designWidth - 2.0f * sideMargin, mainPanelBottom - mainPanelTop });
 
     drawMeterSlot (g, type, Layout::inputMeterLeft, true, "IN");
     drawMeterSlot (g, type, Layout::outputMeterLeft, false, "OUT");
@@ -400,9 +400,9 @@ void drawPopupPanel (juce::Graphics& g, const DesignRect& panel, const DesignRec
     g.fillAll (popupShade);
     const auto area = toRect (panel);
     g.setColour (ground);
-    g.fillRoundedRectangle (area, 14.0f);
+    g.fillRoundedRectangle (area, popupRadius);
     g.setColour (ink);
-    g.drawRoundedRectangle (area.reduced (outlineWidth * 0.5f), 14.0f, outlineWidth);
+    g.drawRoundedRectangle (area.reduced (outlineWidth * 0.5f), popupRadius, outlineWidth);
     ArtworkIcons::closeCross (g, toRect (closeButton));
 }
 
