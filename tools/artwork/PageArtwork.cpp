@@ -148,7 +148,7 @@ void drawTimeKnob (juce::Graphics& g, const TypeScale& type, const DesignRect& k
 
     // A raised centre where the value text sits, clear of the arc.
     const auto cap = toRect (knob).withSizeKeepingCentre (radius * 1.62f, radius * 1.62f);
-    g.setColour (juce::Colour (0xff161616));
+    g.setColour (wellCap);
     g.fillEllipse (cap);
     g.setColour (wellRaised);
     g.drawEllipse (cap, hairlineWidth);
