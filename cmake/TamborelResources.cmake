@@ -109,9 +109,11 @@ target_compile_definitions(make_artwork PRIVATE
     JUCE_WEB_BROWSER=0
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_REPORT_APP_USAGE=0)
+# Light optimisation: the tool runs for a few seconds once per build, while
+# compiling the framework's modules at full optimisation costs far more.
+target_compile_options(make_artwork PRIVATE $<$<CXX_COMPILER_ID:GNU,Clang,AppleClang>:-O1>)
 target_link_libraries(make_artwork PRIVATE
     juce::juce_graphics
-    juce::juce_recommended_config_flags
     PkgConfig::TAMBOREL_CODECS)
 
 set(TAMBOREL_ARTWORK_DIR ${TAMBOREL_GENERATED_DIR}/artwork)
