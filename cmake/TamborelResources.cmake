@@ -39,7 +39,6 @@ tamborel_embed(TamborelShapes TamborelShapeData ${TAMBOREL_SHAPE_FILES})
 # resources) and expands the preset table into one document per preset.
 set(TAMBOREL_FACTORY_PRESET_COUNT 110)
 tamborel_add_build_tool(make_factory_presets tools/make_factory_presets.cpp src/parameters/Parameters.cpp)
-target_include_directories(make_factory_presets PRIVATE src)
 
 set(TAMBOREL_PRESET_DIR ${TAMBOREL_GENERATED_DIR}/presets)
 set(TAMBOREL_PRESET_FILES)

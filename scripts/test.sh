@@ -47,11 +47,12 @@ on_display() {
 configure() {
     dir=$1
     shift
-    cmake -S . -B "$dir" -G Ninja -DTAMBOREL_LTO=OFF -DTAMBOREL_TEST_GLOB='*.cpp' "$@"
+    cmake -S . -B "$dir" -G Ninja -DTAMBOREL_LTO=OFF "$@"
 }
 
 echo "== Release build: plug-in, render host, tests"
-configure "$build" -DCMAKE_BUILD_TYPE=Release -DTAMBOREL_BUILD_PLUGIN=ON
+configure "$build" -DCMAKE_BUILD_TYPE=Release -DTAMBOREL_BUILD_PLUGIN=ON -DTAMBOREL_TEST_GLOB='*.cpp' \
+    -DTAMBOREL_BUILD_TOOLS_FROM=
 ninja -C "$build" -j "$jobs" TamborelTests TamborelHostTests tamborel-render Tamborel_VST3 Tamborel_LV2 Tamborel_Standalone
 
 echo "== Unit and editor tests"
@@ -60,14 +61,20 @@ on_display ctest --test-dir "$build" -L '^(unit|editor)$' --output-on-failure -j
 echo "== Host-level tests"
 ctest --test-dir "$build" -L '^host$' --output-on-failure -j "$jobs"
 
-# The sanitizer builds hold the shared code and the tests only, no plug-in
-# formats; -O1 with line tables keeps them quick to build and still gives
-# readable stack traces.
+# The sanitizer builds hold the shared code and the tests only: no plug-in
+# formats, and the generators of the Release build instead of their own.
+# -O1 with line tables keeps them quick to build and still gives readable
+# stack traces.
 sanitizer_flags='-O1 -g1 -DNDEBUG'
+case $build in
+    /*) release_tools=$build ;;
+    *) release_tools=$root/$build ;;
+esac
 
 echo "== Unit tests under AddressSanitizer + UndefinedBehaviorSanitizer"
 configure "$sanitize_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMBOREL_SANITIZE=ON -DTAMBOREL_BUILD_PLUGIN=OFF \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$sanitizer_flags" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$sanitizer_flags"
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$sanitizer_flags" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$sanitizer_flags" \
+    -DTAMBOREL_TEST_GLOB='*.cpp' -DTAMBOREL_BUILD_TOOLS_FROM="$release_tools"
 ninja -C "$sanitize_build" -j "$jobs" TamborelTests
 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1} \
 UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
@@ -76,7 +83,7 @@ UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
 echo "== Parameter changes racing the audio thread, under ThreadSanitizer"
 configure "$tsan_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMBOREL_TSAN=ON -DTAMBOREL_BUILD_PLUGIN=OFF \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$sanitizer_flags" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$sanitizer_flags" \
-    -DTAMBOREL_TEST_GLOB=ModuleActivationTest.cpp
+    -DTAMBOREL_TEST_GLOB=ModuleActivationTest.cpp -DTAMBOREL_BUILD_TOOLS_FROM="$release_tools"
 ninja -C "$tsan_build" -j "$jobs" TamborelTests
 TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} \
     "$tsan_build/tests/TamborelTests" --gtest_filter='ModuleActivation.*'
