@@ -84,26 +84,14 @@ add_custom_command(
     DEPENDS ${TAMBOREL_LABEL_FONT}
     COMMENT "Copying the label font")
 
-# The artwork tool needs only the graphics, events and core modules.
-add_executable(make_artwork
+# The artwork tool draws with the tools' framework build (its graphics module
+# is all it uses of it).
+tamborel_add_build_tool(make_artwork
     tools/artwork/make_artwork.cpp
     tools/artwork/PageArtwork.cpp
     tools/artwork/ArtworkFonts.cpp
     tools/artwork/ArtworkIcons.cpp
     tools/artwork/ControlPreview.cpp)
-target_include_directories(make_artwork PRIVATE src)
-target_compile_definitions(make_artwork PRIVATE
-    JUCE_STANDALONE_APPLICATION=1
-    JUCE_USE_CURL=0
-    JUCE_WEB_BROWSER=0
-    JUCE_DISPLAY_SPLASH_SCREEN=0
-    JUCE_REPORT_APP_USAGE=0)
-# Light optimisation: the tool runs for a few seconds once per build, while
-# compiling the framework's modules at full optimisation costs far more.
-target_compile_options(make_artwork PRIVATE $<$<CXX_COMPILER_ID:GNU,Clang,AppleClang>:-O1>)
-target_link_libraries(make_artwork PRIVATE
-    juce::juce_graphics
-    PkgConfig::TAMBOREL_CODECS)
 
 set(TAMBOREL_ARTWORK_DIR ${TAMBOREL_GENERATED_DIR}/artwork)
 set(TAMBOREL_ARTWORK_FILES)
