@@ -21,7 +21,7 @@ juce::String descriptionOfCopies (int copies)
 void setCounters (benchmark::State& state, const juce::String& description)
 {
     state.counters["chars"] = (double) description.length();
-    state.counters["ns_per_char"] = benchmark::Counter ((double) state.iterations() * description.length(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_char"] = benchmark::Counter ((double) state.iterations() * description.length(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_MatchDescription (benchmark::State& state)

@@ -349,3 +349,16 @@ TEST_F (DescriptionGeneratorTest, NewGenerationStartsOnceTheLastHasFinished)
     EXPECT_TRUE (first.startsWith ("2 parameters applied:\nlopassFreq = "));
     EXPECT_TRUE (generator.getAppliedSettingsText().startsWith ("2 parameters applied:\nlopassFreq = "));
 }
+
+TEST_F (DescriptionGeneratorTest, ALateCompletionOfTheLastGenerationDoesNotCompleteTheNext)
+{
+    DescriptionGenerator generator (processor.apvts, testSeed);
+    ASSERT_TRUE (generator.startGeneration ("filter"));
+    while (generator.isBusy())
+        std::this_thread::yield(); // finished, its completion call still queued
+
+    ASSERT_TRUE (generator.startGeneration ("plate"));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return generator.generationComplete(); }));
+    EXPECT_TRUE (generator.getAppliedSettingsText().contains ("reverbTail = ")) << generator.getAppliedSettingsText();
+}
+

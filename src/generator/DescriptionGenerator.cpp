@@ -46,11 +46,11 @@ bool DescriptionGenerator::startGeneration (const juce::String& description)
         return false;
     waitForWorker(); // an earlier worker that has finished still needs joining
 
-    completion->generationComplete.store (false);
+    const auto generation = ++startedGeneration;
     workerRunning.store (true);
-    worker = std::thread ([this, text = description.trim()] {
+    worker = std::thread ([this, generation, text = description.trim()] {
         runGeneration (text);
-        postCompletion();
+        postCompletion (generation);
         workerRunning.store (false);
     });
     return true;
@@ -62,13 +62,13 @@ void DescriptionGenerator::waitForWorker()
         worker.join();
 }
 
-void DescriptionGenerator::postCompletion()
+void DescriptionGenerator::postCompletion (std::uint64_t generation)
 {
     // Dropped by the framework when no message manager runs; a generator
     // destroyed before the call arrives leaves an expired reference behind.
-    juce::MessageManager::callAsync ([state = std::weak_ptr<CompletionState> (completion)] {
+    juce::MessageManager::callAsync ([state = std::weak_ptr<CompletionState> (completion), generation] {
         if (auto alive = state.lock())
-            alive->generationComplete.store (true);
+            alive->finishedGeneration.store (generation);
     });
 }
 
@@ -104,8 +104,8 @@ juce::String DescriptionGenerator::drawSettings (const juce::String& normalisedD
             maxSum += range.maxValue;
         }
         const auto count = (float) ranges.size();
-        const auto averageMin = ranges.size() == 1 ? ranges.front().minValue : minSum / count;
-        const auto averageMax = ranges.size() == 1 ? ranges.front().maxValue : maxSum / count;
+        const auto averageMin = minSum / count;
+        const auto averageMax = maxSum / count;
         const auto value = averageMin + drawUniform() * (averageMax - averageMin);
         settings << juce::String (parameterID) << "=" << twoDecimals (value) << "\n";
     }

@@ -55,8 +55,9 @@ public:
     /** True while a worker thread runs. */
     bool isBusy() const noexcept { return workerRunning.load(); }
 
-    /** Set by the completion call on the message thread. */
-    bool generationComplete() const noexcept { return completion->generationComplete.load(); }
+    /** Set by the completion call of the latest generation, on the message
+        thread; a late call from an earlier generation does not set it. */
+    bool generationComplete() const noexcept { return startedGeneration > 0 && completion->finishedGeneration.load() == startedGeneration; }
 
     /** The last generation's result; read it only once generationComplete() is set. */
     const juce::String& getAppliedSettingsText() const noexcept { return appliedSettingsText; }
@@ -87,16 +88,17 @@ public:
 private:
     struct CompletionState
     {
-        std::atomic<bool> generationComplete { false };
+        std::atomic<std::uint64_t> finishedGeneration { 0 };
     };
 
-    void postCompletion();
+    void postCompletion (std::uint64_t generation);
 
     juce::AudioProcessorValueTreeState& apvts;
     const KeywordTable keywordTable;
     std::mt19937 randomEngine;
     juce::String appliedSettingsText;
     std::shared_ptr<CompletionState> completion = std::make_shared<CompletionState>();
+    std::uint64_t startedGeneration = 0; // message thread only
     std::atomic<bool> workerRunning { false };
     std::thread worker;
 };
