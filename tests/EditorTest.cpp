@@ -4,6 +4,7 @@
 
 #include "support/AllocationGuard.h"
 #include "support/EditorHarness.h"
+#include "support/WindowPixelProbes.h"
 
 #include <gtest/gtest.h>
 
@@ -364,7 +365,7 @@ TEST_F (EditorLifecycle, OpensAndClosesAHundredTimesWhileAudioAndAutomationRun)
         {
             auto* parameter = processor.apvts.getParameter (ids[random.nextInt ((int) std::size (ids))]);
             parameter->setValueNotifyingHost (random.nextFloat());
-            std::this_thread::yield();
+            std::this_thread::sleep_for (std::chrono::microseconds (500));
         }
     });
 
@@ -499,4 +500,39 @@ TEST_F (EditorRefresh, TickFeedsMetersAndClampedProgress)
     pumpMessages (60);
     EXPECT_EQ (editor->statusMessageTicks, 0);
     EXPECT_FALSE (editor->statusLabel.isVisible());
+}
+
+// ---------------------------------------------------------------------------
+
+using EditorPixels = EditorFixture;
+
+TEST_F (EditorPixels, EveryControlLiesOverItsDrawnElement)
+{
+    for (const auto& [width, height] : { std::pair { 800, 600 }, std::pair { 1600, 1200 }, std::pair { 1000, 600 } })
+    {
+        SCOPED_TRACE (juce::String (width) + " x " + juce::String (height));
+        OpenEditor editor (processor, width, height);
+        // The pointer rests outside the window, so no value label shows.
+        clickAt (*editor, { 0, 0 });
+        pumpMessages (40);
+
+        const auto faults = windowPixelFaults (snapshotOf (*editor));
+        EXPECT_TRUE (faults.isEmpty()) << faults.joinIntoString ("\n");
+    }
+}
+
+TEST_F (EditorPixels, PageChangeRedrawsTheModulePanels)
+{
+    OpenEditor editor (processor);
+    const auto titles = DesignSpace::forWindow (800, 600).place ({ 64.0f, 430.0f, 672.0f, 20.0f });
+    const auto page1 = snapshotOf (*editor).getClippedImage (titles).createCopy();
+    clickOn (editor->prevPageButton);
+    pumpMessages (40);
+    const auto page8 = snapshotOf (*editor).getClippedImage (titles).createCopy();
+
+    int differing = 0;
+    for (int y = 0; y < page1.getHeight(); ++y)
+        for (int x = 0; x < page1.getWidth(); ++x)
+            differing += page1.getPixelAt (x, y) != page8.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_GT (differing, 100);
 }

@@ -1,11 +1,6 @@
 #include "EmbeddedArtwork.h"
 
-#if __has_include("TamborelArtwork.h")
- #include "TamborelArtwork.h"
- #define TAMBOREL_HAS_ARTWORK 1
-#else
- #define TAMBOREL_HAS_ARTWORK 0
-#endif
+#include "TamborelArtwork.h"
 
 namespace EmbeddedArtwork
 {
@@ -21,7 +16,6 @@ juce::Image decode (const void* data, int size)
 
 juce::Image pageBackground (int page)
 {
-#if TAMBOREL_HAS_ARTWORK
     using namespace TamborelArtworkData;
     static const struct { const char* data; int size; } pages[] {
         { pageBackground1_png, pageBackground1_pngSize }, { pageBackground2_png, pageBackground2_pngSize },
@@ -31,47 +25,69 @@ juce::Image pageBackground (int page)
     };
     const auto& chosen = pages[(page >= 1 && page <= 8) ? page - 1 : 0];
     return decode (chosen.data, chosen.size);
-#else
-    juce::ignoreUnused (page);
-    return {};
-#endif
 }
 
 juce::Image fxModulePopupBackground()
 {
-#if TAMBOREL_HAS_ARTWORK
     return decode (TamborelArtworkData::fxModulePopupBackground_png, TamborelArtworkData::fxModulePopupBackground_pngSize);
-#else
-    return {};
-#endif
 }
 
 juce::Image aiGenPopupBackground()
 {
-#if TAMBOREL_HAS_ARTWORK
     return decode (TamborelArtworkData::aiGenPopupBackground_png, TamborelArtworkData::aiGenPopupBackground_pngSize);
-#else
-    return {};
-#endif
 }
 
 juce::Typeface::Ptr makeLabelTypeface()
 {
-#if TAMBOREL_HAS_ARTWORK
     return juce::Typeface::createSystemTypefaceFor (TamborelArtworkData::labelFont_otf, (size_t) TamborelArtworkData::labelFont_otfSize);
-#else
-    return {};
-#endif
 }
+
+namespace
+{
+/** Half the size, each pixel the mean of a 2 x 2 block: a box filter, cheap
+    enough to run on every resize even from the full-size artwork. */
+juce::Image halved (const juce::Image& source)
+{
+    const auto width = source.getWidth() / 2, height = source.getHeight() / 2;
+    juce::Image result (juce::Image::ARGB, width, height, false);
+    const juce::Image::BitmapData in (source, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData out (result, juce::Image::BitmapData::writeOnly);
+
+    for (int y = 0; y < height; ++y)
+    {
+        for (int x = 0; x < width; ++x)
+        {
+            const juce::PixelARGB* corners[] {
+                reinterpret_cast<const juce::PixelARGB*> (in.getPixelPointer (2 * x, 2 * y)),
+                reinterpret_cast<const juce::PixelARGB*> (in.getPixelPointer (2 * x + 1, 2 * y)),
+                reinterpret_cast<const juce::PixelARGB*> (in.getPixelPointer (2 * x, 2 * y + 1)),
+                reinterpret_cast<const juce::PixelARGB*> (in.getPixelPointer (2 * x + 1, 2 * y + 1)),
+            };
+            // Premultiplied values average correctly as they are.
+            unsigned a = 2, r = 2, g = 2, b = 2;
+            for (const auto* p : corners)
+            {
+                a += p->getAlpha();
+                r += p->getRed();
+                g += p->getGreen();
+                b += p->getBlue();
+            }
+            reinterpret_cast<juce::PixelARGB*> (out.getPixelPointer (x, y))
+                ->setARGB ((juce::uint8) (a / 4), (juce::uint8) (r / 4), (juce::uint8) (g / 4), (juce::uint8) (b / 4));
+        }
+    }
+    return result;
+}
+} // namespace
 
 juce::Image scaleArtwork (const juce::Image& source, int width, int height)
 {
     if (! source.isValid() || width <= 0 || height <= 0)
         return {};
 
-    auto image = source;
+    auto image = source.convertedToFormat (juce::Image::ARGB);
     while (image.getWidth() >= 2 * width && image.getHeight() >= 2 * height)
-        image = image.rescaled (image.getWidth() / 2, image.getHeight() / 2, juce::Graphics::highResamplingQuality);
+        image = halved (image);
 
     if (image.getWidth() != width || image.getHeight() != height)
         image = image.rescaled (width, height, juce::Graphics::highResamplingQuality);

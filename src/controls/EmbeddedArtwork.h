@@ -20,7 +20,8 @@ juce::Typeface::Ptr makeLabelTypeface();
 
 /** `source` stretched to width x height. Large reductions go in halving
     steps, each averaging 2 x 2 pixels, so thin outlines stay smooth instead
-    of breaking up as they would in one bilinear step. */
+    of breaking up as they would in one bilinear step, and a resize stays
+    quick. */
 juce::Image scaleArtwork (const juce::Image& source, int width, int height);
 
 /** A width x height image with `source` centred in it at its own aspect

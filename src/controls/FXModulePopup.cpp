@@ -19,7 +19,7 @@ float scaleFor (int width, int height)
 } // namespace
 
 FxModulePopup::FxModulePopup (EditorServices* editorToUse, juce::AudioProcessorValueTreeState& tree)
-    : editor (editorToUse), apvts (tree), backgroundImage (EmbeddedArtwork::fxModulePopupBackground())
+    : editor (editorToUse), apvts (tree)
 {
     titleLabel.setJustificationType (juce::Justification::centred);
     titleLabel.setColour (juce::Label::textColourId, juce::Colours::black);
@@ -56,6 +56,7 @@ void FxModulePopup::showPopupWindow (int pageSlot)
     currentSlot = pageSlot;
     isOpen = true;
     titleLabel.setText (getModuleNameForIndex (moduleIndexForSlot (pageSlot)), juce::dontSendNotification);
+    updateBackground();
 
     if (editor != nullptr)
         editor->hideMainInterfaceElements();
@@ -84,6 +85,15 @@ void FxModulePopup::mouseUp (const juce::MouseEvent&)
         hidePopupWindow();
 }
 
+void FxModulePopup::updateBackground()
+{
+    // Decoded and scaled only for an open popup: most windows never open it.
+    if (! backgroundImage.isValid())
+        backgroundImage = EmbeddedArtwork::fxModulePopupBackground();
+    if (scaledBackground.getBounds() != getLocalBounds())
+        scaledBackground = EmbeddedArtwork::fitArtwork (backgroundImage, getWidth(), getHeight());
+}
+
 void FxModulePopup::paint (juce::Graphics& g)
 {
     if (scaledBackground.isValid())
@@ -96,8 +106,8 @@ void FxModulePopup::resized()
 {
     const auto s = scaleFor (getWidth(), getHeight());
 
-    if (scaledBackground.getBounds() != getLocalBounds())
-        scaledBackground = EmbeddedArtwork::fitArtwork (backgroundImage, getWidth(), getHeight());
+    if (isOpen)
+        updateBackground();
 
     titleLabel.setBounds ((int) (titleX * s), (int) (titleY * s), (int) (titleWidth * s), (int) (titleHeight * s));
     titleLabel.setFont (titleLabel.getFont().withHeight (titleFontHeight * s).withExtraKerningFactor (titleKerning * s));

@@ -38,6 +38,8 @@ public:
     void mouseUp (const juce::MouseEvent& event) override;
 
 private:
+    void updateBackground();
+
     EditorServices* editor;
     juce::AudioProcessorValueTreeState& apvts;
     juce::Image backgroundImage;

@@ -74,11 +74,11 @@ const std::array<TamborelAudioProcessorEditor::ModuleKnobRow, tamborel::numModul
     return table;
 }
 
-TamborelAudioProcessorEditor::TamborelAudioProcessorEditor (TamborelAudioProcessor& processor, juce::AudioProcessorValueTreeState& tree)
-    : juce::AudioProcessorEditor (processor),
+TamborelAudioProcessorEditor::TamborelAudioProcessorEditor (TamborelAudioProcessor& processorToUse, juce::AudioProcessorValueTreeState& tree)
+    : juce::AudioProcessorEditor (processorToUse),
       EditorServices (tree),
-      audioProcessor (processor),
-      stutterModule (&processor.stutterModule)
+      audioProcessor (processorToUse),
+      stutterModule (&processorToUse.stutterModule)
 {
     for (int slot = 0; slot < 3; ++slot)
     {
@@ -97,7 +97,7 @@ TamborelAudioProcessorEditor::TamborelAudioProcessorEditor (TamborelAudioProcess
     presetDropdownLookAndFeel = std::make_unique<PresetDropdownLookAndFeel>();
     presetNavButtonLookAndFeel = std::make_unique<PresetNavButtonLookAndFeel>();
 
-    presetManager = std::make_unique<PresetManager> (processor);
+    presetManager = std::make_unique<PresetManager> (processorToUse);
     presetManager->initializeFactoryPresets();
     presetManager->usePresetFolder (PresetManager::defaultPresetFolder());
     presetManager->adoptFactoryPresetFromParameter();

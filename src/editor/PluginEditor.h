@@ -58,7 +58,7 @@ public:
     static constexpr int timerPeriodMs = 16;
     static constexpr int meterPeakHoldTicks = 30;
 
-    TamborelAudioProcessorEditor (TamborelAudioProcessor& processor, juce::AudioProcessorValueTreeState& tree);
+    TamborelAudioProcessorEditor (TamborelAudioProcessor& processorToUse, juce::AudioProcessorValueTreeState& tree);
     ~TamborelAudioProcessorEditor() override;
 
     void paint (juce::Graphics& g) override;

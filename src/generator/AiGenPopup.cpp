@@ -3,7 +3,7 @@
 #include "controls/EmbeddedArtwork.h"
 
 AiGenPopup::AiGenPopup (EditorServices* editorToUse)
-    : editor (editorToUse), backgroundImage (EmbeddedArtwork::aiGenPopupBackground())
+    : editor (editorToUse)
 {
 }
 
@@ -15,6 +15,7 @@ AiGenPopup::~AiGenPopup()
 void AiGenPopup::showPopupWindow()
 {
     isOpen = true;
+    updateBackground();
 
     if (editor != nullptr)
         editor->hideMainInterfaceElements();
@@ -56,6 +57,15 @@ void AiGenPopup::paint (juce::Graphics& g)
 
 void AiGenPopup::resized()
 {
+    if (isOpen)
+        updateBackground();
+}
+
+void AiGenPopup::updateBackground()
+{
+    // Decoded and scaled only for an open popup: most windows never open it.
+    if (! backgroundImage.isValid())
+        backgroundImage = EmbeddedArtwork::aiGenPopupBackground();
     if (scaledBackground.getBounds() != getLocalBounds())
         scaledBackground = EmbeddedArtwork::fitArtwork (backgroundImage, getWidth(), getHeight());
 }

@@ -35,6 +35,8 @@ public:
     void mouseUp (const juce::MouseEvent& event) override;
 
 private:
+    void updateBackground();
+
     EditorServices* editor;
     juce::Image backgroundImage;
     juce::Image scaledBackground;
