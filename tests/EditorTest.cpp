@@ -375,6 +375,12 @@ TEST_F (EditorLifecycle, OpensAndClosesAHundredTimesWhileAudioAndAutomationRun)
         pumpMessages (round % 10 == 0 ? 40 : 2);
         if (round % 25 == 0)
             clickOn (editor->gearButtons[(size_t) round % 3]);
+        // A preset list left open when the window closes.
+        if (round % 25 == 12)
+        {
+            editor->presetComboBox.showPopup();
+            pumpMessages (20);
+        }
     }
 
     running.store (false);
