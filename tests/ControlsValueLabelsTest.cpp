@@ -236,3 +236,32 @@ TEST (PopupBlocker, SwallowsEveryClickAndDrawsNothing)
     pointer.click (beneath, { 50.0f, 50.0f });
     EXPECT_EQ (clicks, 1) << "the button itself takes clicks once the blocker is gone";
 }
+
+TEST_F (ValueLabels, LabelDrawsAWhiteRoundedBoxWithBlackTextAndOnlyTheBoxWhileEditing)
+{
+    pointer.moveTo (slider, centreOf (slider));
+    ASSERT_TRUE (label.isVisible());
+    label.setText ("-12.50", juce::dontSendNotification);
+
+    const auto countDarkPixels = [] (const juce::Image& image) {
+        int dark = 0;
+        for (int y = 4; y < image.getHeight() - 4; ++y)
+            for (int x = 6; x < image.getWidth() - 6; ++x)
+                dark += image.getPixelAt (x, y).getBrightness() < 0.5f ? 1 : 0;
+        return dark;
+    };
+
+    const auto shown = snapshot (label, "value-label");
+    EXPECT_EQ (shown.getPixelAt (3, 10).getARGB(), 0xffffffffu) << "white fill";
+    EXPECT_EQ (shown.getPixelAt (0, 0).getAlpha(), 0) << "the corner lies outside the rounded box";
+    EXPECT_LT (shown.getPixelAt (40, 0).getBrightness(), 0.75f) << "the outline's inner half";
+    EXPECT_GT (countDarkPixels (shown), 20) << "the text";
+
+    pointer.click (label, centreOf (label));
+    ASSERT_TRUE (label.isBeingEdited());
+    label.getCurrentTextEditor()->setText ({}, false);
+    const auto editing = snapshot (label, "value-label-editing");
+    EXPECT_EQ (countDarkPixels (editing), 0) << "the open text box shows the text; the label draws only its box";
+    EXPECT_EQ (editing.getPixelAt (3, 10).getARGB(), 0xffffffffu) << "the box shows through the transparent text box";
+    typeIntoOpenTextBox (label, {}, escapeKey);
+}
