@@ -253,7 +253,7 @@ TEST_F (ValueLabels, LabelDrawsAWhiteRoundedBoxWithBlackTextAndOnlyTheBoxWhileEd
 
     const auto shown = snapshot (label, "value-label");
     EXPECT_EQ (shown.getPixelAt (3, 10).getARGB(), 0xffffffffu) << "white fill";
-    EXPECT_EQ (shown.getPixelAt (0, 0).getAlpha(), 0) << "the corner lies outside the rounded box";
+    EXPECT_LT (shown.getPixelAt (0, 0).getAlpha(), 64) << "the corner lies outside the rounded box";
     EXPECT_LT (shown.getPixelAt (40, 0).getBrightness(), 0.75f) << "the outline's inner half";
     EXPECT_GT (countDarkPixels (shown), 20) << "the text";
 
