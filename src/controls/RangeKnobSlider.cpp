@@ -183,8 +183,10 @@ void RangeKnobSlider::plainDrag (const juce::MouseEvent& e)
     if (auto* window = parentWindow(); window != nullptr && valueLabel != nullptr)
         window->showLabel (valueLabel);
 
+    // Alt only reaches here on a knob without a range companion; the framework
+    // would take it as a switch to velocity dragging.
     if (isEnabled())
-        juce::Slider::mouseDrag (e);
+        juce::Slider::mouseDrag (withoutAlt (e));
 
     if (auto* range = rangeParameter(); range != nullptr && rangeFollowsValue)
         range->setValueNotifyingHost (range->convertTo0to1 ((float) getValue()));
