@@ -89,7 +89,8 @@ add_executable(make_artwork
     tools/artwork/make_artwork.cpp
     tools/artwork/PageArtwork.cpp
     tools/artwork/ArtworkFonts.cpp
-    tools/artwork/ArtworkIcons.cpp)
+    tools/artwork/ArtworkIcons.cpp
+    tools/artwork/ControlPreview.cpp)
 target_include_directories(make_artwork PRIVATE src)
 target_compile_definitions(make_artwork PRIVATE
     JUCE_STANDALONE_APPLICATION=1
@@ -97,9 +98,11 @@ target_compile_definitions(make_artwork PRIVATE
     JUCE_WEB_BROWSER=0
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_REPORT_APP_USAGE=0)
+# Light optimisation: the tool runs for a few seconds once per build, while
+# compiling the framework's modules at full optimisation costs far more.
+target_compile_options(make_artwork PRIVATE $<$<CXX_COMPILER_ID:GNU,Clang,AppleClang>:-O1>)
 target_link_libraries(make_artwork PRIVATE
     juce::juce_graphics
-    juce::juce_recommended_config_flags
     PkgConfig::TAMBOREL_CODECS)
 
 set(TAMBOREL_ARTWORK_DIR ${TAMBOREL_GENERATED_DIR}/artwork)
@@ -119,7 +122,8 @@ add_custom_command(
     COMMENT "Drawing the editor artwork")
 
 # `cmake --build . --target artwork-check` writes the artwork at 800 x 600 and
-# 1600 x 1200 and with the layout rectangles outlined, for a look by eye.
+# 1600 x 1200, with the layout rectangles outlined and with stand-ins for the
+# controls drawn over it, for a look by eye.
 add_custom_target(artwork-check
     COMMAND make_artwork ${CMAKE_CURRENT_BINARY_DIR}/artwork-check/full ${TAMBOREL_ARTWORK_FONTS}
             --check ${CMAKE_CURRENT_BINARY_DIR}/artwork-check

@@ -145,8 +145,12 @@ std::vector<Probe> pageProbes()
         probes.push_back ({ std::string (name) + " bar", button.centreX(), button.y + 8.0f, Tone::dark });
     }
 
-    // The preset bar's name field lies under the list's black text.
+    // The preset bar's name field lies under the list's black text, and the
+    // status message (black, centred at 300..500 x 250..280) needs clear ground.
     probes.push_back ({ "preset name field", Layout::presetComboBox.x + 60.0f, Layout::presetComboBox.centreY(), Tone::light });
+    for (float x : { 310.0f, 350.0f, 400.0f, 450.0f, 490.0f })
+        for (float y : { 252.0f, 265.0f, 278.0f })
+            probes.push_back ({ "status message area", x, y, Tone::light });
     return probes;
 }
 

@@ -153,6 +153,6 @@ void closeCross (juce::Graphics& g, juce::Rectangle<float> area)
     cross.startNewSubPath (box.getTopRight());
     cross.lineTo (box.getBottomLeft());
     g.setColour (ink);
-    g.strokePath (cross, juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    g.strokePath (cross, lineStroke);
 }
 } // namespace ArtworkIcons

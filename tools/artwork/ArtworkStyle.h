@@ -18,10 +18,11 @@ constexpr int imageHeight = 600 * renderScale;
 // read against them.
 inline const juce::Colour ground { 0xffffffff };
 inline const juce::Colour ink { 0xff111111 };
-inline const juce::Colour inkSoft { 0xff707070 };
+inline const juce::Colour inkSoft { 0xff5c5c5c };
 inline const juce::Colour hairline { 0xffd9d9d9 };
 inline const juce::Colour well { 0xff0d0d0d };        // knob discs, slots, tracks, bars
-inline const juce::Colour wellRaised { 0xff262626 };  // knob caps and value tracks on a disc
+inline const juce::Colour wellRaised { 0xff262626 };  // small-knob caps and value tracks on a disc
+inline const juce::Colour wellCap { 0xff161616 };     // the time knobs' centres, under their value text
 inline const juce::Colour wellEdge { 0xff3a3a3a };    // LED sockets and inner rims
 // The single accent: the same red as the sync LEDs and the meters' top
 // segment, so the artwork and the controls speak one colour.
@@ -32,6 +33,7 @@ inline const juce::Colour popupShade { 0xcc000000 };
 constexpr float outlineWidth = 1.5f;  // panels, icons, round buttons
 constexpr float hairlineWidth = 0.75f; // separators and scale ticks
 constexpr float panelRadius = 10.0f;
+constexpr float popupRadius = 14.0f; // the popups float over the window: a softer corner
 
 // The rotary sweep of the framework's knobs (radians clockwise from twelve
 // o'clock), which the scale ticks around the discs follow.

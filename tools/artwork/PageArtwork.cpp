@@ -23,7 +23,7 @@ TypeScale typeScale (const ArtworkFonts& fonts)
 {
     return {
         { fonts.display, 15.0f, 0.16f, ink },
-        { fonts.caption, 4.6f, 0.30f, inkSoft },
+        { fonts.caption, 5.0f, 0.26f, inkSoft },
         { fonts.label, 7.6f, 0.20f, ink },
         { fonts.label, 6.6f, 0.14f, ink },
         { fonts.caption, 5.2f, 0.14f, ink },
@@ -148,7 +148,7 @@ void drawTimeKnob (juce::Graphics& g, const TypeScale& type, const DesignRect& k
 
     // A raised centre where the value text sits, clear of the arc.
     const auto cap = toRect (knob).withSizeKeepingCentre (radius * 1.62f, radius * 1.62f);
-    g.setColour (juce::Colour (0xff161616));
+    g.setColour (wellCap);
     g.fillEllipse (cap);
     g.setColour (wellRaised);
     g.drawEllipse (cap, hairlineWidth);
@@ -267,7 +267,7 @@ void drawSliceDiagram (juce::Graphics& g, const TypeScale& type)
 
 void drawMainPanel (juce::Graphics& g, const TypeScale& type)
 {
-    outlinePanel (g, { sideMargin, mainPanelTop, Layout::designWidth - 2.0f * sideMargin, mainPanelBottom - mainPanelTop }, 12.0f);
+    outlinePanel (g, { sideMargin, mainPanelTop, Layout::designWidth - 2.0f * sideMargin, mainPanelBottom - mainPanelTop });
 
     drawMeterSlot (g, type, Layout::inputMeterLeft, true, "IN");
     drawMeterSlot (g, type, Layout::outputMeterLeft, false, "OUT");
@@ -400,9 +400,9 @@ void drawPopupPanel (juce::Graphics& g, const DesignRect& panel, const DesignRec
     g.fillAll (popupShade);
     const auto area = toRect (panel);
     g.setColour (ground);
-    g.fillRoundedRectangle (area, 14.0f);
+    g.fillRoundedRectangle (area, popupRadius);
     g.setColour (ink);
-    g.drawRoundedRectangle (area.reduced (outlineWidth * 0.5f), 14.0f, outlineWidth);
+    g.drawRoundedRectangle (area.reduced (outlineWidth * 0.5f), popupRadius, outlineWidth);
     ArtworkIcons::closeCross (g, toRect (closeButton));
 }
 
@@ -434,7 +434,7 @@ void drawModulePopupArtwork (juce::Graphics& g, const ArtworkFonts& fonts)
     // end says what the popup is, balancing the close mark on the right.
     const DesignRect gear { Popup::captionColumn.x, headY - 6.0f, 12.0f, 12.0f };
     ArtworkIcons::gear (g, toRect (gear));
-    drawCaption (g, "SETTINGS", type.figure, gear.right() + 6.0f, headY, juce::Justification::left);
+    drawCaption (g, "SETTINGS", type.caption, gear.right() + 6.0f, headY, juce::Justification::left);
 }
 
 void drawGeneratorPopupArtwork (juce::Graphics& g, const ArtworkFonts& fonts)

@@ -9,9 +9,12 @@
 // layout rectangles outlined over it, for looking at the result.
 
 #include "ArtworkStyle.h"
+#include "ControlPreview.h"
 #include "PageArtwork.h"
 
+#include <algorithm>
 #include <functional>
+#include <future>
 #include <iostream>
 
 namespace
@@ -24,17 +27,27 @@ struct Artwork
     bool transparent;
     DrawFunction draw;
     DrawFunction overlay;
+    DrawFunction preview; // stand-ins for the controls over it, when it has any
 };
 
-juce::Image render (const Artwork& artwork, bool withOverlay)
+enum class Extras
+{
+    none,
+    layout,
+    controls
+};
+
+juce::Image render (const Artwork& artwork, Extras extras)
 {
     juce::Image image (artwork.transparent ? juce::Image::ARGB : juce::Image::RGB,
                        ArtworkStyle::imageWidth, ArtworkStyle::imageHeight, true, juce::SoftwareImageType());
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale ((float) ArtworkStyle::renderScale));
     artwork.draw (g);
-    if (withOverlay)
+    if (extras == Extras::layout)
         artwork.overlay (g);
+    if (extras == Extras::controls && artwork.preview)
+        artwork.preview (g);
     return image;
 }
 
@@ -49,10 +62,17 @@ bool writePng (const juce::Image& image, const juce::File& file)
 bool writeCheckImages (const Artwork& artwork, const juce::Image& image, const juce::File& folder)
 {
     const auto stem = artwork.fileName.upToLastOccurrenceOf (".", false, false);
-    const auto overlaid = render (artwork, true);
+    const auto overlaid = render (artwork, Extras::layout);
     bool written = writePng (image.rescaled (800, 600, juce::Graphics::highResamplingQuality), folder.getChildFile (stem + "-800.png"))
                 && writePng (image.rescaled (1600, 1200, juce::Graphics::highResamplingQuality), folder.getChildFile (stem + "-1600.png"))
                 && writePng (overlaid.rescaled (1600, 1200, juce::Graphics::highResamplingQuality), folder.getChildFile (stem + "-layout.png"));
+    if (artwork.preview)
+    {
+        const auto withControls = render (artwork, Extras::controls);
+        written = written
+               && writePng (withControls.rescaled (1600, 1200, juce::Graphics::highResamplingQuality), folder.getChildFile (stem + "-controls.png"))
+               && writePng (withControls.rescaled (800, 600, juce::Graphics::highResamplingQuality), folder.getChildFile (stem + "-controls-800.png"));
+    }
     // The four quarters at full resolution, for the fine detail.
     const int halfWidth = image.getWidth() / 2, halfHeight = image.getHeight() / 2;
     for (int quarter = 0; quarter < 4 && written; ++quarter)
@@ -68,11 +88,12 @@ std::vector<Artwork> allArtwork (const ArtworkFonts& fonts)
     std::vector<Artwork> artwork;
     for (int page = 1; page <= 8; ++page)
         artwork.push_back ({ "pageBackground" + juce::String (page) + ".png", false,
-                             [&fonts, page] (juce::Graphics& g) { drawPageArtwork (g, fonts, page); }, drawLayoutOverlay });
+                             [&fonts, page] (juce::Graphics& g) { drawPageArtwork (g, fonts, page); }, drawLayoutOverlay,
+                             [&fonts] (juce::Graphics& g) { drawControlPreview (g, fonts); } });
     artwork.push_back ({ "fxModulePopupBackground.png", true, [&fonts] (juce::Graphics& g) { drawModulePopupArtwork (g, fonts); },
-                         drawModulePopupOverlay });
+                         drawModulePopupOverlay, {} });
     artwork.push_back ({ "aiGenPopupBackground.png", true, [&fonts] (juce::Graphics& g) { drawGeneratorPopupArtwork (g, fonts); },
-                         drawGeneratorPopupOverlay });
+                         drawGeneratorPopupOverlay, {} });
     return artwork;
 }
 } // namespace
@@ -104,19 +125,30 @@ int main (int argc, char** argv)
             return 1;
         }
 
-    for (const auto& artwork : allArtwork (fonts))
+    // Drawing is quick and shares the typefaces, so it stays on this thread;
+    // PNG encoding takes most of the time and runs a few images at once.
+    constexpr size_t imagesAtOnce = 4;
+    const auto artwork = allArtwork (fonts);
+    for (size_t first = 0; first < artwork.size(); first += imagesAtOnce)
     {
-        const auto image = render (artwork, false);
-        if (! writePng (image, outputFolder.getChildFile (artwork.fileName)))
+        std::vector<std::future<bool>> encodings;
+        for (size_t index = first; index < std::min (first + imagesAtOnce, artwork.size()); ++index)
         {
-            std::cerr << "cannot write " << artwork.fileName << "\n";
-            return 1;
+            auto image = render (artwork[index], Extras::none);
+            if (checkFolder != juce::File() && ! writeCheckImages (artwork[index], image, checkFolder))
+            {
+                std::cerr << "cannot write the check images of " << artwork[index].fileName << "\n";
+                return 1;
+            }
+            const auto file = outputFolder.getChildFile (artwork[index].fileName);
+            encodings.push_back (std::async (std::launch::async, [image, file] { return writePng (image, file); }));
         }
-        if (checkFolder != juce::File() && ! writeCheckImages (artwork, image, checkFolder))
-        {
-            std::cerr << "cannot write the check images of " << artwork.fileName << "\n";
-            return 1;
-        }
+        for (size_t done = 0; done < encodings.size(); ++done)
+            if (! encodings[done].get())
+            {
+                std::cerr << "cannot write " << artwork[first + done].fileName << "\n";
+                return 1;
+            }
     }
     return 0;
 }
