@@ -352,6 +352,14 @@ void StutterMainModule::process (juce::AudioBuffer<float>& block, float tempo, b
     auto* const* samples = block.getArrayOfWritePointers();
     auto* const* capture = captureBuffer.getArrayOfWritePointers();
 
+    // The limiter closes the block with its settings at the position after the
+    // last sample. Settings that sweep with the progress would then step at the
+    // host's block boundaries, so such a limiter closes every sample instead:
+    // the same result as blocks of one sample, whatever the host's block size.
+    juce::dsp::AudioBlock<float> limiterBlock (block);
+    const bool limiterRuns = limiterRunsOn (block);
+    const bool limiterEverySample = limiterRuns && limiter.followsProgress();
+
     for (int i = 0; i < numSamples; ++i)
     {
         if (refreshCounter >= refreshLength)
@@ -394,19 +402,24 @@ void StutterMainModule::process (juce::AudioBuffer<float>& block, float tempo, b
         else
             ++readPosition;
         ++refreshCounter;
+
+        if (limiterEverySample)
+            limiter.process (limiterBlock.getSubBlock ((size_t) i, 1), positionAfterSample());
     }
 
-    runLimiter (block);
+    if (limiterRuns && ! limiterEverySample)
+        limiter.process (limiterBlock, positionAfterSample());
 }
 
-void StutterMainModule::runLimiter (juce::AudioBuffer<float>& block) noexcept
+bool StutterMainModule::limiterRunsOn (const juce::AudioBuffer<float>& block) const noexcept
 {
-    if (! runs (limiterModule, limiter.getFollow()) || block.getNumChannels() < 1 || block.getNumSamples() < 1
-        || block.getNumChannels() > limiter.getPreparedChannels())
-        return;
+    return runs (limiterModule, limiter.getFollow()) && block.getNumChannels() >= 1 && block.getNumSamples() >= 1
+           && block.getNumChannels() <= limiter.getPreparedChannels();
+}
 
-    const ChainPosition position { recording ? writePosition : readPosition, sliceLength, refreshCounter, refreshLength };
-    limiter.process (juce::dsp::AudioBlock<float> (block), position);
+ChainPosition StutterMainModule::positionAfterSample() const noexcept
+{
+    return { recording ? writePosition : readPosition, sliceLength, refreshCounter, refreshLength };
 }
 
 bool StutterMainModule::runs (int moduleIndex, int follow) const noexcept
