@@ -56,6 +56,37 @@ static void DynamicsLimiter (benchmark::State& state)
 }
 BENCHMARK (DynamicsLimiter);
 
+/** A limiter whose threshold sweeps across the slice, closed sample by sample as
+    the engine runs it then: range(0) 1 sweeps the threshold (the framework
+    limiter re-derives its stages every sample), 0 only the mix. */
+static void DynamicsLimiterSweeping (benchmark::State& state)
+{
+    auto limiter = std::make_unique<LimiterModule>();
+    limiter->setMix (100.0f);
+    limiter->setMixRange (state.range (0) != 0 ? 100.0f : 0.0f);
+    limiter->setThreshold (-12.0f);
+    limiter->setThresholdRange (state.range (0) != 0 ? -3.0f : -12.0f);
+    limiter->prepare ({ sampleRate, (juce::uint32) blockSize, (juce::uint32) numChannels });
+    const auto source = noiseBlock();
+    juce::AudioBuffer<float> block (numChannels, blockSize);
+    juce::ScopedNoDenormals noDenormals;
+    constexpr int sliceLength = 24000;
+    int slicePosition = 0;
+    for (auto _ : state)
+    {
+        block.makeCopyOf (source, true);
+        juce::dsp::AudioBlock<float> frames (block);
+        for (size_t i = 0; i < (size_t) blockSize; ++i)
+        {
+            slicePosition = (slicePosition + 1) % sliceLength;
+            limiter->process (frames.getSubBlock (i, 1), { slicePosition, sliceLength, 0, 0 });
+        }
+        benchmark::ClobberMemory();
+    }
+    reportPerSample (state);
+}
+BENCHMARK (DynamicsLimiterSweeping)->ArgName ("threshold")->Arg (0)->Arg (1);
+
 static void SpaceDelay (benchmark::State& state)
 {
     runModuleBench<DelayModule> (state, [&] (DelayModule& m) {

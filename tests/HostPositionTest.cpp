@@ -71,7 +71,8 @@ TEST (HostPosition, ScriptedTransport)
         { "jump forward", position (140.0, 96000, true), 512, 140.0f, 96000.0, true, 96000.0 },
         { "gap after the jump", std::nullopt, 512, 140.0f, 96512.0, true, 96512.0 },
         { "stopped", position (140.0, 44100, false), 512, 140.0f, 44100.0, false, 44100.0 },
-        { "gap while stopped stays stopped", std::nullopt, 512, 140.0f, 44612.0, false, 44612.0 },
+        { "gap while stopped: the position stands", std::nullopt, 512, 140.0f, 44100.0, false, 44100.0 },
+        { "second gap while stopped", std::nullopt, 512, 140.0f, 44100.0, false, 44100.0 },
         { "jump back while playing", position (140.0, 0, true), 64, 140.0f, 0.0, true, 0.0 },
         { "empty block", std::nullopt, 0, 140.0f, 64.0, true, 64.0 },
         { "gap after the empty block", std::nullopt, 64, 140.0f, 64.0, true, 64.0 },
@@ -99,7 +100,9 @@ TEST (HostPosition, NoPlayHeadAtAll)
 
     // Once a position was seen, a block without a play head continues it too.
     layer.next (juce::Optional<PositionInfo> (position (100.0, 2000, false)), 512);
-    expectSame (layer.next (nullptr, 512), { "after a position", std::nullopt, 512, 100.0f, 2512.0, false, 2512.0 });
+    expectSame (layer.next (nullptr, 512), { "after a stopped position", std::nullopt, 512, 100.0f, 2000.0, false, 2000.0 });
+    layer.next (juce::Optional<PositionInfo> (position (100.0, 3000, true)), 512);
+    expectSame (layer.next (nullptr, 512), { "after a playing position", std::nullopt, 512, 100.0f, 3512.0, true, 3512.0 });
 }
 
 TEST (HostPosition, ResetForgetsTheLastPosition)
@@ -114,7 +117,9 @@ TEST (HostPosition, StandaloneAlwaysPlays)
 {
     const std::vector<Step> script {
         { "stopped transport counts as playing", position (120.0, 0, false), 512, 120.0f, 0.0, true, 0.0 },
-        { "gap", std::nullopt, 512, 120.0f, 512.0, true, 512.0 },
+        { "gap: the host's position stands", std::nullopt, 512, 120.0f, 0.0, true, 0.0 },
+        { "playing transport", position (120.0, 100, true), 512, 120.0f, 100.0, true, 100.0 },
+        { "gap: the host's position moves on", std::nullopt, 512, 120.0f, 612.0, true, 612.0 },
         { "stopped with a new tempo", position (133.0, 700, false), 512, 133.0f, 700.0, true, 700.0 },
     };
     tamborel::HostPosition layer;
@@ -162,7 +167,7 @@ TEST (HostPosition, ProcessorPublishesWhatTheLayerGives)
 
     processor.setPlayHead (nullptr);
     processor.processBlock (block, midi);
-    EXPECT_EQ (processor.publishedHostSample.load(), 48512.0) << "no play head continues the last position";
+    EXPECT_EQ (processor.publishedHostSample.load(), 48000.0) << "no play head continues the last position, which stood";
 
     processor.prepareToPlay (44100.0, 512);
     processor.processBlock (block, midi);

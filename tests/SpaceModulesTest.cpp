@@ -281,6 +281,25 @@ TEST (ReverbModule, SettersStoreRealChangesAndSetTheLevels)
     EXPECT_TRUE (reverb->isUpdateRequested());
 }
 
+TEST (ReverbModule, ResetLeavesAPendingChangeToTheNextCall)
+{
+    // A setter on another thread may store its change while reset reads the
+    // settings: a reset that cleared the request could lose that change.
+    auto reverb = std::make_unique<ReverbModule>();
+    reverb->setMix (100.0f);
+    reverb->setMixRange (100.0f);
+    reverb->prepare ({ 44100.0, 512, 2 });
+    reverb->process (0.0f, 0, 0, 0, 0, 0);
+    ASSERT_FALSE (reverb->isUpdateRequested());
+
+    reverb->setTail (8.0f);
+    reverb->setTailRange (8.0f);
+    reverb->reset();
+    EXPECT_TRUE (reverb->isUpdateRequested());
+    reverb->process (0.0f, 0, 0, 0, 0, 0);
+    EXPECT_FALSE (reverb->isUpdateRequested()) << "the next call takes the request";
+}
+
 TEST (ReverbModule, PreparationKeepsTheLevelsTheMixSet)
 {
     // A host re-preparing (new rate, transport reset) must not change the balance.
@@ -386,16 +405,27 @@ TEST (ReverbModule, RangeCompanionsSweepTheRoomAcrossTheSliceWithoutSteps)
 // Spread
 // ---------------------------------------------------------------------------
 
-TEST (SpreaderModule, OneChannelLeavesTheSignalAsItIs)
+TEST (SpreaderModule, OneChannelGetsTheDelayedCopyAdded)
 {
-    const auto input = makeSignal (Signal::fullScaleNoise, 1, 8192, 48000.0);
+    // Mono: the average is the channel itself, and channel 0 adds its copy. At
+    // width 100 the copy lies 8.5 ms (408 calls) behind; the 10 Hz high-pass
+    // passes an impulse at nearly full height.
+    constexpr double rate = 48000.0;
+    constexpr int impulseAt = 4800, copyAt = impulseAt + 408;
+    juce::AudioBuffer<float> input (1, 9600);
+    input.clear();
+    input.setSample (0, impulseAt, 1.0f);
     const auto output = renderModule<SpreaderModule> ([] (SpreaderModule& m) {
         m.setWidth (100.0f);
         m.setWidthRange (100.0f);
         m.setMix (100.0f);
         m.setMixRange (100.0f);
-    }, input, 48000.0, 512);
-    EXPECT_TRUE (bitIdentical (output, input));
+    }, input, rate, 512);
+
+    EXPECT_EQ (output.getSample (0, impulseAt), 1.0f);
+    EXPECT_NEAR (output.getSample (0, copyAt), 1.0f, 0.01f);
+    for (int i = impulseAt + 1; i < copyAt; ++i)
+        ASSERT_EQ (output.getSample (0, i), 0.0f) << i;
 }
 
 TEST (SpreaderModule, AddsTheDelayedCopyToOneSideAndTakesItFromTheOther)

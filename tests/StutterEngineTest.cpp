@@ -235,18 +235,46 @@ TEST_F (StutterEngine, ProgressValuesTrackSliceAndPeriod)
     EXPECT_FLOAT_EQ (engine.refreshProgress.load(), 16537.0f / 22050.0f);
 }
 
-TEST_F (StutterEngine, SliceLongerThanTheCaptureBufferIsCutWithoutAllocating)
+TEST_F (StutterEngine, SlicesLongerThanTheCaptureBufferNeverAllocate)
 {
-    set (stutterTimeBpmID, 22.0f); // 2 BARS
-    set (refreshTimeBpmID, 22.0f);
-    prepare (44100.0);
-    auto buffer = numbered (4096);
-    AllocationGuard guard;
-    run (buffer, 512, 20.0f); // tempo change: one untouched block
-    run (buffer, 512, 20.0f); // 2 BARS at 20 bpm = 24 s
-    EXPECT_EQ (guard.count(), 0);
-    EXPECT_EQ (engine.getSliceLength(), engine.getCaptureCapacity());
-    EXPECT_EQ (engine.getCaptureCapacity(), 12 * 44100);
+    // The buffer holds 12 s. A slice as long as its period passes through
+    // whatever its length; only a replayed slice is cut to what the buffer holds.
+    struct Case
+    {
+        const char* what;
+        float tempo, sliceDivision, refreshDivision;
+        double seconds;
+        int expectedSliceLength;
+        bool passesThrough;
+    };
+    const Case cases[] {
+        { "2 BARS slice and period at 30 bpm: 16 s each", 30.0f, 22.0f, 22.0f, 17.0, 16 * 44100, true },
+        { "2 BARS slice, 1 BAR period at 20 bpm", 20.0f, 22.0f, 21.0f, 13.0, 24 * 44100, true },
+        { "1 BAR slice, 2 BARS period at 15 bpm: replayed, cut to 12 s", 15.0f, 21.0f, 22.0f, 13.0, 12 * 44100, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        set (stutterTimeBpmID, c.sliceDivision);
+        set (refreshTimeBpmID, c.refreshDivision);
+        prepare (44100.0);
+        const auto input = numbered ((int) (c.seconds * 44100.0));
+        auto output = input;
+        AllocationGuard guard;
+        run (output, 512, c.tempo); // the first block only takes the new tempo
+        EXPECT_EQ (guard.count(), 0);
+        EXPECT_EQ (engine.getCaptureCapacity(), 12 * 44100);
+        EXPECT_EQ (engine.getSliceLength(), c.expectedSliceLength);
+
+        int firstChanged = -1;
+        for (int i = 0; i < input.getNumSamples() && firstChanged < 0; ++i)
+            if (output.getSample (0, i) != input.getSample (0, i) || output.getSample (1, i) != input.getSample (1, i))
+                firstChanged = i;
+        if (c.passesThrough)
+            EXPECT_EQ (firstChanged, -1);
+        else
+            EXPECT_EQ (output.getSample (0, 12 * 44100 + 512 + 1000), input.getSample (0, 512 + 1000)) << "replays the cut slice";
+    }
 }
 
 TEST_F (StutterEngine, TwelveSecondSlicesNeverAllocate)

@@ -24,9 +24,8 @@ void seedRandomModules (PlayingProcessor& playing)
 }
 
 /** Every module's mix above 0 (which switches it on), with settings that make each
-    audible. The mixes hold steady (their companions match): the limiter reads its
-    settings once per block, so a sweeping limiter setting follows the block size by
-    design. Per-sample modules still sweep (delay time, reverb pre-delay). */
+    audible. The mixes hold steady (their companions match); a few settings sweep
+    across the slice (delay time, reverb pre-delay, limiter threshold). */
 void activateEveryModule (PlayingProcessor& playing)
 {
     for (const auto& word : moduleWords())
@@ -42,7 +41,6 @@ void activateEveryModule (PlayingProcessor& playing)
     playing.set (reverbPreDelayRangeID, 40.0f);
     playing.set (compressorThresholdID, -30.0f);
     playing.set (limiterThresholdID, -6.0f);
-    playing.set (limiterThresholdRangeID, -6.0f);
     seedRandomModules (playing);
 }
 

@@ -70,6 +70,9 @@ public:
     float get() const noexcept { return value.load (std::memory_order_relaxed); }
     float getRange() const noexcept { return range.load (std::memory_order_relaxed); }
 
+    /** Whether the value moves with the progress: its companion differs by the threshold. */
+    bool sweeps (float threshold = 0.001f) const noexcept { return ! (std::abs (getRange() - get()) < threshold); }
+
     /** The value at this progress: the setting itself unless its companion differs by the threshold. */
     float swept (float progress, float threshold = 0.001f) const noexcept
     {

@@ -256,11 +256,7 @@ void StutterMainModule::_ensureBufferSize() noexcept
     if (! (processSampleRate > 0.0f) || captureBuffer.getNumChannels() <= 0)
         return;
 
-    // The capture buffer is sized once in prepare; a longer tempo-synced slice
-    // (below 40 bpm "2 BARS" exceeds 12 s) is cut to what it can hold rather
-    // than re-sized on the audio thread.
-    sliceLength = juce::jmin (lengthInSamples (stutterSyncValue, stutterDivisionValue, stutterFreeValue),
-                              juce::jmax (1, captureBuffer.getNumSamples()));
+    sliceLength = lengthInSamples (stutterSyncValue, stutterDivisionValue, stutterFreeValue);
     writePosition = 0;
     readPosition = 0;
 }
@@ -281,10 +277,22 @@ void StutterMainModule::_resetAllFXModules() noexcept
     });
 }
 
-void StutterMainModule::startOver() noexcept
+void StutterMainModule::startNewSliceAndPeriod() noexcept
 {
     _ensureBufferSize();
     _resetRefreshCounter();
+
+    // The capture buffer is sized once in prepare. A slice that lasts the whole
+    // period is never replayed and passes through at any length; only a replayed
+    // slice longer than the buffer (below 40 bpm a "2 BARS" slice exceeds 12 s)
+    // is cut to what it holds rather than re-sized on the audio thread.
+    if (sliceLength < refreshLength)
+        sliceLength = juce::jmin (sliceLength, juce::jmax (1, captureBuffer.getNumSamples()));
+}
+
+void StutterMainModule::startOver() noexcept
+{
+    startNewSliceAndPeriod();
     _resetAllFXModules();
 }
 
@@ -351,14 +359,20 @@ void StutterMainModule::process (juce::AudioBuffer<float>& block, float tempo, b
     const auto channels = block.getNumChannels();
     auto* const* samples = block.getArrayOfWritePointers();
     auto* const* capture = captureBuffer.getArrayOfWritePointers();
+    const auto captureCapacity = captureBuffer.getNumSamples();
+
+    // The limiter closes the block with its settings at the position after the
+    // last sample. Settings that sweep with the progress would then step at the
+    // host's block boundaries, so such a limiter closes every sample instead:
+    // the same result as blocks of one sample, whatever the host's block size.
+    juce::dsp::AudioBlock<float> limiterBlock (block);
+    const bool limiterRuns = limiterRunsOn (block);
+    const bool limiterEverySample = limiterRuns && limiter.followsProgress();
 
     for (int i = 0; i < numSamples; ++i)
     {
         if (refreshCounter >= refreshLength)
-        {
-            _ensureBufferSize();
-            _resetRefreshCounter();
-        }
+            startNewSliceAndPeriod();
         if (readPosition >= sliceLength)
             readPosition = 0;
 
@@ -374,7 +388,8 @@ void StutterMainModule::process (juce::AudioBuffer<float>& block, float tempo, b
             if (recording)
             {
                 const auto x = samples[c][i];
-                capture[c][writePosition] = x;
+                if (writePosition < captureCapacity)
+                    capture[c][writePosition] = x;
                 chainInput = x * edgeGain;
             }
             else
@@ -394,19 +409,24 @@ void StutterMainModule::process (juce::AudioBuffer<float>& block, float tempo, b
         else
             ++readPosition;
         ++refreshCounter;
+
+        if (limiterEverySample)
+            limiter.process (limiterBlock.getSubBlock ((size_t) i, 1), positionAfterSample());
     }
 
-    runLimiter (block);
+    if (limiterRuns && ! limiterEverySample)
+        limiter.process (limiterBlock, positionAfterSample());
 }
 
-void StutterMainModule::runLimiter (juce::AudioBuffer<float>& block) noexcept
+bool StutterMainModule::limiterRunsOn (const juce::AudioBuffer<float>& block) const noexcept
 {
-    if (! runs (limiterModule, limiter.getFollow()) || block.getNumChannels() < 1 || block.getNumSamples() < 1
-        || block.getNumChannels() > limiter.getPreparedChannels())
-        return;
+    return runs (limiterModule, limiter.getFollow()) && block.getNumChannels() >= 1 && block.getNumSamples() >= 1
+           && block.getNumChannels() <= limiter.getPreparedChannels();
+}
 
-    const ChainPosition position { recording ? writePosition : readPosition, sliceLength, refreshCounter, refreshLength };
-    limiter.process (juce::dsp::AudioBlock<float> (block), position);
+ChainPosition StutterMainModule::positionAfterSample() const noexcept
+{
+    return { recording ? writePosition : readPosition, sliceLength, refreshCounter, refreshLength };
 }
 
 bool StutterMainModule::runs (int moduleIndex, int follow) const noexcept

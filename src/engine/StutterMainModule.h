@@ -171,8 +171,11 @@ private:
     bool isModuleAtDefaultsCached (int moduleIndex) const;
     int lengthInSamples (std::atomic<float>* sync, std::atomic<float>* division, std::atomic<float>* freeMilliseconds) const noexcept;
     bool runs (int moduleIndex, int follow) const noexcept;
+    void startNewSliceAndPeriod() noexcept;
     void startOver() noexcept;
-    void runLimiter (juce::AudioBuffer<float>& block) noexcept;
+    bool limiterRunsOn (const juce::AudioBuffer<float>& block) const noexcept;
+    /** Positions after the current sample's advance, as the limiter's progress reads them. */
+    ChainPosition positionAfterSample() const noexcept;
 
     juce::AudioProcessorValueTreeState& apvts;
 

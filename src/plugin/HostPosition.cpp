@@ -33,7 +33,9 @@ BlockPosition HostPosition::next (const juce::Optional<juce::AudioPlayHead::Posi
     }
     else if (last.has_value())
     {
-        const auto elapsed = (double) samplesSinceLast;
+        // Only a playing transport moves on between the positions a host sends;
+        // one that last said it stands is still where it stood.
+        const auto elapsed = last->isPlaying ? (double) samplesSinceLast : 0.0;
         result = *last;
         result.samplePosition = last->samplePosition + elapsed;
         result.publishedSample = last->publishedSample + elapsed; // NaN stays NaN

@@ -23,7 +23,8 @@ struct BlockPosition
     where something changed, the Standalone wrapper reports "stopped" forever
     and offline hosts give none at all. A block without a position continues
     the last one (same tempo and playing flag, time advanced by the samples
-    since); before any position was seen the block plays at 120 bpm from 0.
+    since while the host last said it plays); before any position was seen the
+    block plays at 120 bpm from 0.
     Audio thread only. */
 class HostPosition
 {

@@ -56,6 +56,14 @@ void LimiterModule::applyLimits (float thresholdDb, float releaseMs) noexcept
         limiter.setRelease (appliedRelease = newRelease);
 }
 
+bool LimiterModule::followsProgress() const noexcept
+{
+    for (const auto* pair : { &threshold, &release, &input, &mix, &output })
+        if (pair->sweeps())
+            return true;
+    return false;
+}
+
 void LimiterModule::process (juce::dsp::AudioBlock<float> block, const ChainPosition& position)
 {
     const auto pieceLength = (size_t) dryBlock.getNumSamples();

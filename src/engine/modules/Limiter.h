@@ -16,9 +16,15 @@ public:
     void prepare (const juce::dsp::ProcessSpec& spec);
     void reset();
 
-    /** Limits the block in place. Blocks longer than the prepared size run in
-        prepared-size pieces, so the limiter's envelope never skips a block. */
+    /** Limits the block in place with the settings at one position. Blocks longer
+        than the prepared size run in prepared-size pieces, so the limiter's
+        envelope never skips a block. */
     void process (juce::dsp::AudioBlock<float> block, const ChainPosition& position);
+
+    /** Whether any setting sweeps with the module progress. Settings read once
+        per block would then step at the host's block boundaries, so the engine
+        runs such a limiter one sample at a time. */
+    bool followsProgress() const noexcept;
 
     const SweptPair& getThreshold() const noexcept { return threshold; }
     const SweptPair& getRelease() const noexcept { return release; }

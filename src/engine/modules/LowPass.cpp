@@ -140,9 +140,17 @@ float SlopedFilterModule::process (float sample, int channel, int slicePosition,
         configuredQ = smoothQ;
     }
 
+    auto& chain = chains[(size_t) (channel & 1)];
     auto y = x;
-    for (auto& section : chains[(size_t) (channel & 1)])
+    for (auto& section : chain)
         y = section.processSample (y);
+    if (! std::isfinite (y))
+    {
+        // A bad sample would stay in the sections' memory for good.
+        for (auto& section : chain)
+            section.reset();
+        y = 0.0f;
+    }
     y = shapeFilterOutput (y);
 
     return (x + (y - x) * sweptMix / 100.0f) * outputGain (output.swept (p));

@@ -69,7 +69,14 @@ float PhoneModule::process (float sample, int channel, int slicePosition, int sl
     _updateFilters (peak.swept (p));
 
     const auto index = (size_t) channel;
-    const auto y = lowPass[index].processSample (bell[index].processSample (highPass[index].processSample (x)));
+    auto y = lowPass[index].processSample (bell[index].processSample (highPass[index].processSample (x)));
+    if (! std::isfinite (y))
+    {
+        // A bad sample would stay in the filters' memory for good.
+        for (auto* filters : { &highPass, &bell, &lowPass })
+            (*filters)[index].reset();
+        y = 0.0f;
+    }
     return x * (1.0f - m * 0.01f) + m * 0.01f * y * outputGain (output.swept (p));
 }
 

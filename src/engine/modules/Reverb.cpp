@@ -146,8 +146,9 @@ void ReverbModule::reset()
 
     // Room size and damping glide from what the combs hold to the settings; the
     // pre-delay starts at its setting, since a gliding pre-delay is heard as a
-    // pitch bend.
-    needsUpdate.store (false, std::memory_order_relaxed);
+    // pitch bend. A pending request for new targets stays for the next call: a
+    // setter may store its change while these reads run, and a cleared request
+    // would lose that change until the next one.
     refreshTargets (0.0f);
     targetCountdown = sweepTargetInterval;
     roomSmoother.snapTo (roomSize);

@@ -88,10 +88,6 @@ float SpreaderModule::process (float sample, int channel, int slicePosition, int
     const auto recompute = ! caching;
     const auto x = sample * inputGain (input.swept (p), recompute);
 
-    // One channel has no width to spread: the copy would only comb-filter it.
-    if (channelCount < 2)
-        return x * outputGain (output.swept (p), recompute);
-
     widthSmoother.setTargetValue (width.swept (p));
     mixSmoother.setTargetValue (mix.swept (p));
 
