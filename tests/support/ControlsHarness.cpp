@@ -1,5 +1,7 @@
 #include "ControlsHarness.h"
 
+#include <cstdlib>
+
 #if JUCE_LINUX
  #include <dlfcn.h>
 #endif
@@ -34,6 +36,15 @@ void internWindowManagerAtoms()
         for (const char* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
                                   "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN" })
             internAtom (display, name, 0);
+
+        // Closed only when the process ends, after every window is gone.
+        using CloseDisplay = int (*) (void*);
+        static auto closeDisplay = reinterpret_cast<CloseDisplay> (dlsym (x11, "XCloseDisplay"));
+        static void* keptDisplay = display;
+        std::atexit ([] {
+            if (closeDisplay != nullptr)
+                closeDisplay (keptDisplay);
+        });
         return true;
     }();
     juce::ignoreUnused (done);
