@@ -19,17 +19,20 @@ double heapBytesInUse()
 
 struct Footprint
 {
-    double preparedHeapBytes = 0.0; // allocated by prepare
-    double objectBytes = 0.0;       // held inside the module object from construction on
+    double constructedBytes = 0.0; // the module object and what its constructor allocates
+    double preparedBytes = 0.0;    // what prepare adds
+
+    double total() const noexcept { return constructedBytes + preparedBytes; }
 };
 
 template <typename Module>
 Footprint footprintOf (const juce::dsp::ProcessSpec& spec)
 {
+    const auto start = heapBytesInUse();
     auto module = std::make_unique<Module>();
-    const auto before = heapBytesInUse();
+    const auto constructed = heapBytesInUse();
     module->prepare (spec);
-    return { heapBytesInUse() - before, (double) sizeof (Module) };
+    return { constructed - start, heapBytesInUse() - constructed };
 }
 
 template <typename... Modules>
@@ -38,8 +41,8 @@ Footprint footprintOfAll (const juce::dsp::ProcessSpec& spec)
     Footprint total;
     for (const auto& part : { footprintOf<Modules> (spec)... })
     {
-        total.preparedHeapBytes += part.preparedHeapBytes;
-        total.objectBytes += part.objectBytes;
+        total.constructedBytes += part.constructedBytes;
+        total.preparedBytes += part.preparedBytes;
     }
     return total;
 }
@@ -64,10 +67,10 @@ static void PrepareToPlay (benchmark::State& state)
                                     SaturateModule, DistortModule, ExciteModule, BitcrushModule, LofiModule, VinylModule,
                                     VibratoModule, TremoloModule, TapesimModule, ChorusModule, FlangerModule, PhaserModule,
                                     DeessModule, DelayModule, ReverbModule, SpreaderModule, CompressorModule, LimiterModule> (spec);
-    state.counters["delay_MiB"] = (delay.preparedHeapBytes + delay.objectBytes) / megabyte;
-    state.counters["reverb_MiB"] = (reverb.preparedHeapBytes + reverb.objectBytes) / megabyte;
-    state.counters["prepared_heap_MiB"] = all.preparedHeapBytes / megabyte;
-    state.counters["all_modules_MiB"] = (all.preparedHeapBytes + all.objectBytes) / megabyte;
+    state.counters["delay_MiB"] = delay.total() / megabyte;
+    state.counters["reverb_MiB"] = reverb.total() / megabyte;
+    state.counters["prepared_MiB"] = all.preparedBytes / megabyte;
+    state.counters["all_modules_MiB"] = all.total() / megabyte;
     state.counters["capture_MiB"] = (double) processor.stutterModule.getCaptureCapacity() * numChannels * sizeof (float) / megabyte;
 }
 BENCHMARK (PrepareToPlay)->Arg (48000)->Arg (192000)->Unit (benchmark::kMillisecond);
