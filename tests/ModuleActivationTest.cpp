@@ -36,6 +36,41 @@ protected:
     TamborelAudioProcessor processor;
     StutterMainModule& engine = processor.stutterModule;
 };
+
+/** A change as a VST3 host delivers automation: set on its render thread and
+    passed to the listeners there, without a notification back to the host. */
+void automate (TamborelAudioProcessor& processor, const juce::String& id, float plainValue)
+{
+    auto* parameter = processor.apvts.getParameter (id);
+    const auto normalised = parameter->convertTo0to1 (plainValue);
+    parameter->setValue (normalised);
+    parameter->sendValueChangedMessageToListeners (normalised);
+}
+
+float copyOf (const StutterMainModule& engine, const juce::String& id)
+{
+    struct Copy
+    {
+        const juce::String& id;
+        std::function<float (const StutterMainModule&)> read;
+    };
+    const Copy copies[] = {
+        { gateMixID, [] (auto& e) { return e.gate.getMix().get(); } },
+        { delayTimeID, [] (auto& e) { return e.delay.getTime().get(); } },
+        { delayMixID, [] (auto& e) { return e.delay.getMix().get(); } },
+        { reverbMixID, [] (auto& e) { return e.reverb.getMix().get(); } },
+        { flangerFeedbackID, [] (auto& e) { return e.flanger.getFeedback().get(); } },
+        { compressorMixID, [] (auto& e) { return e.compressor.getMix().get(); } },
+        { chorusRateID, [] (auto& e) { return e.chorus.getRate().get(); } },
+        { limiterMixID, [] (auto& e) { return e.limiter.getMix().get(); } },
+        { sidechainFollowID, [] (auto& e) { return (float) e.sidechain.getFollow(); } },
+    };
+    for (const auto& copy : copies)
+        if (copy.id == id)
+            return copy.read (engine);
+    ADD_FAILURE() << "no copy reader for " << id;
+    return 0.0f;
+}
 } // namespace
 
 TEST_F (ModuleActivation, DefaultsLeaveEveryModuleOff)
@@ -75,7 +110,7 @@ TEST_F (ModuleActivation, OnlyMainSettingsSwitchAModuleOn)
         SCOPED_TRACE (c.id);
         set (c.id, c.value);
         EXPECT_EQ (engine.isModuleActive (c.module), c.switchesOn);
-        EXPECT_EQ (engine.getPreparationCount (c.module), c.switchesOn ? 1 : 0);
+        EXPECT_EQ (engine.getSwitchOnCount (c.module), c.switchesOn ? 1 : 0);
     }
 }
 
@@ -97,17 +132,19 @@ TEST_F (ModuleActivation, OnlyPreparationSwitchesAModuleOff)
     EXPECT_FALSE (engine.isModuleActive (gateModule));
 }
 
-TEST_F (ModuleActivation, PreparationPreparesModulesAwayFromDefaults)
+TEST_F (ModuleActivation, PreparationPreparesEveryModuleAndSwitchesOnThoseAwayFromDefaults)
 {
     set (delayMixID, 30.0f);
     set (reverbMixID, 30.0f);
     processor.prepareToPlay (48000.0, 256);
     EXPECT_TRUE (engine.isModuleActive (delayModule));
     EXPECT_TRUE (engine.isModuleActive (reverbModule));
-    EXPECT_EQ (engine.getPreparationCount (delayModule), 2);
+    EXPECT_EQ (activeCount(), 2);
+    for (const int module : { delayModule, gateModule })
+        EXPECT_EQ (engine.getPreparationCount (module), 2) << moduleWords()[module];
     EXPECT_EQ (engine.delay.getSampleRate(), 48000.0f);
     EXPECT_EQ (engine.delay.getPreparedBlockSize(), 256);
-    EXPECT_EQ (activeCount(), 2);
+    EXPECT_EQ (engine.gate.getSampleRate(), 48000.0f); // ready for a switch-on that must not allocate
 }
 
 TEST_F (ModuleActivation, ChangeBeforePreparationRaisesTheFlagAndPreparationPrepares)
@@ -117,6 +154,7 @@ TEST_F (ModuleActivation, ChangeBeforePreparationRaisesTheFlagAndPreparationPrep
     mix->setValueNotifyingHost (mix->convertTo0to1 (40.0f));
     EXPECT_TRUE (fresh.stutterModule.isModuleActive (chorusModule));
     EXPECT_EQ (fresh.stutterModule.getPreparationCount (chorusModule), 0);
+    EXPECT_EQ (fresh.stutterModule.getSwitchOnCount (chorusModule), 1);
     EXPECT_FLOAT_EQ (fresh.stutterModule.chorus.getMix().get(), 40.0f); // the copy is already there
 
     fresh.setPlayConfigDetails (2, 2, 44100.0, 512);
@@ -128,13 +166,14 @@ TEST_F (ModuleActivation, ActivationNamedByFollowID)
 {
     auto* mix = processor.apvts.getParameter (tremoloMixID);
     mix->setValueNotifyingHost (mix->convertTo0to1 (40.0f));
-    // The transfer already switched it on; a second request prepares nothing.
+    // The transfer already switched it on; a second request changes nothing.
     std::atomic<bool> unrelatedFlag { false };
     engine.activateModuleIfNeeded (tremoloFollowID, unrelatedFlag);
+    EXPECT_EQ (engine.getSwitchOnCount (tremoloModule), 1);
     EXPECT_EQ (engine.getPreparationCount (tremoloModule), 1);
 }
 
-TEST_F (ModuleActivation, TwoThreadsActivatingOneModulePrepareItOnce)
+TEST_F (ModuleActivation, TwoThreadsActivatingOneModuleSwitchItOnOnce)
 {
     for (int round = 0; round < 20; ++round)
     {
@@ -153,8 +192,44 @@ TEST_F (ModuleActivation, TwoThreadsActivatingOneModulePrepareItOnce)
         first.join();
         second.join();
         ASSERT_TRUE (fresh.stutterModule.isModuleActive (flangerModule));
+        ASSERT_EQ (fresh.stutterModule.getSwitchOnCount (flangerModule), 1);
         ASSERT_EQ (fresh.stutterModule.getPreparationCount (flangerModule), 1);
     }
+}
+
+TEST_F (ModuleActivation, AutomationOnTheAudioThreadSwitchesModulesOnWithoutAllocating)
+{
+    // Every module's memory at the highest rate, so a switch-on that still
+    // sized a delay line or a buffer would show here.
+    PlayingProcessor playing (192000.0, 512);
+    auto& audio = *playing.processor;
+    const auto noise = makeSignal (Signal::fullScaleNoise, 2, 512, 192000.0);
+    juce::AudioBuffer<float> block (2, 512);
+    juce::MidiBuffer midi;
+    auto nextBlock = [&] {
+        for (int c = 0; c < 2; ++c)
+            block.copyFrom (c, 0, noise, c, 0, 512);
+        audio.processBlock (block, midi);
+    };
+    nextBlock();
+    juce::StringArray mixIDs;
+    for (const auto& word : moduleWords())
+        mixIDs.add (word + "Mix");
+
+    long allocations = 0;
+    {
+        AllocationGuard guard;
+        for (const auto& id : mixIDs)
+        {
+            automate (audio, id, 50.0f);
+            nextBlock();
+        }
+        allocations = guard.count();
+    }
+    EXPECT_EQ (allocations, 0);
+    for (int i = 0; i < numModules; ++i)
+        EXPECT_TRUE (audio.stutterModule.isModuleActive (i)) << moduleWords()[i];
+    EXPECT_TRUE (allFinite (block));
 }
 
 TEST_F (ModuleActivation, AudioThreadRunsWhileOtherThreadsChangeParameters)
@@ -181,13 +256,24 @@ TEST_F (ModuleActivation, AudioThreadRunsWhileOtherThreadsChangeParameters)
                 parameter->setValueNotifyingHost (random.nextFloat());
             }
     };
-    std::thread first (changer, std::vector<juce::String> { gateMixID, delayTimeID, reverbMixID, flangerFeedbackID, sidechainFollowID });
-    std::thread second (changer, std::vector<juce::String> { compressorMixID, delayMixID, chorusRateID, limiterMixID, stutterTimeBpmID });
+    const std::vector<juce::String> firstIDs { gateMixID, delayTimeID, reverbMixID, flangerFeedbackID, sidechainFollowID, delayMixID };
+    const std::vector<juce::String> secondIDs { compressorMixID, delayMixID, chorusRateID, limiterMixID, stutterTimeBpmID };
+    std::thread first (changer, firstIDs), second (changer, secondIDs);
     first.join();
     second.join();
     running.store (false);
     audio.join();
-    SUCCEED();
+
+    // Whatever order the passes ran in, the copies end equal to the tree.
+    for (const auto& ids : { firstIDs, secondIDs })
+        for (const auto& id : ids)
+        {
+            if (id == stutterTimeBpmID) // read from the tree by the engine itself
+                continue;
+            const auto treeValue = playing.processor->apvts.getRawParameterValue (id)->load();
+            const auto tolerance = id == reverbMixID ? 0.001f : 0.0f; // the reverb ignores smaller moves
+            EXPECT_NEAR (copyOf (playing.processor->stutterModule, id), treeValue, tolerance) << id;
+        }
 }
 
 TEST_F (ModuleActivation, InactiveModulesAreSkippedWithoutTouchingTheirState)
@@ -200,5 +286,6 @@ TEST_F (ModuleActivation, InactiveModulesAreSkippedWithoutTouchingTheirState)
     EXPECT_EQ (engine.gate.getFollow(), followInactive);
     EXPECT_EQ (engine._processFXChain (0, 10, 100, 10, 200, 0, 0.5f), 0.5f);
     set (gateFollowID, 0.0f);
+    EXPECT_EQ (engine.getSwitchOnCount (gateModule), 1);
     EXPECT_EQ (engine.getPreparationCount (gateModule), 1);
 }

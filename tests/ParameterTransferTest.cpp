@@ -72,11 +72,9 @@ TEST_F (ParameterTransferTest, FollowChoicesAreStoredAsWholeNumbers)
 
 TEST_F (ParameterTransferTest, EveryModuleParameterIsReadOncePerPass)
 {
-    processor.updateParameters();
     // The setter lists in the transfer walk the parameter table; a missing or
     // extra setter would shift every later module.
-    EXPECT_TRUE (processor.stutterModule.isPrepared() || true);
-    tamborel::ParameterTransfer transfer (processor.apvts, engine);
+    tamborel::ParameterTransfer transfer (processor.apvts, engine, { processor.inputGainDb, processor.mixPercent, processor.outputGainDb });
     transfer.run();
     EXPECT_TRUE (transfer.lastPassCoveredEveryParameter());
 }
@@ -123,4 +121,104 @@ TEST_F (ParameterTransferTest, GlobalsAndPageChanges)
     set (pageNumID, 5.0f); // a full pass that changes no copy
     EXPECT_FLOAT_EQ (engine.gate.getThreshold().get(), -30.0f);
     EXPECT_FLOAT_EQ (processor.mixPercent.load(), 50.0f);
+}
+
+TEST_F (ParameterTransferTest, AChangeLandingMidPassIsNotUndoneByTheOlderPass)
+{
+    // Switching the delay on holds the outer pass between reading the delay's
+    // first value and storing it; a newer change completes right then, as a
+    // change made on another thread would.
+    processor.setPlayConfigDetails (2, 2, 48000.0, 512);
+    processor.prepareToPlay (48000.0, 512);
+    bool changedMidPass = false;
+    engine.whileSwitchingOn = [&] (int module) {
+        if (module != delayModule || std::exchange (changedMidPass, true))
+            return;
+        set (delayTimeID, 500.0f);
+        set (outputID, -6.0f);
+    };
+    set (delayMixID, 30.0f);
+    engine.whileSwitchingOn = nullptr;
+
+    ASSERT_TRUE (changedMidPass);
+    EXPECT_FLOAT_EQ (engine.delay.getTime().get(), 500.0f);
+    EXPECT_FLOAT_EQ (engine.delay.getMix().get(), 30.0f);
+    EXPECT_FLOAT_EQ (processor.outputGainDb.load(), -6.0f);
+}
+
+namespace
+{
+float defaultOf (const juce::String& id)
+{
+    return findParameterSpec (id)->defaultValue;
+}
+
+/** What a host can send: the framework's clamp keeps a NaN as it is. */
+void sendNaN (juce::AudioProcessorValueTreeState& tree, const juce::String& id)
+{
+    tree.getParameter (id)->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+}
+} // namespace
+
+TEST_F (ParameterTransferTest, NonFiniteHostValuesReachTheEngineAsDefaults)
+{
+    struct Case
+    {
+        const juce::String& id;
+        float otherValue;
+        std::function<float (TamborelAudioProcessor&)> stored;
+    };
+    const Case cases[] = {
+        { delayTimeID, 900.0f, [] (auto& p) { return p.stutterModule.delay.getTime().get(); } },
+        { delayTimeRangeID, 900.0f, [] (auto& p) { return p.stutterModule.delay.getTime().getRange(); } },
+        { lopassQID, 4.0f, [] (auto& p) { return p.stutterModule.lopass.getQ().get(); } }, // default 0.707, off the grid
+        { lopassFreqID, 900.0f, [] (auto& p) { return p.stutterModule.lopass.getFreq().get(); } },
+        { sidechainShapeID, 4.0f, [] (auto& p) { return p.stutterModule.sidechain.getShape(); } },
+        { phaserOrderID, 4.0f, [] (auto& p) { return p.stutterModule.phaser.getOrder(); } },
+        { bitcrusherBitID, 4.0f, [] (auto& p) { return p.stutterModule.bitcrusher.getBit().get(); } },
+        { reverbTailID, 4.0f, [] (auto& p) { return p.stutterModule.reverb.getTail().get(); } },
+        { gateFollowID, 1.0f, [] (auto& p) { return (float) p.stutterModule.gate.getFollow(); } },
+        { inputID, -6.0f, [] (auto& p) { return p.inputGainDb.load(); } },
+        { mixID, 30.0f, [] (auto& p) { return p.mixPercent.load(); } },
+        { outputID, 6.0f, [] (auto& p) { return p.outputGainDb.load(); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.id);
+        set (c.id, c.otherValue);
+        ASSERT_NE (c.stored (processor), defaultOf (c.id));
+        sendNaN (processor.apvts, c.id);
+        EXPECT_EQ (c.stored (processor), defaultOf (c.id));
+    }
+}
+
+TEST (NonFiniteTiming, SliceAndRefreshLengthsFallBackToTheirDefaults)
+{
+    struct Case
+    {
+        const juce::String& id;
+        bool synced;
+        int (StutterMainModule::*length)() const noexcept;
+    };
+    const Case cases[] = {
+        { stutterTimeBpmID, true, &StutterMainModule::getSliceLength },
+        { refreshTimeBpmID, true, &StutterMainModule::getRefreshLength },
+        { stutterTimeFreeID, false, &StutterMainModule::getSliceLength },
+        { refreshTimeFreeID, false, &StutterMainModule::getRefreshLength },
+    };
+    auto lengthAfterFirstBlock = [] (const Case& c, bool withNaN) {
+        PlayingProcessor playing (48000.0, 512);
+        playing.set (stutterSyncID, c.synced ? 1.0f : 0.0f);
+        playing.set (refreshSyncID, c.synced ? 1.0f : 0.0f);
+        if (withNaN)
+            sendNaN (playing.processor->apvts, c.id);
+        auto block = makeSignal (Signal::sine440, 2, 512, 48000.0);
+        playing.render (block, 512);
+        return (playing.processor->stutterModule.*c.length)();
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.id);
+        EXPECT_EQ (lengthAfterFirstBlock (c, true), lengthAfterFirstBlock (c, false));
+    }
 }

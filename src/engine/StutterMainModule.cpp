@@ -48,8 +48,15 @@ namespace
     bool parametersAtDefaults (const juce::Array<juce::RangedAudioParameter*>& parameters)
     {
         for (auto* parameter : parameters)
-            if (parameter == nullptr || std::abs (parameter->getValue() - parameter->getDefaultValue()) >= 0.001f)
+        {
+            if (parameter == nullptr)
                 return false;
+            // A NaN from a host reaches the module as the default, so it switches nothing on.
+            if (holdsNonFiniteValue (*parameter))
+                continue;
+            if (std::abs (parameter->getValue() - parameter->getDefaultValue()) >= 0.001f)
+                return false;
+        }
         return true;
     }
 
@@ -70,15 +77,15 @@ namespace
     }
 } // namespace
 
-StutterMainModule::StutterMainModule (juce::AudioProcessorValueTreeState& parameters) : apvts (parameters)
+StutterMainModule::StutterMainModule (juce::AudioProcessorValueTreeState& parameters)
+    : apvts (parameters),
+      stutterSyncValue (parameters, stutterSyncID),
+      stutterDivisionValue (parameters, stutterTimeBpmID),
+      stutterFreeValue (parameters, stutterTimeFreeID),
+      refreshSyncValue (parameters, refreshSyncID),
+      refreshDivisionValue (parameters, refreshTimeBpmID),
+      refreshFreeValue (parameters, refreshTimeFreeID)
 {
-    stutterSyncValue = apvts.getRawParameterValue (stutterSyncID);
-    stutterDivisionValue = apvts.getRawParameterValue (stutterTimeBpmID);
-    stutterFreeValue = apvts.getRawParameterValue (stutterTimeFreeID);
-    refreshSyncValue = apvts.getRawParameterValue (refreshSyncID);
-    refreshDivisionValue = apvts.getRawParameterValue (refreshTimeBpmID);
-    refreshFreeValue = apvts.getRawParameterValue (refreshTimeFreeID);
-
     for (int index = 0; index < numModules; ++index)
         defaultsTestParameters[(size_t) index] = lookUp (apvts, defaultsTestIDs (index));
 
@@ -88,6 +95,10 @@ StutterMainModule::StutterMainModule (juce::AudioProcessorValueTreeState& parame
         flag.store (false);
     for (auto& count : preparationCounts)
         count.store (0);
+    for (auto& count : switchOnCounts)
+        count.store (0);
+    for (auto& ready : memoryReady)
+        ready.store (false);
 }
 
 float StutterMainModule::syncNoteBeatsAt (int index) noexcept
@@ -104,13 +115,35 @@ juce::dsp::ProcessSpec StutterMainModule::currentSpec() const noexcept
     return { sampleRate.load(), (juce::uint32) blockSize.load(), (juce::uint32) numChannels.load() };
 }
 
-void StutterMainModule::prepareModule (int moduleIndex, const juce::dsp::ProcessSpec& spec)
+bool StutterMainModule::prepareModule (int moduleIndex, const juce::dsp::ProcessSpec& spec)
 {
-    forEachModule ([&] (int index, auto& module) {
-        if (index == moduleIndex)
-            module.prepare (spec);
-    });
+    try
+    {
+        forEachModule ([&] (int index, auto& module) {
+            if (index == moduleIndex)
+                module.prepare (spec);
+        });
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
     preparationCounts[(size_t) moduleIndex].fetch_add (1);
+    return true;
+}
+
+void StutterMainModule::resetModule (int moduleIndex) noexcept
+{
+    forEachModule ([moduleIndex] (int index, auto& module) {
+        if (index == moduleIndex)
+            module.reset();
+    });
+}
+
+void StutterMainModule::switchOn (int moduleIndex) noexcept
+{
+    switchOnCounts[(size_t) moduleIndex].fetch_add (1);
+    moduleActive[(size_t) moduleIndex].store (true, std::memory_order_release);
 }
 
 void StutterMainModule::prepare (double newSampleRate, int newBlockSize, int newNumChannels)
@@ -134,14 +167,20 @@ void StutterMainModule::prepare (double newSampleRate, int newBlockSize, int new
 
     edgeFadeLength = juce::jmax (1, (int) ((double) rate * 0.015));
 
+    // Every module gets its memory here, on the host's thread, whether or not it
+    // is in use yet: a parameter change may switch it on later from the render
+    // thread (a host's automation), where nothing may be allocated.
     const auto spec = currentSpec();
     for (int index = 0; index < numModules; ++index)
     {
-        const bool atDefaults = isModuleAtDefaultsCached (index);
-        if (! atDefaults && rate > 0.0f)
-            prepareModule (index, spec);
-        moduleActive[(size_t) index].store (! atDefaults, std::memory_order_release);
-        activationClaimed[(size_t) index].store (! atDefaults);
+        moduleActive[(size_t) index].store (false, std::memory_order_release);
+        const bool ready = rate > 0.0f && prepareModule (index, spec);
+        memoryReady[(size_t) index].store (ready);
+
+        const bool on = ! isModuleAtDefaultsCached (index) && (ready || rate <= 0.0f);
+        if (on)
+            switchOn (index);
+        activationClaimed[(size_t) index].store (on);
     }
 
     wasPlaying = false;
@@ -190,7 +229,7 @@ void StutterMainModule::activateModuleIfNeeded (const juce::String& followID, st
         activateModule (moduleIndex);
 }
 
-void StutterMainModule::activateModule (int moduleIndex)
+void StutterMainModule::activateModule (int moduleIndex) noexcept
 {
     auto& flag = moduleActive[(size_t) moduleIndex];
     auto& claim = activationClaimed[(size_t) moduleIndex];
@@ -207,21 +246,24 @@ void StutterMainModule::activateModule (int moduleIndex)
 
     if (! claim.exchange (true))
     {
+        if (whileSwitchingOn)
+            whileSwitchingOn (moduleIndex);
+
         if (! prepared.load (std::memory_order_acquire))
         {
-            flag.store (true, std::memory_order_release);
+            switchOn (moduleIndex); // preparation re-tests and prepares it
+        }
+        else if (memoryReady[(size_t) moduleIndex].load())
+        {
+            // Prepared by the engine's preparation and untouched since; a reset
+            // brings its state to the settings of now. Nothing is allocated, so
+            // this is safe on the render thread too.
+            resetModule (moduleIndex);
+            switchOn (moduleIndex);
         }
         else
         {
-            try
-            {
-                prepareModule (moduleIndex, currentSpec());
-                flag.store (true, std::memory_order_release);
-            }
-            catch (...)
-            {
-                claim.store (false);
-            }
+            claim.store (false); // its memory could not be had; off until the next preparation
         }
     }
     activationsInFlight.fetch_sub (1);
@@ -231,18 +273,18 @@ void StutterMainModule::activateModule (int moduleIndex)
 // Slice and period lengths
 // ---------------------------------------------------------------------------
 
-int StutterMainModule::lengthInSamples (std::atomic<float>* sync, std::atomic<float>* division, std::atomic<float>* freeMilliseconds) const noexcept
+int StutterMainModule::lengthInSamples (const EngineValue& sync, const EngineValue& division, const EngineValue& freeMilliseconds) const noexcept
 {
     float seconds = 0.0f;
-    if (sync->load (std::memory_order_relaxed) > 0.5f)
+    if (sync.load() > 0.5f)
     {
         const auto beatSeconds = currentBpm > 1.0f ? 60.0f / currentBpm : 60.0f;
-        const auto index = (int) juce::jlimit (0.0f, 24.0f, division->load (std::memory_order_relaxed));
+        const auto index = (int) juce::jlimit (0.0f, 24.0f, division.load());
         seconds = beatSeconds * syncNoteBeatsAt (index);
     }
     else
     {
-        seconds = freeMilliseconds->load (std::memory_order_relaxed) / 1000.0f;
+        seconds = freeMilliseconds.load() / 1000.0f;
     }
 
     const auto samples = seconds * processSampleRate;

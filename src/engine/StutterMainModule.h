@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ModuleKit.h"
+#include "parameters/Parameters.h"
 #include "modules/Bitcrush.h"
 #include "modules/Chorus.h"
 #include "modules/Compressor.h"
@@ -30,6 +31,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <tuple>
 
 namespace tamborel
@@ -68,8 +70,16 @@ public:
 
     bool isModuleActive (int moduleIndex) const noexcept { return moduleActive[(size_t) moduleIndex].load (std::memory_order_acquire); }
 
+    /** Runs on the activating thread once a module is claimed and before its
+        flag is raised, the moment a slow switch-on would leave a pass hanging
+        between reading a value and storing it; tests land other changes here. */
+    std::function<void (int moduleIndex)> whileSwitchingOn;
+
     /** How often a module has been prepared since construction (diagnostics and tests). */
     int getPreparationCount (int moduleIndex) const noexcept { return preparationCounts[(size_t) moduleIndex].load(); }
+
+    /** How often a module's flag has gone up, by preparation or by activation (diagnostics and tests). */
+    int getSwitchOnCount (int moduleIndex) const noexcept { return switchOnCounts[(size_t) moduleIndex].load(); }
 
     // The at-defaults tests, one per module, reading only the tree.
     static bool isModuleAtDefaults (juce::AudioProcessorValueTreeState& tree, int moduleIndex);
@@ -166,10 +176,12 @@ private:
     }
 
     juce::dsp::ProcessSpec currentSpec() const noexcept;
-    void prepareModule (int moduleIndex, const juce::dsp::ProcessSpec& spec);
-    void activateModule (int moduleIndex);
+    bool prepareModule (int moduleIndex, const juce::dsp::ProcessSpec& spec);
+    void resetModule (int moduleIndex) noexcept;
+    void switchOn (int moduleIndex) noexcept;
+    void activateModule (int moduleIndex) noexcept;
     bool isModuleAtDefaultsCached (int moduleIndex) const;
-    int lengthInSamples (std::atomic<float>* sync, std::atomic<float>* division, std::atomic<float>* freeMilliseconds) const noexcept;
+    int lengthInSamples (const EngineValue& sync, const EngineValue& division, const EngineValue& freeMilliseconds) const noexcept;
     bool runs (int moduleIndex, int follow) const noexcept;
     void startNewSliceAndPeriod() noexcept;
     void startOver() noexcept;
@@ -182,6 +194,11 @@ private:
     std::array<std::atomic<bool>, 24> moduleActive {};
     std::array<std::atomic<bool>, 24> activationClaimed {};
     std::array<std::atomic<int>, 24> preparationCounts {};
+    std::array<std::atomic<int>, 24> switchOnCounts {};
+
+    // Set by preparation for each module whose memory it could allocate; a
+    // module without it stays off until the next preparation.
+    std::array<std::atomic<bool>, 24> memoryReady {};
 
     // Written by prepare on a host thread, read by activations on any thread.
     std::atomic<double> sampleRate { 44100.0 };
@@ -195,12 +212,8 @@ private:
     std::atomic<int> activationsInFlight { 0 };
 
     // Cached once: the timing parameters and each module's at-defaults list.
-    std::atomic<float>* stutterSyncValue = nullptr;
-    std::atomic<float>* stutterDivisionValue = nullptr;
-    std::atomic<float>* stutterFreeValue = nullptr;
-    std::atomic<float>* refreshSyncValue = nullptr;
-    std::atomic<float>* refreshDivisionValue = nullptr;
-    std::atomic<float>* refreshFreeValue = nullptr;
+    EngineValue stutterSyncValue, stutterDivisionValue, stutterFreeValue;
+    EngineValue refreshSyncValue, refreshDivisionValue, refreshFreeValue;
     std::array<juce::Array<juce::RangedAudioParameter*>, 24> defaultsTestParameters;
 
     // Audio-thread playback state.

@@ -128,6 +128,38 @@ int moduleIndexOwning (const juce::String& parameterID)
     return found == owners.end() ? -1 : found->second;
 }
 
+const ParameterSpec* findParameterSpec (const juce::String& parameterID)
+{
+    static const auto rows = [] {
+        std::unordered_map<juce::String, const ParameterSpec*> result;
+        for (const auto& spec : parameterTable())
+            result.emplace (spec.id, &spec);
+        return result;
+    }();
+    const auto found = rows.find (parameterID);
+    return found == rows.end() ? nullptr : found->second;
+}
+
+EngineValue::EngineValue (juce::AudioProcessorValueTreeState& tree, const ParameterSpec& spec)
+    : raw (tree.getRawParameterValue (spec.id)),
+      floatParameter (dynamic_cast<const juce::AudioParameterFloat*> (tree.getParameter (spec.id))),
+      fallback (spec.defaultValue)
+{
+    jassert (raw != nullptr);
+}
+
+EngineValue::EngineValue (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterID)
+    : EngineValue (tree, *findParameterSpec (parameterID))
+{
+}
+
+bool holdsNonFiniteValue (const juce::RangedAudioParameter& parameter)
+{
+    if (const auto* floatParameter = dynamic_cast<const juce::AudioParameterFloat*> (&parameter))
+        return ! std::isfinite (floatParameter->get());
+    return ! std::isfinite (parameter.getValue());
+}
+
 juce::NormalisableRange<float> rangeOf (const ParameterSpec& spec)
 {
     if (spec.kind == ParameterKind::logarithmic)

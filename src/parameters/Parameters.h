@@ -99,6 +99,41 @@ juce::NormalisableRange<ValueType> logRange (ValueType minimum, ValueType maximu
              } };
 }
 
+/** The row of a parameter ID, or null for an ID the table does not have. */
+const ParameterSpec* findParameterSpec (const juce::String& parameterID);
+
+/** A parameter's plain value as the engine reads it, on any thread.
+
+    A host can set a NaN that the framework's range clamp lets through; a
+    logarithmic range even turns it into its minimum on the way to the raw
+    value. The engine then works with the parameter's default, so integer
+    settings never meet an undefined float-to-int conversion and a stray NaN
+    never reaches a gain or a mix. */
+class EngineValue
+{
+public:
+    EngineValue() = default;
+    EngineValue (juce::AudioProcessorValueTreeState& tree, const ParameterSpec& spec);
+    EngineValue (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterID);
+
+    float load() const noexcept
+    {
+        const auto value = raw->load (std::memory_order_relaxed);
+        if (! std::isfinite (value) || (floatParameter != nullptr && ! std::isfinite (floatParameter->get())))
+            return fallback;
+        return value;
+    }
+
+private:
+    std::atomic<float>* raw = nullptr;
+    const juce::AudioParameterFloat* floatParameter = nullptr;
+    float fallback = 0.0f;
+};
+
+/** True when a parameter holds a value that the engine reads as its default
+    anyway: NaN set by a host. */
+bool holdsNonFiniteValue (const juce::RangedAudioParameter& parameter);
+
 /** The framework range a row of the table describes. */
 juce::NormalisableRange<float> rangeOf (const ParameterSpec& spec);
 

@@ -23,8 +23,8 @@ public:
     /** Follow: truncated toward zero and limited to Stutter..Inactive. */
     ModuleWriter& follow (void (Module::*setFollow) (int) = &Module::setFollow)
     {
-        const auto value = transfer.readValue (cursor++);
-        (module.*setFollow) (juce::jlimit (0, 2, std::isfinite (value) ? (int) value : 0));
+        const auto value = juce::jlimit (0.0f, 2.0f, transfer.readValue (cursor++));
+        (module.*setFollow) ((int) value);
         return *this;
     }
 
@@ -79,17 +79,38 @@ ParameterTransfer::ModuleWriter<Module> ParameterTransfer::writer (Module& modul
     return ModuleWriter<Module> (*this, module, moduleIndex);
 }
 
-ParameterTransfer::ParameterTransfer (juce::AudioProcessorValueTreeState& tree, StutterMainModule& engineToFeed)
-    : engine (engineToFeed)
+ParameterTransfer::ParameterTransfer (juce::AudioProcessorValueTreeState& tree, StutterMainModule& engineToFeed, GlobalTargets globals)
+    : engine (engineToFeed),
+      globalTargets (globals),
+      inputValue (tree, inputID),
+      mixValue (tree, mixID),
+      outputValue (tree, outputID)
 {
     for (const auto& spec : parameterTable())
-        values.push_back (tree.getRawParameterValue (spec.id));
-    inputValue = tree.getRawParameterValue (inputID);
-    mixValue = tree.getRawParameterValue (mixID);
-    outputValue = tree.getRawParameterValue (outputID);
+        values.emplace_back (tree, spec);
 }
 
-ParameterTransfer::Globals ParameterTransfer::run()
+void ParameterTransfer::run()
+{
+    // A pass that overlapped another may end by storing a value older than the
+    // one the other pass read (it read, then spent time switching a module on,
+    // then stored). So whichever pass ends last among overlapping ones runs
+    // once more, reading the tree after all of them have stored. A new
+    // overlap during that run repeats this; without new changes it ends.
+    for (;;)
+    {
+        if (passesInFlight.fetch_add (1, std::memory_order_acq_rel) > 0)
+            passesOverlapped.store (true, std::memory_order_relaxed);
+
+        runPass();
+
+        const bool endedLast = passesInFlight.fetch_sub (1, std::memory_order_acq_rel) == 1;
+        if (! endedLast || ! passesOverlapped.exchange (false, std::memory_order_acq_rel))
+            return;
+    }
+}
+
+void ParameterTransfer::runPass()
 {
     coveredEveryParameter.store (true);
     auto& e = engine;
@@ -268,8 +289,8 @@ ParameterTransfer::Globals ParameterTransfer::run()
         .pair (&Limiter::setRelease, &Limiter::setReleaseRange, 1.0f, 100.0f)
         .gains (-24.0f, 24.0f);
 
-    return { inputValue->load (std::memory_order_relaxed),
-             mixValue->load (std::memory_order_relaxed),
-             outputValue->load (std::memory_order_relaxed) };
+    globalTargets.inputDb.store (inputValue.load());
+    globalTargets.mixPercent.store (mixValue.load());
+    globalTargets.outputDb.store (outputValue.load());
 }
 } // namespace tamborel

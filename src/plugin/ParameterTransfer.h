@@ -13,19 +13,24 @@ namespace tamborel
     what its module accepts, and switches modules on as they leave their
     defaults. Walks the parameter table in creation order, so a module's
     setters are listed here in the order of its parameters and no ID is
-    spelled again. Runs on whatever thread changes a parameter. */
+    spelled again. Runs on whatever thread changes a parameter, possibly on
+    several at once; none of them ever waits for another. */
 class ParameterTransfer
 {
 public:
-    ParameterTransfer (juce::AudioProcessorValueTreeState& tree, StutterMainModule& engine);
-
-    struct Globals
+    /** Where the global gains and mix go. */
+    struct GlobalTargets
     {
-        float inputDb, mixPercent, outputDb;
+        std::atomic<float>& inputDb;
+        std::atomic<float>& mixPercent;
+        std::atomic<float>& outputDb;
     };
 
-    /** One whole pass over the 24 modules; returns the global gains and mix. */
-    Globals run();
+    ParameterTransfer (juce::AudioProcessorValueTreeState& tree, StutterMainModule& engine, GlobalTargets globals);
+
+    /** Copies the whole tree into the modules and the globals. When it ends
+        with no other pass running, every copy equals the tree. */
+    void run();
 
     /** True when the last pass read exactly every module parameter once. */
     bool lastPassCoveredEveryParameter() const noexcept { return coveredEveryParameter.load(); }
@@ -37,13 +42,17 @@ private:
     template <typename Module>
     ModuleWriter<Module> writer (Module& module, int moduleIndex);
 
-    float readValue (int tableIndex) const noexcept { return values[(size_t) tableIndex]->load (std::memory_order_relaxed); }
+    void runPass();
+    float readValue (int tableIndex) const noexcept { return values[(size_t) tableIndex].load(); }
 
     StutterMainModule& engine;
-    std::vector<std::atomic<float>*> values; // parameter table order
-    std::atomic<float>* inputValue = nullptr;
-    std::atomic<float>* mixValue = nullptr;
-    std::atomic<float>* outputValue = nullptr;
+    GlobalTargets globalTargets;
+    std::vector<EngineValue> values; // parameter table order
+    EngineValue inputValue, mixValue, outputValue;
     std::atomic<bool> coveredEveryParameter { true }; // passes may run on several threads at once
+
+    // Passes running now, and whether one began while another ran.
+    std::atomic<int> passesInFlight { 0 };
+    std::atomic<bool> passesOverlapped { false };
 };
 } // namespace tamborel

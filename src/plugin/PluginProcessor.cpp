@@ -40,7 +40,7 @@ TamborelAudioProcessor::TamborelAudioProcessor()
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       apvts (*this, nullptr, "PARAMETERS", createParameterLayout()),
       stutterModule (apvts),
-      transfer (apvts, stutterModule)
+      transfer (apvts, stutterModule, { inputGainDb, mixPercent, outputGainDb })
 {
     hostPosition.setAlwaysPlaying (wrapperType == wrapperType_Standalone);
     for (const auto& id : listenedParameterIDs())
@@ -196,10 +196,7 @@ void TamborelAudioProcessor::parameterChanged (const juce::String&, float)
 
 void TamborelAudioProcessor::updateParameters()
 {
-    const auto globals = transfer.run();
-    inputGainDb.store (globals.inputDb);
-    mixPercent.store (globals.mixPercent);
-    outputGainDb.store (globals.outputDb);
+    transfer.run();
 }
 
 // ---------------------------------------------------------------------------
