@@ -34,27 +34,11 @@ endfunction()
 
 tamborel_embed(TamborelShapes TamborelShapeData ${TAMBOREL_SHAPE_FILES})
 
-# Tools that need the real parameter layout link only Parameters.cpp and the
-# framework, not SharedCode (which links the very resources they make).
-function(tamborel_add_layout_tool name source)
-    add_executable(${name} ${source} src/parameters/Parameters.cpp tools/LayoutHost.h)
-    target_include_directories(${name} PRIVATE src tools)
-    target_compile_definitions(${name} PRIVATE
-        JUCE_WEB_BROWSER=0
-        JUCE_USE_CURL=0
-        JUCE_STANDALONE_APPLICATION=1
-        JUCE_DISPLAY_SPLASH_SCREEN=0
-        JUCE_REPORT_APP_USAGE=0)
-    target_link_libraries(${name} PRIVATE
-        juce::juce_audio_processors
-        juce::juce_recommended_config_flags
-        PkgConfig::TAMBOREL_CODECS)
-endfunction()
-
-# The factory presets: a small tool expands the preset table into one
-# document per preset.
+# The factory presets: a small tool links the real parameter layout (only
+# Parameters.cpp and the tools' framework, not Tamborel, which links these very
+# resources) and expands the preset table into one document per preset.
 set(TAMBOREL_FACTORY_PRESET_COUNT 110)
-tamborel_add_layout_tool(make_factory_presets tools/make_factory_presets.cpp)
+tamborel_add_build_tool(make_factory_presets tools/make_factory_presets.cpp src/parameters/Parameters.cpp)
 
 set(TAMBOREL_PRESET_DIR ${TAMBOREL_GENERATED_DIR}/presets)
 set(TAMBOREL_PRESET_FILES)

@@ -1,14 +1,19 @@
 #!/bin/sh
-# Builds the plug-in (VST3, LV2, Standalone) in Release and renders the
-# built-in demo loop through the built VST3 to out/demo.wav.
+# Builds the plug-in (VST3, LV2, Standalone) in Release with link-time
+# optimisation and renders the built-in demo loop through the built VST3 to
+# out/demo.wav.
 set -eu
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh
 
+# The shipping build: Release with link-time optimisation (the test builds of
+# scripts/test.sh leave it out). TAMBOREL_JOBS compilers at once (default: the
+# number of cores).
+jobs=${TAMBOREL_JOBS:-$(nproc 2>/dev/null || echo 2)}
 build=${TAMBOREL_BUILD_DIR:-build}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
-ninja -C "$build" Tamborel_VST3 Tamborel_LV2 Tamborel_Standalone tamborel-render make_factory_presets
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAMBOREL_LTO=ON -DTAMBOREL_BUILD_PLUGIN=ON
+ninja -C "$build" -j "$jobs" Tamborel_VST3 Tamborel_LV2 Tamborel_Standalone tamborel-render make_factory_presets
 
 artefacts="$build/Tamborel_artefacts/Release"
 mkdir -p out

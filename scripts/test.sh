@@ -1,44 +1,94 @@
 #!/bin/sh
 # Builds and runs every test:
-#   1. the unit tests (TamborelTests) under ctest, in the Release build;
+#   1. the unit tests (TamborelTests, ctest label "unit") and the editor tests
+#      (label "editor") in the Release build, on a virtual display;
 #   2. the host-level tests against the Release plug-in (VST3 and LV2 loaded
 #      through the render host, lv2info, jalv on a dummy JACK server);
 #   3. the unit tests again under AddressSanitizer + UndefinedBehaviorSanitizer;
 #   4. the module-activation tests (an audio thread and parameter threads at
 #      once) under ThreadSanitizer.
+#
+# TAMBOREL_JOBS sets how many compilers and tests run at once (default: the
+# number of cores). The test builds leave out link-time optimisation, which only
+# the shipping build (scripts/build-and-demo.sh) uses.
 set -eu
 cd "$(dirname "$0")/.."
+root=$(pwd)
 
 scripts/setup.sh
 
-jobs=$(nproc 2>/dev/null || echo 4)
+jobs=${TAMBOREL_JOBS:-$(nproc 2>/dev/null || echo 2)}
 build=${TAMBOREL_BUILD_DIR:-build}
 sanitize_build=${TAMBOREL_SANITIZE_BUILD_DIR:-build-sanitize}
+tsan_build=${TAMBOREL_TSAN_BUILD_DIR:-build-tsan}
 start=$(date +%s)
 
-echo "== Release build: plug-in, render host, tests"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
-ninja -C "$build" TamborelTests TamborelHostTests tamborel-render Tamborel_VST3 Tamborel_LV2 Tamborel_Standalone
+# ccache (installed by setup.sh) keeps compiled objects between runs. Paths
+# below the clone count relative to it, so a fresh clone elsewhere still finds
+# them; without a usable home the cache lives beside the build directories.
+if command -v ccache >/dev/null 2>&1; then
+    export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
+    if [ -z "${CCACHE_DIR:-}" ]; then
+        cache_home=${XDG_CACHE_HOME:-${HOME:-/nonexistent}/.cache}
+        if mkdir -p "$cache_home/ccache" 2>/dev/null && [ -w "$cache_home/ccache" ]; then
+            export CCACHE_DIR="$cache_home/ccache"
+        else
+            export CCACHE_DIR="$root/.ccache"
+        fi
+    fi
+    ccache --zero-stats >/dev/null 2>&1 || true
+fi
 
-echo "== Unit tests"
-ctest --test-dir "$build" -L unit --output-on-failure -j "$jobs"
+# The unit and editor tests may open real windows: give them a display.
+on_display() {
+    xvfb-run -a -s "-screen 0 1920x1080x24" "$@"
+}
+
+configure() {
+    dir=$1
+    shift
+    cmake -S . -B "$dir" -G Ninja -DTAMBOREL_LTO=OFF "$@"
+}
+
+echo "== Release build: plug-in, render host, tests"
+configure "$build" -DCMAKE_BUILD_TYPE=Release -DTAMBOREL_BUILD_PLUGIN=ON -DTAMBOREL_TEST_GLOB='*.cpp' \
+    -DTAMBOREL_BUILD_TOOLS_FROM=
+ninja -C "$build" -j "$jobs" TamborelTests TamborelHostTests tamborel-render Tamborel_VST3 Tamborel_LV2 Tamborel_Standalone
+
+echo "== Unit and editor tests"
+on_display ctest --test-dir "$build" -L '^(unit|editor)$' --output-on-failure -j "$jobs"
 
 echo "== Host-level tests"
-ctest --test-dir "$build" -L host --output-on-failure -j "$jobs"
+ctest --test-dir "$build" -L '^host$' --output-on-failure -j "$jobs"
+
+# The sanitizer builds hold the shared code and the tests only: no plug-in
+# formats, and the generators of the Release build instead of their own.
+# -O1 with line tables keeps them quick to build and still gives readable
+# stack traces.
+sanitizer_flags='-O1 -g1 -DNDEBUG'
+case $build in
+    /*) release_tools=$build ;;
+    *) release_tools=$root/$build ;;
+esac
 
 echo "== Unit tests under AddressSanitizer + UndefinedBehaviorSanitizer"
-cmake -S . -B "$sanitize_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMBOREL_SANITIZE=ON -DTAMBOREL_BUILD_PLUGIN=OFF
-ninja -C "$sanitize_build" TamborelTests
+configure "$sanitize_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMBOREL_SANITIZE=ON -DTAMBOREL_BUILD_PLUGIN=OFF \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$sanitizer_flags" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$sanitizer_flags" \
+    -DTAMBOREL_TEST_GLOB='*.cpp' -DTAMBOREL_BUILD_TOOLS_FROM="$release_tools"
+ninja -C "$sanitize_build" -j "$jobs" TamborelTests
 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1} \
 UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
-    ctest --test-dir "$sanitize_build" -L unit --output-on-failure -j "$jobs"
+    on_display ctest --test-dir "$sanitize_build" -L '^unit$' --output-on-failure -j "$jobs"
 
 echo "== Parameter changes racing the audio thread, under ThreadSanitizer"
-tsan_build=${TAMBOREL_TSAN_BUILD_DIR:-build-tsan}
-cmake -S . -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMBOREL_TSAN=ON -DTAMBOREL_BUILD_PLUGIN=OFF \
-    -DTAMBOREL_TEST_GLOB=ModuleActivationTest.cpp
-ninja -C "$tsan_build" TamborelTests
+configure "$tsan_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMBOREL_TSAN=ON -DTAMBOREL_BUILD_PLUGIN=OFF \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$sanitizer_flags" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$sanitizer_flags" \
+    -DTAMBOREL_TEST_GLOB=ModuleActivationTest.cpp -DTAMBOREL_BUILD_TOOLS_FROM="$release_tools"
+ninja -C "$tsan_build" -j "$jobs" TamborelTests
 TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} \
     "$tsan_build/tests/TamborelTests" --gtest_filter='ModuleActivation.*'
 
+if command -v ccache >/dev/null 2>&1; then
+    ccache --show-stats 2>/dev/null | grep -iE 'hits|misses|cache directory' || true
+fi
 echo "== All tests passed in $(( $(date +%s) - start )) s"

@@ -1,0 +1,123 @@
+# How the project compiles the JUCE framework.
+#
+# JUCE modules are INTERFACE libraries that carry their own sources, so every
+# target linking one directly compiles the whole framework again. The project
+# compiles it into two static libraries per build directory:
+#   - Tamborel, the plug-in's shared code (see the top-level CMakeLists.txt),
+#     for the plug-in formats, the tests and the benchmarks;
+#   - TamborelToolsJuce, for the tools: the render host (which hosts plug-ins,
+#     so it must not share the plug-in client's build) and the generators that
+#     run during the build (which cannot link Tamborel: it embeds their output).
+# Everything else links one of these and gets the framework's headers and
+# settings from it, never a second copy of its sources.
+
+# Settings every framework build of this project shares.
+add_library(TamborelJuceSettings INTERFACE)
+target_compile_definitions(TamborelJuceSettings INTERFACE
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0
+    JUCE_SILENCE_XCODE_15_LINKER_WARNING=1
+    JUCE_MODAL_LOOPS_PERMITTED=1)
+
+# tamborel_share_framework_headers(<target>): users of <target> compile with the
+# same include directories (the module headers among them) as <target> itself.
+function(tamborel_share_framework_headers target)
+    target_include_directories(${target} INTERFACE
+        $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
+endfunction()
+
+# tamborel_share_framework_settings(<target>): and the same definitions too, so
+# a header reads the same on both sides of the link.
+function(tamborel_share_framework_settings target)
+    tamborel_share_framework_headers(${target})
+    target_compile_definitions(${target} INTERFACE
+        $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
+endfunction()
+
+# Parsing the framework's headers costs most of the time of compiling one of
+# the project's own sources; a target of many sources parses them once.
+set(TAMBOREL_PRECOMPILED_HEADERS
+    <juce_audio_processors/juce_audio_processors.h>
+    <juce_audio_formats/juce_audio_formats.h>
+    <juce_dsp/juce_dsp.h>)
+
+# The framework's own sources configure their headers before including them,
+# so they must never see the precompiled ones.
+get_target_property(TAMBOREL_JUCE_MODULES_DIR juce::juce_core INTERFACE_JUCE_MODULE_PATH)
+file(GLOB TAMBOREL_JUCE_MODULE_SOURCES
+    ${TAMBOREL_JUCE_MODULES_DIR}/*/*.cpp
+    ${TAMBOREL_JUCE_MODULES_DIR}/*/*.c
+    ${TAMBOREL_JUCE_MODULES_DIR}/*/*.mm)
+set_source_files_properties(${TAMBOREL_JUCE_MODULE_SOURCES} DIRECTORY ${CMAKE_SOURCE_DIR}
+    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+
+# tamborel_precompile_framework_headers(<target> [<more headers>...])
+function(tamborel_precompile_framework_headers target)
+    target_precompile_headers(${target} PRIVATE ${TAMBOREL_PRECOMPILED_HEADERS} ${ARGN})
+endfunction()
+
+# tamborel_quick_to_build(<target>): compiled for compile speed, not run speed.
+function(tamborel_quick_to_build target)
+    target_compile_options(${target} PRIVATE ${TAMBOREL_TOOL_COMPILE_OPTIONS})
+endfunction()
+
+# The tools' framework: plug-in hosting (VST3 and LV2) on, WAV only among the
+# audio formats. The tools' own work is small (the render host moves audio in
+# and out of the plug-in; the generators run once per build on small tables),
+# so it is compiled for compile speed.
+add_library(TamborelToolsJuce STATIC)
+target_compile_definitions(TamborelToolsJuce PRIVATE
+    JUCE_PLUGINHOST_VST3=1
+    JUCE_PLUGINHOST_LV2=1
+    JUCE_PLUGINHOST_AU=0
+    JUCE_PLUGINHOST_VST=0
+    JUCE_PLUGINHOST_LADSPA=0
+    JUCE_USE_FLAC=0
+    JUCE_USE_OGGVORBIS=0
+    JUCE_USE_MP3AUDIOFORMAT=0
+    JUCE_USE_LAME_AUDIO_FORMAT=0
+    JUCE_USE_WINDOWS_MEDIA_FORMAT=0
+    JUCE_STANDALONE_APPLICATION=1)
+target_link_libraries(TamborelToolsJuce
+    PRIVATE
+        TamborelJuceSettings
+        juce::juce_audio_processors
+        juce::juce_audio_formats
+    PUBLIC
+        PkgConfig::TAMBOREL_CODECS)
+target_compile_features(TamborelToolsJuce PUBLIC cxx_std_20)
+set_target_properties(TamborelToolsJuce PROPERTIES POSITION_INDEPENDENT_CODE ON)
+tamborel_share_framework_settings(TamborelToolsJuce)
+tamborel_quick_to_build(TamborelToolsJuce)
+# A host loading an instrumented plug-in must be instrumented itself.
+tamborel_sanitize(TamborelToolsJuce)
+
+# A build whose generators would only repeat another build's (the sanitizer
+# builds beside the Release build) runs that build's instead:
+# -DTAMBOREL_BUILD_TOOLS_FROM=<that build directory>.
+set(TAMBOREL_BUILD_TOOLS_FROM "" CACHE PATH
+    "Build directory whose generators this build runs instead of compiling its own")
+
+# tamborel_add_build_tool(<name> <sources>...): a generator run during the
+# build, as <name> in the top of the build directory. It sees src/ and the
+# tools' framework. Give it every setting here: where the generator comes
+# from another build, <name> is only a reference to that build's file.
+function(tamborel_add_build_tool name)
+    if(TAMBOREL_BUILD_TOOLS_FROM)
+        set(location ${TAMBOREL_BUILD_TOOLS_FROM}/${name})
+        if(NOT EXISTS ${location})
+            message(FATAL_ERROR "TAMBOREL_BUILD_TOOLS_FROM: ${location} is not built")
+        endif()
+        add_executable(${name} IMPORTED GLOBAL)
+        set_target_properties(${name} PROPERTIES IMPORTED_LOCATION ${location})
+        return()
+    endif()
+    add_executable(${name} ${ARGN})
+    target_link_libraries(${name} PRIVATE TamborelToolsJuce)
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+    tamborel_quick_to_build(${name})
+endfunction()
