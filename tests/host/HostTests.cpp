@@ -133,10 +133,8 @@ TEST_P (HostTest, SavedStateRestoresInAFreshInstance)
         { "mix", "37.5" },        { "input", "-6.5" },        { "gateThreshold", "-12" }, { "pageNum", "4" },
         { "lopassFreq", "1234" }, { "stutterTimeFree", "250" }, { "stutterSync", "0" },     { "refreshTimeBpm", "12" },
     };
-    // JUCE 7.0.5's LV2 hosting passes a choice of three or more entries on
-    // wrongly (Refresh arrives as Stutter), so only the VST3 sets one here.
-    if (juce::String (GetParam().name) == "VST3")
-        settings.push_back ({ "gateFollow", "Refresh" });
+    settings.push_back ({ "gateFollow", "Refresh" });
+    settings.push_back ({ "lopassFollow", "Inactive" });
 
     const auto firstState = scratch.file ("first.state");
     const auto secondState = scratch.file ("second.state");
@@ -272,6 +270,44 @@ TEST_P (HostTest, SliceRepeatsFollowTheHostTempo)
         EXPECT_EQ (largestDifference (withoutPlayHead, at120), 0.0f);
     else
         EXPECT_LT (largestDifference (withoutPlayHead, input), 1.0e-7f);
+}
+
+TEST_P (HostTest, FollowChoicesReachThePluginAsChosen)
+{
+    // A gate that closes below 0 dBFS silences everything while it runs; with
+    // its Follow at "Inactive" it is bypassed and the output is that of no gate
+    // at all. A host that picks a menu entry sends the entry's value (0, 1, 2
+    // or its label); each must arrive as that very entry.
+    const auto inputFile = scratch.file ("in.wav");
+    writeWav (inputFile, testSignal (2, (int) (0.8 * sampleRate)), sampleRate);
+
+    const auto render = [&] (const juce::StringArray& settings) {
+        const auto outputFile = scratch.file ("out.wav");
+        juce::StringArray arguments { "--input", inputFile.getFullPathName(), "--output", outputFile.getFullPathName() };
+        arguments.addArray (settings);
+        const auto result = run (arguments);
+        EXPECT_EQ (result.exitCode, 0) << result.err;
+        return readWav (outputFile);
+    };
+
+    const auto withoutGate = render ({ "gateMix=0" });
+    struct Case
+    {
+        const char* follow;
+        bool bypassed;
+    };
+    const Case cases[] = {
+        { "2", true }, { "Inactive", true }, { "1", false }, { "Refresh", false }, { "0", false },
+    };
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE (juce::String ("gateFollow=") + testCase.follow);
+        const auto output = render ({ "gateMix=100", "gateThreshold=0", juce::String ("gateFollow=") + testCase.follow });
+        if (testCase.bypassed)
+            EXPECT_LT (largestDifference (output, withoutGate), 1.0e-7f);
+        else
+            EXPECT_GT (largestDifference (output, withoutGate), 0.1f);
+    }
 }
 
 TEST_P (HostTest, RendersTheDemoLoopWithoutAnInput)

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Checks the LV2 bundle's description as lilv reads it: the plug-in is found
-# under its URI with the right name, and the turtle parses without errors.
+# under its URI with the right name and a mailto: address for its maintainer,
+# and the turtle parses without errors.
 # usage: lv2info_check.sh <bundle.lv2> <plugin URI> <expected name>
 set -eu
 bundle=$1 uri=$2 name=$3
@@ -20,4 +21,6 @@ fi
 grep -q "^$uri\$" "$out" || { echo "lv2info did not list $uri:"; cat "$out"; exit 1; }
 grep -Eq "^[[:space:]]*Name:[[:space:]]+$name\$" "$out" || { echo "name is not \"$name\":"; grep -i "name:" "$out"; exit 1; }
 grep -Eq "Class:[[:space:]]+" "$out" || { echo "no plug-in class:"; cat "$out"; exit 1; }
+grep -Eq "^[[:space:]]*Author Email:[[:space:]]+mailto:[^/[:space:]]+@[^/[:space:]]+\$" "$out" \
+    || { echo "the maintainer address is not a mailto: URI:"; grep -i "email" "$out"; exit 1; }
 echo "lv2info: $uri is \"$name\""

@@ -127,6 +127,14 @@ std::unique_ptr<juce::PluginDescription> findDescription (juce::AudioPluginForma
     }
     return std::make_unique<juce::PluginDescription> (*found.getFirst());
 }
+bool isNumberText (const juce::String& text)
+{
+    return text.containsOnly ("0123456789+-.eE") && text.containsAnyOf ("0123456789");
+}
+
+/** A choice or switch has a handful of entries; a parameter with more steps
+    than this is a number, whatever text it shows. */
+constexpr int maximumListedSteps = 64;
 } // namespace
 
 std::unique_ptr<PluginSession> PluginSession::load (const juce::File& bundle, double rate, int samplesPerBlock, int channels,
@@ -231,13 +239,13 @@ juce::String PluginSession::setParameter (const juce::String& key, const juce::S
     if (parameter == nullptr)
         return "the plug-in has no parameter \"" + key + "\" (see --list-parameters)";
 
-    const auto isNumber = valueText.containsOnly ("0123456789+-.eE") && valueText.containsAnyOf ("0123456789");
+    const auto isNumber = isNumberText (valueText);
     auto normalised = parameter->getValueForText (valueText);
 
     // Some formats (LV2) know a switch or choice only by its labels: a number
     // is then the label's position, as the plug-in's own plain value is.
     const auto labels = parameter->getAllValueStrings();
-    const auto byPosition = isNumber && ! labels.isEmpty() && ! labels.contains (valueText);
+    auto byPosition = isNumber && ! labels.isEmpty() && ! labels.contains (valueText);
     if (byPosition)
     {
         const auto position = valueText.getDoubleValue();
@@ -247,6 +255,19 @@ juce::String PluginSession::setParameter (const juce::String& key, const juce::S
     }
     if (! std::isfinite (normalised))
         return "\"" + valueText + "\" is not a value of " + key;
+
+    // Others (VST3) turn a choice's number into text the plug-in does not
+    // know: the number is then the entry's position, as above.
+    const auto numSteps = parameter->getNumSteps();
+    const auto showsLabels = ! byPosition && labels.isEmpty() && ! isNumberText (parameter->getText (normalised, 1024));
+    if (isNumber && showsLabels && numSteps >= 2 && numSteps <= maximumListedSteps)
+    {
+        const auto position = valueText.getDoubleValue();
+        if (position != std::floor (position) || position < 0 || position >= numSteps)
+            return "\"" + valueText + "\" is not a value of " + key + " (0 to " + juce::String (numSteps - 1) + ")";
+        normalised = (float) (position / (numSteps - 1));
+        byPosition = true;
+    }
 
     const auto shown = parameter->getText (normalised, 1024);
     if (isNumber && ! byPosition)
