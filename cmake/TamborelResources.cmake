@@ -1,5 +1,6 @@
 # Resources the project makes itself at build time (the sidechain shapes from
-# their table; the factory presets from theirs), embedded as byte arrays.
+# their table; the factory presets from theirs; the editor's artwork), embedded
+# as byte arrays.
 
 add_executable(embed_binary tools/embed_binary.cpp)
 add_executable(make_sidechain_shapes tools/make_sidechain_shapes.cpp)
@@ -55,5 +56,69 @@ add_custom_command(
 
 tamborel_embed(TamborelFactoryPresets TamborelPresetData ${TAMBOREL_PRESET_FILES})
 
+# The editor's label font and artwork. The font is Inter from the system's
+# font package (SIL Open Font License, text in resources/fonts/); the artwork
+# tool draws with the same family, so the images and the live labels match.
+set(TAMBOREL_FONT_SEARCH_PATHS /usr/share/fonts /usr/local/share/fonts $ENV{HOME}/.local/share/fonts)
+
+function(tamborel_find_font variable file)
+    find_file(${variable} ${file}
+        PATHS ${TAMBOREL_FONT_SEARCH_PATHS}
+        PATH_SUFFIXES opentype/inter truetype/inter inter opentype truetype
+        NO_DEFAULT_PATH)
+    if(NOT ${variable})
+        message(FATAL_ERROR "Font ${file} not found under ${TAMBOREL_FONT_SEARCH_PATHS}. "
+            "Install the Debian package fonts-inter (scripts/setup.sh does), "
+            "or point -D${variable}= at a copy of ${file}.")
+    endif()
+endfunction()
+
+tamborel_find_font(TAMBOREL_LABEL_FONT Inter-SemiBold.otf)
+tamborel_find_font(TAMBOREL_DISPLAY_FONT InterDisplay-Bold.otf)
+tamborel_find_font(TAMBOREL_CAPTION_FONT Inter-Medium.otf)
+
+set(TAMBOREL_EMBEDDED_FONT ${TAMBOREL_GENERATED_DIR}/fonts/labelFont.otf)
+add_custom_command(
+    OUTPUT ${TAMBOREL_EMBEDDED_FONT}
+    COMMAND ${CMAKE_COMMAND} -E copy ${TAMBOREL_LABEL_FONT} ${TAMBOREL_EMBEDDED_FONT}
+    DEPENDS ${TAMBOREL_LABEL_FONT}
+    COMMENT "Copying the label font")
+
+# The artwork tool draws with the tools' framework build (its graphics module
+# is all it uses of it).
+tamborel_add_build_tool(make_artwork
+    tools/artwork/make_artwork.cpp
+    tools/artwork/PageArtwork.cpp
+    tools/artwork/ArtworkFonts.cpp
+    tools/artwork/ArtworkIcons.cpp
+    tools/artwork/ControlPreview.cpp)
+
+set(TAMBOREL_ARTWORK_DIR ${TAMBOREL_GENERATED_DIR}/artwork)
+set(TAMBOREL_ARTWORK_FILES)
+foreach(page RANGE 1 8)
+    list(APPEND TAMBOREL_ARTWORK_FILES ${TAMBOREL_ARTWORK_DIR}/pageBackground${page}.png)
+endforeach()
+list(APPEND TAMBOREL_ARTWORK_FILES
+    ${TAMBOREL_ARTWORK_DIR}/fxModulePopupBackground.png
+    ${TAMBOREL_ARTWORK_DIR}/aiGenPopupBackground.png)
+
+set(TAMBOREL_ARTWORK_FONTS ${TAMBOREL_LABEL_FONT} ${TAMBOREL_DISPLAY_FONT} ${TAMBOREL_CAPTION_FONT})
+add_custom_command(
+    OUTPUT ${TAMBOREL_ARTWORK_FILES}
+    COMMAND make_artwork ${TAMBOREL_ARTWORK_DIR} ${TAMBOREL_ARTWORK_FONTS}
+    DEPENDS make_artwork ${TAMBOREL_ARTWORK_FONTS}
+    COMMENT "Drawing the editor artwork")
+
+# `cmake --build . --target artwork-check` writes the artwork at 800 x 600 and
+# 1600 x 1200, with the layout rectangles outlined and with stand-ins for the
+# controls drawn over it, for a look by eye.
+add_custom_target(artwork-check
+    COMMAND make_artwork ${CMAKE_CURRENT_BINARY_DIR}/artwork-check/full ${TAMBOREL_ARTWORK_FONTS}
+            --check ${CMAKE_CURRENT_BINARY_DIR}/artwork-check
+    DEPENDS make_artwork
+    COMMENT "Writing the artwork check images")
+
+tamborel_embed(TamborelArtwork TamborelArtworkData ${TAMBOREL_ARTWORK_FILES} ${TAMBOREL_EMBEDDED_FONT})
+
 add_library(TamborelResources INTERFACE)
-target_link_libraries(TamborelResources INTERFACE TamborelShapes TamborelFactoryPresets)
+target_link_libraries(TamborelResources INTERFACE TamborelShapes TamborelFactoryPresets TamborelArtwork)

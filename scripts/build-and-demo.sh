@@ -13,7 +13,7 @@ scripts/setup.sh
 jobs=${TAMBOREL_JOBS:-$(nproc 2>/dev/null || echo 2)}
 build=${TAMBOREL_BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAMBOREL_LTO=ON -DTAMBOREL_BUILD_PLUGIN=ON
-ninja -C "$build" -j "$jobs" Tamborel_VST3 Tamborel_LV2 Tamborel_Standalone tamborel-render make_factory_presets
+ninja -C "$build" -j "$jobs" Tamborel_VST3 Tamborel_LV2 Tamborel_Standalone tamborel-render make_factory_presets tamborel-describe
 
 artefacts="$build/Tamborel_artefacts/Release"
 mkdir -p out
@@ -29,6 +29,18 @@ for preset in 1:classic-eighths 22:classic-sidechain 41:lp-sweep 64:phone-triple
         $("$build/make_factory_presets" resources/factory_presets.txt --settings "$number")
 done
 
+# And through two typed descriptions: the generator prints the settings it
+# drew (seeded, so the demo repeats) as id=value lines, and what it applied on
+# standard error.
+for described in "dark-lofi:dark lo-fi half-time tape wobble" "underwater:dreamy underwater chorus, wide"; do
+    name=${described%%:*}
+    text=${described#*:}
+    echo "Description: $text"
+    # shellcheck disable=SC2046 # one argument per id=value line
+    "$build/tools/render/tamborel-render" --plugin "$artefacts/VST3/Tamborel.vst3" --output "out/demo-described-$name.wav" --tempo 120 --seconds 8 \
+        $("$build/tools/tamborel-describe" "$text" --seed 7)
+done
+
 echo
 echo "Built:"
 echo "  VST3        $artefacts/VST3/Tamborel.vst3"
@@ -36,3 +48,4 @@ echo "  LV2         $artefacts/LV2/Tamborel.lv2"
 echo "  Standalone  $artefacts/Standalone/Tamborel"
 echo "Demo render:  out/demo.wav"
 echo "Presets:      out/demo-<preset>.wav"
+echo "Described:    out/demo-described-<name>.wav"

@@ -80,13 +80,13 @@ ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1} \
 UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
     on_display ctest --test-dir "$sanitize_build" -L '^unit$' --output-on-failure -j "$jobs"
 
-echo "== Parameter changes racing the audio thread, under ThreadSanitizer"
+echo "== Parameter changes racing the audio thread (host automation, the generator's worker), under ThreadSanitizer"
 configure "$tsan_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMBOREL_TSAN=ON -DTAMBOREL_BUILD_PLUGIN=OFF \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$sanitizer_flags" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$sanitizer_flags" \
-    -DTAMBOREL_TEST_GLOB=ModuleActivationTest.cpp -DTAMBOREL_BUILD_TOOLS_FROM="$release_tools"
+    -DTAMBOREL_TEST_GLOB='ModuleActivationTest.cpp;DescriptionGeneratorTest.cpp' -DTAMBOREL_BUILD_TOOLS_FROM="$release_tools"
 ninja -C "$tsan_build" -j "$jobs" TamborelTests
 TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} \
-    "$tsan_build/tests/TamborelTests" --gtest_filter='ModuleActivation.*'
+    "$tsan_build/tests/TamborelTests" --gtest_filter='ModuleActivation.*:DescriptionGeneratorTest.*'
 
 if command -v ccache >/dev/null 2>&1; then
     ccache --show-stats 2>/dev/null | grep -iE 'hits|misses|cache directory' || true

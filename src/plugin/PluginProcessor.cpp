@@ -261,13 +261,6 @@ bool TamborelAudioProcessor::replaceStateFrom (const juce::XmlElement& document)
     return true;
 }
 
-juce::AudioProcessorEditor* TamborelAudioProcessor::createEditor()
-{
-    // The custom editor arrives with the editor work; until then the host shows
-    // the framework's generic editor over the same parameters.
-    return new juce::GenericAudioProcessorEditor (*this);
-}
-
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     return new TamborelAudioProcessor();

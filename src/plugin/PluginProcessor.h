@@ -31,6 +31,8 @@ public:
     bool producesMidi() const override { return false; }
     bool isMidiEffect() const override { return false; }
 
+    /** The main window; defined with the window itself (src/editor), so the
+        processor never depends on the editor's code. */
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
 

@@ -36,6 +36,9 @@ juce::String usageText()
            "  --state <file>         restore a state saved by --save-state before anything else is set\n"
            "  --save-state <file>    write the plug-in's state after the settings are applied\n"
            "  --list-parameters      print index, ID, name and current value of every parameter\n"
+           "  --screenshot <file.png>  open the plug-in's own editor (needs an X display) and write a picture of it\n"
+           "  --size <W>x<H>         editor size for --screenshot, e.g. 1600x1200 (default: the editor's own)\n"
+           "  --page <1..8>          the editor page to show: the same as pageNum=<n>\n"
            "  --tempo <bpm>          host tempo (default 120)\n"
            "  --seconds <s>          length to render (default: the input's length, or 8 s of demo loop)\n"
            "  --block-size <n>       samples per processing block (default 512)\n"
@@ -111,6 +114,33 @@ ParsedOptions parseOptions (const juce::StringArray& arguments)
         }
         else if (argument == "--list-parameters")
             options.listParameters = true;
+        else if (argument == "--screenshot")
+        {
+            if (const auto text = takeValue())
+                options.screenshot = fileArgument (*text);
+        }
+        else if (argument == "--size")
+        {
+            if (const auto text = takeValue())
+            {
+                const auto width = parseNumber (text->upToFirstOccurrenceOf ("x", false, true));
+                const auto height = parseNumber (text->fromFirstOccurrenceOf ("x", false, true));
+                if (! text->containsIgnoreCase ("x") || ! width || ! height || *width < 1 || *height < 1 || *width > 8192
+                    || *height > 8192 || *width != std::floor (*width) || *height != std::floor (*height))
+                    parsed.error = "--size needs <width>x<height> in whole pixels, not \"" + *text + "\"";
+                else
+                    options.editorSize = juce::Point<int> ((int) *width, (int) *height);
+            }
+        }
+        else if (argument == "--page")
+        {
+            if (const auto value = takeNumber (1.0, 8.0))
+            {
+                if (*value != std::floor (*value))
+                    parsed.error = "--page needs a whole number from 1 to 8";
+                options.settings.emplace_back ("pageNum", juce::String ((int) *value));
+            }
+        }
         else if (argument == "--tempo")
         {
             if (const auto value = takeNumber (1.0, 999.0))
@@ -171,8 +201,10 @@ ParsedOptions parseOptions (const juce::StringArray& arguments)
 
     if (! hasPlugin)
         parsed.error = "no plug-in given (--plugin <path>)";
-    else if (! options.output && ! options.stateToSave && ! options.listParameters)
-        parsed.error = "nothing to do: give --output, --save-state or --list-parameters";
+    else if (! options.output && ! options.stateToSave && ! options.listParameters && ! options.screenshot)
+        parsed.error = "nothing to do: give --output, --save-state, --list-parameters or --screenshot";
+    else if (options.editorSize && ! options.screenshot)
+        parsed.error = "--size applies to --screenshot only";
     else if (options.input && options.sampleRate)
         parsed.error = "--sample-rate applies to the demo loop only; an input file keeps its own rate";
     else if (! options.withPlayHead && ! options.playing)

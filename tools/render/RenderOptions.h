@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <optional>
 #include <utility>
@@ -17,6 +18,8 @@ struct RenderOptions
     std::optional<juce::File> stateToLoad;
     std::optional<juce::File> stateToSave;
     std::vector<std::pair<juce::String, juce::String>> settings; // parameter ID (or name), plain value text
+    std::optional<juce::File> screenshot;
+    std::optional<juce::Point<int>> editorSize;
 
     double tempo = 120.0;
     std::optional<double> seconds;

@@ -2,8 +2,10 @@
 // renders a WAV file, or the built-in demo loop, through it.
 
 #include "DemoLoop.h"
+#include "EditorScreenshot.h"
 #include "RenderHost.h"
 #include "RenderOptions.h"
+#include "WindowCapture.h"
 
 #include <iostream>
 
@@ -72,6 +74,13 @@ int run (const RenderOptions& options)
     if (options.stateToSave && ! session->saveState (*options.stateToSave, error))
         return fail (error);
 
+    if (options.screenshot)
+    {
+        if (! writeEditorScreenshot (*session, options.editorSize, *options.screenshot, error))
+            return fail (error);
+        std::cerr << "tamborel-render: " << session->getFormatName() << " editor -> " << options.screenshot->getFullPathName() << std::endl;
+    }
+
     if (options.output)
     {
         std::optional<RenderPlayHead> playHead;
@@ -105,6 +114,14 @@ int main (int argc, char* argv[])
     {
         std::cerr << "tamborel-render: " << parsed.error << "\n\n" << usageText();
         return 2;
+    }
+
+    // The window code reads the X server's atoms once, when it first connects,
+    // so they must be in place before the framework starts.
+    if (parsed.options.screenshot && ! tamborel::x11::prepareServer())
+    {
+        std::cerr << "tamborel-render: no X display to open the editor on (set DISPLAY, or run under xvfb-run -a)" << std::endl;
+        return 1;
     }
 
     // Plug-ins expect a message thread; this one runs on the main thread.

@@ -1,0 +1,20 @@
+# The generator's keyword table: resources/keyword_table.txt is checked by
+# make_keyword_table, which then writes the five table builders as C++ into the
+# plug-in's shared code. A table that breaks any of its invariants fails the
+# build here.
+#
+# Included once the `Tamborel` library exists.
+
+tamborel_add_build_tool(make_keyword_table tools/make_keyword_table.cpp src/parameters/Parameters.cpp)
+
+set(TAMBOREL_KEYWORD_TABLE ${CMAKE_CURRENT_SOURCE_DIR}/resources/keyword_table.txt)
+set(TAMBOREL_KEYWORD_BUILDERS ${TAMBOREL_GENERATED_DIR}/keywords/KeywordTableBuilders.cpp)
+
+add_custom_command(
+    OUTPUT ${TAMBOREL_KEYWORD_BUILDERS}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${TAMBOREL_GENERATED_DIR}/keywords
+    COMMAND make_keyword_table ${TAMBOREL_KEYWORD_TABLE} ${TAMBOREL_KEYWORD_BUILDERS}
+    DEPENDS make_keyword_table ${TAMBOREL_KEYWORD_TABLE}
+    COMMENT "Checking the keyword table and writing its builders")
+
+target_sources(Tamborel PRIVATE ${TAMBOREL_KEYWORD_BUILDERS})

@@ -1,0 +1,6 @@
+#include "PluginEditor.h"
+
+juce::AudioProcessorEditor* TamborelAudioProcessor::createEditor()
+{
+    return new TamborelAudioProcessorEditor (*this, apvts);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "EditorLayout.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <algorithm>
+
+/** The 800 x 600 design space scaled to fit a window and centred in it.
+
+    Lengths scale in 32-bit float and round to the nearest pixel with ties to
+    even (roundToInt), so 12.5 becomes 12 and 3.5 becomes 4: every size from
+    400 x 300 to 1600 x 1200 gets the same pixel layout every time. */
+struct DesignSpace
+{
+    float scale = 1.0f;
+    int offsetX = 0, offsetY = 0;
+    int width = 800, height = 600;
+
+    static DesignSpace forWindow (int windowWidth, int windowHeight)
+    {
+        DesignSpace space;
+        space.scale = std::min ((float) windowWidth / EditorLayout::designWidth,
+                                (float) windowHeight / EditorLayout::designHeight);
+        space.width = space.length (EditorLayout::designWidth);
+        space.height = space.length (EditorLayout::designHeight);
+        space.offsetX = (windowWidth - space.width) / 2;
+        space.offsetY = (windowHeight - space.height) / 2;
+        return space;
+    }
+
+    int length (float designUnits) const { return juce::roundToInt (designUnits * scale); }
+
+    juce::Rectangle<int> place (const EditorLayout::DesignRect& r) const
+    {
+        return { offsetX + length (r.x), offsetY + length (r.y), length (r.width), length (r.height) };
+    }
+
+    juce::Rectangle<int> bounds() const { return { offsetX, offsetY, width, height }; }
+};

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "KeywordTable.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <thread>
+
+/** One uniform draw from one 32-bit engine output: float (u) x 2^-32, so
+    0 <= r <= 1, and the top 128 outputs give exactly 1. (The standard
+    library's real distribution clamps those below 1, which would let a rule
+    of probability 1.0 be drawn against a value it can never reach.) */
+float uniformFromEngineOutput (std::uint32_t engineOutput) noexcept;
+
+/** Turns a typed description into parameter settings: scores the keyword
+    table against it, draws which rules take part and one value per named
+    parameter, and sets the values on the parameter tree with host
+    notification, one change per parameter and no change gesture.
+
+    It writes only to the parameter tree it was given (the processor's, which
+    outlives any editor), never to a window, so a generation can finish
+    safely while the window that asked for it is closing.
+
+    The popup owns one and drives it from the message thread: startGeneration
+    runs the work on a worker thread and posts a completion call that sets
+    generationComplete(); the result text may be read once that is set.
+    Destroying the generator waits for a running worker, and a completion
+    call that arrives after that does nothing. */
+class DescriptionGenerator
+{
+public:
+    /** Seeds its random engine once, from the system. */
+    explicit DescriptionGenerator (juce::AudioProcessorValueTreeState& tree);
+    DescriptionGenerator (juce::AudioProcessorValueTreeState& tree, std::uint32_t seed);
+    ~DescriptionGenerator();
+
+    DescriptionGenerator (const DescriptionGenerator&) = delete;
+    DescriptionGenerator& operator= (const DescriptionGenerator&) = delete;
+
+    inline static const juce::String noKeywordsText { "No keywords recognized. Parameters unchanged." };
+    inline static const juce::String noValidParametersText { "No valid parameters found to apply" };
+
+    const KeywordTable& table() const noexcept { return keywordTable; }
+
+    // ---- The worker (message thread) ---------------------------------------
+
+    /** Starts a worker on the trimmed description; false, and nothing
+        started, while an earlier worker still runs. */
+    bool startGeneration (const juce::String& description);
+
+    /** True while a worker thread runs. */
+    bool isBusy() const noexcept { return workerRunning.load(); }
+
+    /** Set by the completion call of the latest generation, on the message
+        thread; a late call from an earlier generation does not set it. */
+    bool generationComplete() const noexcept { return startedGeneration > 0 && completion->finishedGeneration.load() == startedGeneration; }
+
+    /** The last generation's result; read it only once generationComplete() is set. */
+    const juce::String& getAppliedSettingsText() const noexcept { return appliedSettingsText; }
+
+    /** Returns once no worker runs. The worker never waits for the message
+        thread, so this always returns. */
+    void waitForWorker();
+
+    // ---- The steps, run on whichever single thread calls them --------------
+
+    /** Normalise, match, draw, write the settings and apply them; stores and
+        returns the result text. */
+    juce::String runGeneration (juce::String description);
+
+    /** Draws the rules of the matched entries and one value per parameter:
+        one "id=value" line per parameter, in ascending ID order. */
+    juce::String drawSettings (const juce::String& normalisedDescription);
+
+    /** Trimmed, non-empty lines that contain "=", each ended by a line break, trimmed. */
+    static juce::String cleanSettingsText (const juce::String& settingsText);
+
+    /** Sets every parameter the cleaned settings name; returns the result text. */
+    juce::String applySettings (const juce::String& cleanedSettings);
+
+    /** The next uniform draw in 0..1. */
+    float drawUniform() { return uniformFromEngineOutput ((std::uint32_t) randomEngine()); }
+
+private:
+    struct CompletionState
+    {
+        std::atomic<std::uint64_t> finishedGeneration { 0 };
+    };
+
+    void postCompletion (std::uint64_t generation);
+
+    juce::AudioProcessorValueTreeState& apvts;
+    const KeywordTable keywordTable;
+    std::mt19937 randomEngine;
+    juce::String appliedSettingsText;
+    std::shared_ptr<CompletionState> completion = std::make_shared<CompletionState>();
+    std::uint64_t startedGeneration = 0; // message thread only
+    std::atomic<bool> workerRunning { false };
+    std::thread worker;
+};

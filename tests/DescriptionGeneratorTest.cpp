@@ -1,0 +1,364 @@
+// Turning a description into settings: the uniform draw, seeded golden runs
+// over entries whose every value the design fixes, the application to the
+// parameter tree (order, clamping, notification) and the worker thread.
+
+#include "generator/DescriptionGenerator.h"
+#include "plugin/PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+#include <thread>
+
+namespace
+{
+// A seed used only by these tests: the golden values below follow from it.
+constexpr std::uint32_t testSeed = 20261217;
+
+/** Records what the host hears: value changes in order, and any gesture. */
+struct HostRecorder : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { changedIndices.push_back (index); }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++gestures; }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++gestures; }
+
+    std::vector<int> changedIndices;
+    std::atomic<int> gestures { 0 };
+};
+
+class DescriptionGeneratorTest : public testing::Test
+{
+protected:
+    float plainValue (const juce::String& id) const { return processor.apvts.getRawParameterValue (id)->load(); }
+
+    /** Every parameter whose value left its default, by ID. */
+    std::map<juce::String, float> changedParameters() const
+    {
+        std::map<juce::String, float> changed;
+        for (auto* parameter : processor.getParameters())
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter); ranged != nullptr && ranged->getValue() != ranged->getDefaultValue())
+                changed[ranged->getParameterID()] = ranged->convertFrom0to1 (ranged->getValue());
+        return changed;
+    }
+
+    /** What the parameter makes of a value set to it: snapped and clamped. */
+    float heldValueFor (const juce::String& id, float value) const
+    {
+        auto* parameter = processor.apvts.getParameter (id);
+        return parameter->convertFrom0to1 (parameter->convertTo0to1 (value));
+    }
+
+    TamborelAudioProcessor processor;
+};
+
+juce::String resultText (const std::vector<std::pair<const char*, float>>& lines)
+{
+    juce::String text;
+    text << (int) lines.size() << " parameters applied:\n";
+    for (const auto& [id, value] : lines)
+        text << id << " = " << juce::String (value, 2) << "\n";
+    return text;
+}
+} // namespace
+
+TEST (UniformDraw, CoversZeroToOneWithTheTopOutputsGivingExactlyOne)
+{
+    struct Case
+    {
+        std::uint32_t engineOutput;
+        float r;
+    };
+    const Case cases[] = {
+        { 0u, 0.0f },
+        { 1u, 1.0f / 4294967296.0f },
+        { 0x80000000u, 0.5f },
+        { 0xFFFFFF7Fu, 0.99999994f }, // the largest output that stays below 1
+        { 0xFFFFFF80u, 1.0f },
+        { 0xFFFFFFFFu, 1.0f },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (uniformFromEngineOutput (c.engineOutput), c.r) << std::hex << c.engineOutput;
+}
+
+TEST_F (DescriptionGeneratorTest, SeededRunsOverFullyGivenEntriesSetExactlyTheseValues)
+{
+    struct Case
+    {
+        const char* description;
+        std::vector<std::pair<const char*, float>> lines;
+    };
+    const Case cases[] = {
+        { "instant", { { "refreshTimeBpm", 4.51f }, { "refreshTimeFree", 13.18f }, { "stutterTimeBpm", 0.02f }, { "stutterTimeFree", 8.61f } } },
+        { "triplet", { { "refreshSync", 1.00f }, { "stutterSync", 1.00f }, { "stutterTimeBpm", 7.00f } } },
+        { "filter", { { "lopassFreq", 3090.86f }, { "lopassMix", 52.23f } } },
+        { "ping pong", { { "delayFeedback", 0.60f }, { "delayMix", 62.28f }, { "delayPingPong", 1.00f }, { "delayTime", 361.48f } } },
+        { "plate", { { "reverbDiffuse", 72.72f }, { "reverbMix", 52.28f }, { "reverbPreDelay", 10.32f }, { "reverbTail", 4.46f } } },
+        { "glitch", { { "bitcrusherBit", 4.03f }, { "bitcrusherMix", 65.38f }, { "distortionDrive", 51.65f }, { "distortionMix", 48.97f }, { "stutterTimeBpm", 7.66f }, { "stutterTimeFree", 89.95f } } },
+        // Each rule draws on its own: the distortion group's Mix took part, its drive did not.
+        { "trap", { { "distortionMix", 30.16f }, { "sidechainMix", 65.38f }, { "sidechainVol", -7.67f }, { "stutterSync", 1.00f }, { "stutterTimeBpm", 13.66f } } },
+        { "subtle", { { "lopassFreq", 12815.99f }, { "lopassMix", 18.18f }, { "mix", 15.20f }, { "stutterTimeFree", 722.96f } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        TamborelAudioProcessor fresh;
+        DescriptionGenerator generator (fresh.apvts, testSeed);
+        EXPECT_EQ (generator.runGeneration (c.description), resultText (c.lines)) << c.description;
+
+        // Only the named parameters moved, each to what its range makes of the value.
+        std::map<juce::String, float> changed;
+        for (auto* parameter : fresh.getParameters())
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter); ranged->getValue() != ranged->getDefaultValue())
+                changed[ranged->getParameterID()] = ranged->convertFrom0to1 (ranged->getValue());
+        for (const auto& [id, shown] : c.lines)
+        {
+            auto* parameter = fresh.apvts.getParameter (id);
+            const auto held = parameter->convertFrom0to1 (parameter->convertTo0to1 (shown));
+            EXPECT_EQ (fresh.apvts.getRawParameterValue (id)->load(), held) << c.description << " " << id;
+            changed.erase (id);
+        }
+        for (const auto& [id, value] : changed)
+            ADD_FAILURE() << c.description << " also changed " << id << " to " << value;
+    }
+}
+
+TEST_F (DescriptionGeneratorTest, PooledSingleDivisionsAverageAndTheParameterSnapsToItsStep)
+{
+    // With this seed only the 1/16 T (9) and 1/8 T (12) options of "triplet" take part.
+    DescriptionGenerator generator (processor.apvts, 3);
+    EXPECT_EQ (generator.runGeneration ("triplet"), "3 parameters applied:\nrefreshSync = 1.00\nstutterSync = 1.00\nstutterTimeBpm = 10.50\n");
+    EXPECT_EQ (plainValue (stutterTimeBpmID), 11.0f);
+    EXPECT_EQ (plainValue (stutterSyncID), 1.0f);
+}
+
+TEST_F (DescriptionGeneratorTest, OverlappingRangesOfTwoEntriesAverage)
+{
+    // "fast" proposes 31..62 ms and "brisk" 62..125 ms: both certain, so 46.5..93.5.
+    for (std::uint32_t seed = 1; seed <= 50; ++seed)
+    {
+        DescriptionGenerator generator (processor.apvts, seed);
+        const auto settings = generator.drawSettings ("fast brisk");
+        const auto value = settings.fromFirstOccurrenceOf (stutterTimeFreeID + "=", false, false).upToFirstOccurrenceOf ("\n", false, false).getFloatValue();
+        EXPECT_GE (value, 46.5f) << seed;
+        EXPECT_LE (value, 93.5f) << seed;
+    }
+}
+
+TEST_F (DescriptionGeneratorTest, ApplicationClampsAndSnapsButReportsTheValueAskedFor)
+{
+    struct Case
+    {
+        const char* settings;
+        const char* result;
+        const juce::String& id;
+        float held;
+    };
+    const Case cases[] = {
+        { "spreadWidth=160.00", "1 parameters applied:\nspreadWidth = 160.00\n", spreadWidthID, 100.0f },
+        { "stutterTimeFree=1.00", "1 parameters applied:\nstutterTimeFree = 1.00\n", stutterTimeFreeID, 5.0f },
+        { "reverbTail=25.00", "1 parameters applied:\nreverbTail = 25.00\n", reverbTailID, 20.0f },
+        { "stutterTimeBpm=10.50", "1 parameters applied:\nstutterTimeBpm = 10.50\n", stutterTimeBpmID, 11.0f },
+        { "compressorThreshold=-12.34", "1 parameters applied:\ncompressorThreshold = -12.34\n", compressorThresholdID, -12.34f },
+        { " refreshSync = 1.00 ", "1 parameters applied:\nrefreshSync = 1.00\n", refreshSyncID, 1.0f },
+        { "noSuchParameter=3.00\nStutterSync=1.00", "No valid parameters found to apply", stutterSyncID, 1.0f },
+    };
+    for (const auto& c : cases)
+    {
+        DescriptionGenerator generator (processor.apvts, testSeed);
+        EXPECT_EQ (generator.applySettings (c.settings), juce::String (c.result)) << c.settings;
+        EXPECT_NEAR (plainValue (c.id), c.held, 1.0e-4f) << c.settings;
+    }
+}
+
+TEST_F (DescriptionGeneratorTest, OutOfRangeProposalIsShownUnclampedAndHeldAtTheEnd)
+{
+    DescriptionGenerator generator (processor.apvts, testSeed);
+    const auto result = generator.runGeneration ("wide");
+    const auto shown = result.fromFirstOccurrenceOf ("spreadWidth = ", false, false).upToFirstOccurrenceOf ("\n", false, false).getFloatValue();
+    EXPECT_GE (shown, 120.0f) << result;
+    EXPECT_LE (shown, 200.0f) << result;
+    EXPECT_EQ (plainValue (spreadWidthID), 100.0f);
+}
+
+TEST_F (DescriptionGeneratorTest, ParametersAreSetInIdOrderWithHostNotificationAndNoGesture)
+{
+    HostRecorder host;
+    processor.addListener (&host);
+    DescriptionGenerator generator (processor.apvts, testSeed);
+    const auto result = generator.runGeneration ("Dark lo-fi, half-time tape wobble!");
+    processor.removeListener (&host);
+
+    juce::StringArray reportedIDs;
+    for (const auto& line : juce::StringArray::fromLines (result.fromFirstOccurrenceOf ("\n", false, false).trim()))
+        reportedIDs.add (line.upToFirstOccurrenceOf (" = ", false, false));
+    ASSERT_GT (reportedIDs.size(), 10);
+    EXPECT_TRUE (result.startsWith (juce::String (reportedIDs.size()) + " parameters applied:\n"));
+
+    juce::StringArray notifiedIDs;
+    for (auto index : host.changedIndices)
+        notifiedIDs.add (dynamic_cast<juce::RangedAudioParameter*> (processor.getParameters()[index])->getParameterID());
+    EXPECT_EQ (notifiedIDs, reportedIDs) << "one notification per parameter, in the order of the result";
+
+    auto sorted = reportedIDs;
+    std::sort (sorted.begin(), sorted.end(), [] (const juce::String& a, const juce::String& b) { return a.toStdString() < b.toStdString(); });
+    EXPECT_EQ (reportedIDs, sorted) << "ascending by character code";
+    EXPECT_EQ (host.gestures.load(), 0);
+}
+
+TEST_F (DescriptionGeneratorTest, NothingRecognisedChangesNothing)
+{
+    for (const auto* description : { "", "   ,.!?;:  ", "zzz qqq" })
+    {
+        DescriptionGenerator generator (processor.apvts, testSeed);
+        EXPECT_EQ (generator.runGeneration (description), DescriptionGenerator::noKeywordsText) << description;
+        EXPECT_TRUE (changedParameters().empty()) << description;
+    }
+}
+
+TEST_F (DescriptionGeneratorTest, SettingsTextIsCleanedLineByLine)
+{
+    struct Case
+    {
+        const char* raw;
+        const char* cleaned;
+    };
+    const Case cases[] = {
+        { "a=1\nb=2\n", "a=1\nb=2" },
+        { "  a=1 \r\n\r\n junk \r b=2", "a=1\nb=2" },
+        { "\n\n", "" },
+        { "no equals here", "" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (DescriptionGenerator::cleanSettingsText (c.raw), juce::String (c.cleaned)) << c.raw;
+}
+
+TEST_F (DescriptionGeneratorTest, ASecondGenerationDrawsOnFromTheFirst)
+{
+    DescriptionGenerator continuing (processor.apvts, testSeed);
+    const auto first = continuing.drawSettings ("filter");
+    const auto second = continuing.drawSettings ("filter");
+
+    DescriptionGenerator fresh (processor.apvts, testSeed);
+    EXPECT_EQ (fresh.drawSettings ("filter"), first);
+    EXPECT_NE (second, first);
+}
+
+// ---------------------------------------------------------------------------
+// The worker thread.
+// ---------------------------------------------------------------------------
+namespace
+{
+/** Runs processBlock on its own thread until stopped, as a host's audio thread does. */
+class AudioThread
+{
+public:
+    explicit AudioThread (TamborelAudioProcessor& p) : processor (p)
+    {
+        processor.setPlayConfigDetails (2, 2, 48000.0, 256);
+        processor.prepareToPlay (48000.0, 256);
+        thread = std::thread ([this] {
+            juce::AudioBuffer<float> buffer (2, 256);
+            juce::MidiBuffer midi;
+            while (! stop.load())
+            {
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < 256; ++i)
+                        buffer.setSample (c, i, 0.25f * std::sin (0.05f * (float) i));
+                processor.processBlock (buffer, midi);
+                ++blocks;
+            }
+        });
+    }
+
+    ~AudioThread()
+    {
+        stop.store (true);
+        thread.join();
+    }
+
+    std::atomic<int> blocks { 0 };
+
+private:
+    TamborelAudioProcessor& processor;
+    std::atomic<bool> stop { false };
+    std::thread thread;
+};
+
+bool pumpMessagesUntil (const std::function<bool()>& done, int timeoutMs = 20000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (! done() && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+    return done();
+}
+} // namespace
+
+TEST_F (DescriptionGeneratorTest, WorkerAppliesWhileTheAudioThreadRunsAndTheMessageThreadReads)
+{
+    HostRecorder host;
+    processor.addListener (&host);
+    AudioThread audio (processor);
+    DescriptionGenerator generator (processor.apvts, testSeed);
+
+    ASSERT_TRUE (generator.startGeneration ("  dark lo-fi half-time tape wobble  "));
+    EXPECT_FALSE (generator.startGeneration ("glitch")) << "one generation at a time";
+
+    float readBack = 0.0f;
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        readBack += plainValue (lopassFreqID) + plainValue (stutterTimeBpmID); // the message thread reads the tree meanwhile
+        return generator.generationComplete();
+    }));
+    generator.waitForWorker();
+    processor.removeListener (&host);
+    EXPECT_TRUE (std::isfinite (readBack));
+
+    // The same draws as on this thread.
+    TamborelAudioProcessor reference;
+    DescriptionGenerator direct (reference.apvts, testSeed);
+    EXPECT_EQ (generator.getAppliedSettingsText(), direct.runGeneration ("dark lo-fi half-time tape wobble"));
+    EXPECT_EQ (plainValue (lopassFreqID), reference.apvts.getRawParameterValue (lopassFreqID)->load());
+    EXPECT_EQ (host.gestures.load(), 0);
+    EXPECT_GE ((int) host.changedIndices.size(), 10);
+}
+
+TEST_F (DescriptionGeneratorTest, DestroyingTheGeneratorWaitsForItsWorkerAndDropsTheLateCompletion)
+{
+    for (int round = 0; round < 5; ++round)
+    {
+        {
+            DescriptionGenerator generator (processor.apvts, testSeed + (std::uint32_t) round);
+            ASSERT_TRUE (generator.startGeneration ("vintage warm tape hall reverb underwater"));
+        } // waits here; its completion call is still queued
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+    EXPECT_NE (plainValue (vinylMixID), 0.0f);
+}
+
+TEST_F (DescriptionGeneratorTest, NewGenerationStartsOnceTheLastHasFinished)
+{
+    DescriptionGenerator generator (processor.apvts, testSeed);
+    ASSERT_TRUE (generator.startGeneration ("filter"));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return generator.generationComplete() && ! generator.isBusy(); }));
+    const auto first = generator.getAppliedSettingsText();
+
+    ASSERT_TRUE (generator.startGeneration ("filter"));
+    EXPECT_FALSE (generator.generationComplete()) << "a new generation clears the flag";
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return generator.generationComplete(); }));
+    EXPECT_TRUE (first.startsWith ("2 parameters applied:\nlopassFreq = "));
+    EXPECT_TRUE (generator.getAppliedSettingsText().startsWith ("2 parameters applied:\nlopassFreq = "));
+}
+
+TEST_F (DescriptionGeneratorTest, ALateCompletionOfTheLastGenerationDoesNotCompleteTheNext)
+{
+    DescriptionGenerator generator (processor.apvts, testSeed);
+    ASSERT_TRUE (generator.startGeneration ("filter"));
+    while (generator.isBusy())
+        std::this_thread::yield(); // finished, its completion call still queued
+
+    ASSERT_TRUE (generator.startGeneration ("plate"));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return generator.generationComplete(); }));
+    EXPECT_TRUE (generator.getAppliedSettingsText().contains ("reverbTail = ")) << generator.getAppliedSettingsText();
+}
+

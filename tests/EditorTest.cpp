@@ -1,0 +1,544 @@
+// The main window in a real window on the display: layout at the worked
+// sizes, page binding, the parameter listener, popups, the refresh tick, and
+// opening and closing while audio and automation run.
+
+#include "support/AllocationGuard.h"
+#include "support/EditorHarness.h"
+#include "support/WindowPixelProbes.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+using namespace tamborel::test;
+
+namespace
+{
+struct EditorFixture : testing::Test
+{
+    static void SetUpTestSuite() { ensureDisplay(); }
+
+    EditorFixture() { processor.prepareToPlay (48000.0, 512); }
+
+    float plain (const juce::String& id) const { return processor.apvts.getRawParameterValue (id)->load(); }
+
+    TamborelAudioProcessor processor;
+};
+
+using EditorGeometry = EditorFixture;
+using EditorPages = EditorFixture;
+using EditorListener = EditorFixture;
+using EditorPopups = EditorFixture;
+using EditorLifecycle = EditorFixture;
+using EditorLabels = EditorFixture;
+using EditorRefresh = EditorFixture;
+
+// Main and mix IDs that each page's three slots must control, written out
+// here independently of the window's own table.
+const char* const expectedMainIDs[8][3] {
+    { "gateThreshold", "sidechainVol", "fadeVol" },
+    { "lopassFreq", "hipassFreq", "telephonePeak" },
+    { "saturationDrive", "distortionDrive", "exciterFreq" },
+    { "bitcrusherBit", "lofiDegrade", "vinylAge" },
+    { "vibratoRate", "tremoloSpeed", "tapesimWow" },
+    { "chorusDepth", "flangerDepth", "phaserDepth" },
+    { "deesserFreq", "delayTime", "reverbTail" },
+    { "spreadWidth", "compressorThreshold", "limiterThreshold" },
+};
+const char* const expectedMixIDs[8][3] {
+    { "gateMix", "sidechainMix", "fadeMix" },
+    { "lopassMix", "hipassMix", "telephoneMix" },
+    { "saturationMix", "distortionMix", "exciterMix" },
+    { "bitcrusherMix", "lofiMix", "vinylMix" },
+    { "vibratoMix", "tremoloMix", "tapesimMix" },
+    { "chorusMix", "flangerMix", "phaserMix" },
+    { "deesserMix", "delayMix", "reverbMix" },
+    { "spreadMix", "compressorMix", "limiterMix" },
+};
+
+void expectKnobBoundTo (TamborelAudioProcessor& processor, RangeKnobSlider& knob, const juce::String& id)
+{
+    auto* parameter = processor.apvts.getParameter (id);
+    ASSERT_NE (parameter, nullptr) << id;
+    EXPECT_EQ (knob.parameterID, id);
+    EXPECT_EQ (knob.rangeParameterID, id + "Range");
+    const auto range = parameter->getNormalisableRange();
+    EXPECT_FLOAT_EQ ((float) knob.getMinimum(), range.start) << id;
+    EXPECT_FLOAT_EQ ((float) knob.getMaximum(), range.end) << id;
+    EXPECT_NEAR (knob.getValue(), processor.apvts.getRawParameterValue (id)->load(), 1.0e-4) << id;
+}
+
+void expectPageBound (TamborelAudioProcessor& processor, TamborelAudioProcessorEditor& editor, int page)
+{
+    for (size_t slot = 0; slot < 3; ++slot)
+    {
+        expectKnobBoundTo (processor, *editor.moduleMainKnobs[slot], expectedMainIDs[page - 1][slot]);
+        expectKnobBoundTo (processor, *editor.moduleMixKnobs[slot], expectedMixIDs[page - 1][slot]);
+    }
+}
+
+std::vector<juce::Component*> hiddenByPopups (TamborelAudioProcessorEditor& e)
+{
+    std::vector<juce::Component*> controls { &e.inputSlider, &e.mixSlider, &e.outputSlider,
+                                             &e.stutterSyncButton, &e.refreshSyncButton,
+                                             &e.prevPageButton, &e.nextPageButton, &e.aiGenButton, &e.freezeButton,
+                                             &e.burgerMenuButton, &e.presetSaveButton, &e.presetComboBox,
+                                             &e.prevPresetButton, &e.nextPresetButton,
+                                             e.inputMeters[0].get(), e.inputMeters[1].get(),
+                                             e.outputMeters[0].get(), e.outputMeters[1].get() };
+    for (size_t slot = 0; slot < 3; ++slot)
+        for (juce::Component* c : { (juce::Component*) e.moduleMainKnobs[slot].get(), (juce::Component*) e.moduleMixKnobs[slot].get(),
+                                    (juce::Component*) &e.gearButtons[slot] })
+            controls.push_back (c);
+    for (auto& area : e.labelHoverAreas)
+        controls.push_back (&area);
+    return controls;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+TEST_F (EditorGeometry, WorkedSizesPlaceControlsMetersAndPopups)
+{
+    struct Case
+    {
+        int width, height;
+        juce::Rectangle<int> design, burger, stutterKnob, status, inputMeterLeft;
+        int meterStep;
+    };
+    const Case cases[] {
+        { 800, 600, { 0, 0, 800, 600 }, { 250, 7, 25, 25 }, { 147, 129, 148, 148 }, { 300, 250, 200, 30 }, { 43, 117, 10, 210 }, 12 },
+        // 12.5 and 3.5 round to the even neighbour.
+        { 400, 300, { 0, 0, 400, 300 }, { 125, 4, 12, 12 }, { 74, 65, 74, 74 }, { 150, 125, 100, 15 }, { 22, 59, 5, 105 }, 6 },
+        // Wider than the design: centred, 100-pixel strips at the sides.
+        { 1000, 600, { 100, 0, 800, 600 }, { 350, 7, 25, 25 }, { 247, 129, 148, 148 }, { 400, 250, 200, 30 }, { 143, 117, 10, 210 }, 12 },
+        { 1600, 1200, { 0, 0, 1600, 1200 }, { 500, 14, 50, 50 }, { 295, 259, 296, 296 }, { 600, 500, 400, 60 }, { 86, 235, 20, 420 }, 24 },
+    };
+
+    OpenEditor editor (processor);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height));
+        editor->setSize (c.width, c.height);
+
+        EXPECT_EQ (DesignSpace::forWindow (c.width, c.height).bounds(), c.design);
+        EXPECT_EQ (editor->progressIndicator->getBounds(), c.design);
+        EXPECT_EQ (editor->burgerMenuButton.getBounds(), c.burger);
+        EXPECT_EQ (editor->stutterTimeFreeKnob.getBounds(), c.stutterKnob);
+        EXPECT_EQ (editor->stutterTimeBpmKnob.getBounds(), c.stutterKnob);
+        EXPECT_EQ (editor->statusLabel.getBounds(), c.status);
+        EXPECT_EQ (editor->inputMeters[0]->getBounds(), c.inputMeterLeft);
+        EXPECT_EQ (editor->inputMeters[1]->getBounds(), c.inputMeterLeft.translated (c.meterStep, 0));
+        EXPECT_EQ (editor->outputMeters[1]->getX() - editor->outputMeters[0]->getX(), c.meterStep);
+        EXPECT_FLOAT_EQ (editor->inputMeters[0]->scale, DesignSpace::forWindow (c.width, c.height).scale);
+        EXPECT_EQ (editor->fxModulePopup->getBounds(), juce::Rectangle<int> (c.width, c.height));
+        EXPECT_EQ (editor->aiGenPopup->getBounds(), juce::Rectangle<int> (c.width, c.height));
+
+        // Each knob's value labels hang just below it, the main one reaching left.
+        const auto knob = editor->moduleMainKnobs[1]->getBounds();
+        EXPECT_EQ (editor->moduleMainLabels[1].getRight(), knob.getRight());
+        EXPECT_GT (editor->moduleMainLabels[1].getY(), knob.getBottom() - 1);
+        EXPECT_EQ (editor->labelHoverAreas[4].getBounds(), editor->moduleMainLabels[1].getBounds());
+    }
+
+    auto* constrainer = editor->getConstrainer();
+    ASSERT_NE (constrainer, nullptr);
+    EXPECT_EQ (juce::Rectangle<int> (constrainer->getMinimumWidth(), constrainer->getMinimumHeight()), juce::Rectangle<int> (400, 300));
+    EXPECT_EQ (juce::Rectangle<int> (constrainer->getMaximumWidth(), constrainer->getMaximumHeight()), juce::Rectangle<int> (1600, 1200));
+}
+
+// ---------------------------------------------------------------------------
+
+TEST_F (EditorPages, PageButtonsBindEveryPageAndChangeNoOtherValue)
+{
+    // Move every parameter off its default first, so a page switch that wrote
+    // a knob's stale value into a parameter would show.
+    juce::Random random (7);
+    for (auto* parameter : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter); ranged != nullptr && ranged->paramID != "pageNum")
+            ranged->setValueNotifyingHost (random.nextFloat());
+
+    OpenEditor editor (processor);
+    expectPageBound (processor, *editor, 1);
+
+    const auto pageIndex = (size_t) processor.getParameters().indexOf (processor.apvts.getParameter ("pageNum"));
+    const auto before = allParameterValues (processor);
+    ASSERT_EQ (before.size(), 278u);
+
+    for (int page : { 2, 3, 4, 5, 6, 7, 8, 1 })
+    {
+        clickOn (editor->nextPageButton);
+        SCOPED_TRACE (page);
+        EXPECT_EQ ((int) plain ("pageNum"), page);
+        expectPageBound (processor, *editor, page);
+
+        auto after = allParameterValues (processor);
+        after[pageIndex] = before[pageIndex];
+        EXPECT_EQ (after, before);
+    }
+
+    clickOn (editor->prevPageButton);
+    EXPECT_EQ ((int) plain ("pageNum"), 8);
+    expectPageBound (processor, *editor, 8);
+
+    // Page 3's right-hand module is the exciter, shown in hertz.
+    for (int i = 0; i < 3; ++i)
+        clickOn (editor->nextPageButton);
+    EXPECT_EQ (editor->moduleMainKnobs[2]->getTextValueSuffix(), " Hz");
+
+    // The knob really drives the parameter it shows.
+    editor->moduleMixKnobs[0]->setValue (12.5, juce::sendNotificationSync);
+    EXPECT_NEAR (plain ("saturationMix"), 12.5f, 0.01f);
+}
+
+TEST_F (EditorPages, PageChangedByHostOrStateRestoreRebindsTheKnobs)
+{
+    OpenEditor editor (processor);
+    expectPageBound (processor, *editor, 1);
+
+    // Host automation arrives on a thread of its own.
+    std::thread automation ([this] { setPlainValue (processor, "pageNum", 6.0f); });
+    automation.join();
+    pumpMessages (60);
+    EXPECT_EQ (editor->getBoundPage(), 6);
+    expectPageBound (processor, *editor, 6);
+
+    // A state restore from a session saved on page 4.
+    setPlainValue (processor, "pageNum", 4.0f);
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    setPlainValue (processor, "pageNum", 2.0f);
+    pumpMessages (60);
+    expectPageBound (processor, *editor, 2);
+
+    processor.setStateInformation (state.getData(), (int) state.getSize());
+    pumpMessages (60);
+    expectPageBound (processor, *editor, 4);
+}
+
+// ---------------------------------------------------------------------------
+
+TEST_F (EditorListener, SyncAutomationSwapsTheTimeControls)
+{
+    OpenEditor editor (processor);
+    EXPECT_TRUE (editor->stutterTimeBpmKnob.isVisible());
+    EXPECT_TRUE (editor->stutterTimeBpmLabel.isVisible());
+    EXPECT_FALSE (editor->stutterTimeFreeKnob.isVisible());
+    EXPECT_FALSE (editor->stutterTimeFreeLabel.isVisible());
+
+    std::thread automation ([this] {
+        setPlainValue (processor, "stutterSync", 0.0f);
+        setPlainValue (processor, "stutterTimeFree", 1000.0f);
+    });
+    automation.join();
+    pumpMessages (60);
+
+    EXPECT_TRUE (editor->stutterTimeFreeKnob.isVisible());
+    EXPECT_TRUE (editor->stutterTimeFreeLabel.isVisible());
+    EXPECT_FALSE (editor->stutterTimeBpmKnob.isVisible());
+    EXPECT_FALSE (editor->stutterTimeBpmLabel.isVisible());
+    EXPECT_EQ (editor->stutterTimeFreeLabel.getText(), "1.00 s");
+    // The refresh pair did not move.
+    EXPECT_TRUE (editor->refreshTimeBpmKnob.isVisible());
+    EXPECT_FALSE (editor->refreshTimeFreeKnob.isVisible());
+}
+
+TEST_F (EditorListener, ChangesOffTheMessageThreadAllocateNothingMore)
+{
+    // pageNum has no attachment, so the window's own listener is all that the
+    // open window adds to a change of it.
+    const auto allocationsForPageChanges = [this]
+    {
+        long count = -1;
+        std::thread audioSide ([this, &count] {
+            setPlainValue (processor, "pageNum", 2.0f); // warm up
+            AllocationGuard guard;
+            for (int i = 0; i < 50; ++i)
+                setPlainValue (processor, "pageNum", (float) (1 + i % 8));
+            count = guard.count();
+        });
+        audioSide.join();
+        return count;
+    };
+
+    const auto withoutWindow = allocationsForPageChanges();
+    OpenEditor editor (processor);
+    const auto withWindow = allocationsForPageChanges();
+    EXPECT_EQ (withWindow, withoutWindow);
+}
+
+// ---------------------------------------------------------------------------
+
+TEST_F (EditorPopups, GearAndGeneratorButtonsOpenAPopupThatAClickCloses)
+{
+    OpenEditor editor (processor);
+    setPlainValue (processor, "pageNum", 3.0f);
+    pumpMessages (40);
+
+    struct Case
+    {
+        juce::Button* button;
+        juce::Component* popup;
+        juce::String title;
+    };
+    const Case cases[] {
+        { &editor->gearButtons[0], editor->fxModulePopup.get(), "SATURATE" },
+        { &editor->gearButtons[2], editor->fxModulePopup.get(), "EXCITE" },
+        { &editor->aiGenButton, editor->aiGenPopup.get(), {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.button->getName() + c.title);
+        const auto valuesBefore = allParameterValues (processor);
+        clickOn (*c.button);
+
+        EXPECT_TRUE (c.popup->isVisible());
+        EXPECT_EQ (c.popup->getBounds(), editor->getLocalBounds());
+        EXPECT_EQ (editor->getIndexOfChildComponent (c.popup), editor->getNumChildComponents() - 1);
+        for (auto* control : hiddenByPopups (*editor))
+            EXPECT_FALSE (control->isVisible());
+        if (c.title.isNotEmpty())
+        {
+            EXPECT_EQ (FxModulePopup::getModuleNameForIndex (editor->fxModulePopup->moduleIndexForSlot (editor->fxModulePopup->currentSlot)), c.title);
+        }
+
+        // The overlay comes back at the next tick, behind the popup.
+        pumpMessages (40);
+        EXPECT_TRUE (editor->progressIndicator->isVisible());
+        EXPECT_LT (editor->getIndexOfChildComponent (editor->progressIndicator.get()), editor->getIndexOfChildComponent (c.popup));
+
+        // A click anywhere on the popup closes it; nothing under it is touched.
+        clickAt (*editor, editor->stutterSyncButton.getBounds().getCentre());
+        EXPECT_FALSE (c.popup->isVisible());
+        for (auto* control : hiddenByPopups (*editor))
+            EXPECT_TRUE (control->isVisible());
+        EXPECT_FALSE (editor->inputValueLabel.isVisible());
+        EXPECT_FALSE (editor->moduleMainLabels[0].isVisible());
+        EXPECT_EQ (allParameterValues (processor), valuesBefore);
+    }
+}
+
+TEST_F (EditorPopups, SyncChangedWhileAPopupIsOpenShowsOnClosing)
+{
+    OpenEditor editor (processor);
+    clickOn (editor->gearButtons[1]);
+    setPlainValue (processor, "refreshSync", 0.0f);
+    pumpMessages (40);
+    // Still hidden behind the popup.
+    EXPECT_FALSE (editor->refreshTimeFreeKnob.isVisible());
+    EXPECT_FALSE (editor->refreshTimeBpmKnob.isVisible());
+
+    editor->fxModulePopup->hidePopupWindow();
+    EXPECT_TRUE (editor->refreshTimeFreeKnob.isVisible());
+    EXPECT_TRUE (editor->refreshTimeFreeLabel.isVisible());
+    EXPECT_FALSE (editor->refreshTimeBpmKnob.isVisible());
+    EXPECT_TRUE (editor->stutterTimeBpmKnob.isVisible());
+}
+
+// ---------------------------------------------------------------------------
+
+TEST_F (EditorLifecycle, OpensAndClosesAHundredTimesWhileAudioAndAutomationRun)
+{
+    std::atomic<bool> running { true };
+
+    std::thread audio ([this, &running] {
+        juce::AudioBuffer<float> block (2, 512);
+        juce::MidiBuffer midi;
+        juce::Random random (3);
+        while (running.load())
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 512; ++i)
+                    block.setSample (c, i, random.nextFloat() - 0.5f);
+            processor.processBlock (block, midi);
+        }
+    });
+
+    std::thread automation ([this, &running] {
+        const char* const ids[] { "pageNum", "stutterSync", "refreshSync", "stutterTimeFree", "stutterTimeBpm",
+                                  "refreshTimeFree", "refreshTimeBpm", "mix", "input", "gateThreshold", "gateMix" };
+        juce::Random random (5);
+        while (running.load())
+        {
+            auto* parameter = processor.apvts.getParameter (ids[random.nextInt ((int) std::size (ids))]);
+            parameter->setValueNotifyingHost (random.nextFloat());
+            std::this_thread::sleep_for (std::chrono::microseconds (500));
+        }
+    });
+
+    for (int round = 0; round < 100; ++round)
+    {
+        OpenEditor editor (processor, round % 2 == 0 ? 800 : 1000, 600);
+        pumpMessages (round % 10 == 0 ? 40 : 2);
+        if (round % 25 == 0)
+            clickOn (editor->gearButtons[(size_t) round % 3]);
+        // A preset list left open when the window closes.
+        if (round % 25 == 12)
+        {
+            editor->presetComboBox.showPopup();
+            pumpMessages (20);
+        }
+    }
+
+    running.store (false);
+    audio.join();
+    automation.join();
+    // Calls posted for closed windows must find nothing to touch.
+    pumpMessages (50);
+    EXPECT_EQ (processor.getActiveEditor(), nullptr);
+}
+
+// ---------------------------------------------------------------------------
+
+TEST_F (EditorLabels, ValueLabelTextsFollowTheUnitRules)
+{
+    OpenEditor editor (processor);
+
+    struct Case
+    {
+        int page;
+        const char* id;
+        float value;
+        std::function<juce::Label& (TamborelAudioProcessorEditor&)> label;
+        const char* shown;   // by showLabel, as the pointer arrives
+        const char* moving;  // rewritten while the control moves
+    };
+    const Case cases[] {
+        { 1, "input", -24.0f, [] (auto& e) -> juce::Label& { return e.inputValueLabel; }, "-24.00 dB", "-24.00 dB" },
+        { 1, "input", 0.003f, [] (auto& e) -> juce::Label& { return e.inputValueLabel; }, "0.00 dB", "0.00 dB" },
+        { 1, "mix", 37.5f, [] (auto& e) -> juce::Label& { return e.mixValueLabel; }, "37.50 %", "37.50 %" },
+        { 1, "gateThreshold", -60.0f, [] (auto& e) -> juce::Label& { return e.moduleMainLabels[0]; }, "-inf dB", "-60.00 dB" },
+        { 1, "sidechainVol", -60.1f, [] (auto& e) -> juce::Label& { return e.moduleMainLabels[1]; }, "-inf dB", "-inf dB" },
+        { 1, "fadeMix", 37.5f, [] (auto& e) -> juce::Label& { return e.moduleMixLabels[2]; }, "37.50 %", "37.50 %" },
+        { 2, "lopassFreq", 8000.0f, [] (auto& e) -> juce::Label& { return e.moduleMainLabels[0]; }, "8.00 kHz", "8.00 kHz" },
+        { 4, "bitcrusherBit", 16.0f, [] (auto& e) -> juce::Label& { return e.moduleMainLabels[0]; }, "16.00", "16.00" },
+        { 7, "delayTime", 1000.0f, [] (auto& e) -> juce::Label& { return e.moduleMainLabels[1]; }, "1.00 s", "1.00 s" },
+        { 7, "delayTime", 250.0f, [] (auto& e) -> juce::Label& { return e.moduleMainLabels[1]; }, "250.00 ms", "250.00 ms" },
+        { 7, "reverbTail", 2.0f, [] (auto& e) -> juce::Label& { return e.moduleMainLabels[2]; }, "2.00 s", "2.00 s" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.id) + " " + juce::String (c.value));
+        setPlainValue (processor, "pageNum", (float) c.page);
+        pumpMessages (40);
+        setPlainValue (processor, c.id, c.value);
+        pumpMessages (10);
+
+        auto& label = c.label (*editor);
+        label.setVisible (false);
+        editor->showLabel (&label);
+        EXPECT_TRUE (label.isVisible());
+        EXPECT_EQ (label.getText(), c.shown);
+
+        editor->updateSliderLabelText();
+        EXPECT_EQ (label.getText(), c.moving);
+        label.setVisible (false);
+    }
+
+    // A label that is already showing is left alone by showLabel.
+    editor->showLabel (&editor->inputValueLabel);
+    editor->inputValueLabel.setText ("kept", juce::dontSendNotification);
+    editor->showLabel (&editor->inputValueLabel);
+    EXPECT_EQ (editor->inputValueLabel.getText(), "kept");
+    editor->showLabel (nullptr);
+}
+
+TEST_F (EditorLabels, PointerOverASliderShowsItsLabel)
+{
+    OpenEditor editor (processor);
+    setPlainValue (processor, "output", -6.0f);
+    pumpMessages (20);
+    EXPECT_FALSE (editor->outputValueLabel.isVisible());
+    moveMouseTo (editor->outputSlider);
+    EXPECT_TRUE (editor->outputValueLabel.isVisible());
+    EXPECT_EQ (editor->outputValueLabel.getText(), "-6.00 dB");
+}
+
+TEST_F (EditorLabels, TimeLabelsAndNoteDivisions)
+{
+    struct Case
+    {
+        float value;
+        const char* text;
+    };
+    for (const auto& c : { Case { 14.0f, "1/8 D" }, Case { 16.0f, "1/4" }, Case { 21.0f, "1 BAR" }, Case { 22.0f, "2 BARS" },
+                           Case { 24.0f, "2 BARS" }, Case { -1.0f, "1/128 T" }, Case { 0.0f, "1/128 T" },
+                           Case { std::numeric_limits<float>::quiet_NaN(), "1/128 T" } })
+        EXPECT_EQ (TamborelAudioProcessorEditor::formatBpmValue (c.value), c.text) << c.value;
+
+    OpenEditor editor (processor);
+    for (const auto& c : { Case { 375.0f, "375 ms" }, Case { 1000.0f, "1.00 s" }, Case { 10000.0f, "10.00 s" } })
+    {
+        setPlainValue (processor, "refreshTimeFree", c.value);
+        pumpMessages (40);
+        EXPECT_EQ (editor->refreshTimeFreeLabel.getText(), c.text);
+    }
+    setPlainValue (processor, "refreshTimeBpm", 21.0f);
+    pumpMessages (40);
+    EXPECT_EQ (editor->refreshTimeBpmLabel.getText(), "1 BAR");
+}
+
+// ---------------------------------------------------------------------------
+
+TEST_F (EditorRefresh, TickFeedsMetersAndClampedProgress)
+{
+    OpenEditor editor (processor);
+
+    processor.inputLevelLeft.store (0.4f);
+    pumpMessages (40);
+    processor.inputLevelLeft.store (0.5f);
+    processor.stutterModule.stutterProgress.store (1.3f);
+    processor.stutterModule.refreshProgress.store (-0.2f);
+    pumpMessages (40);
+
+    EXPECT_FLOAT_EQ (editor->inputMeters[0]->level.load(), 0.5f);
+    EXPECT_GE (editor->inputMeters[0]->peakLevel.load(), 0.5f);
+    EXPECT_FLOAT_EQ (editor->progressIndicator->stutterProgress.load(), 1.0f);
+    EXPECT_FLOAT_EQ (editor->progressIndicator->refreshProgress.load(), 0.0f);
+
+    // The status message goes at the tick that counts it down to zero.
+    editor->statusLabel.setVisible (true);
+    editor->statusMessageTicks = 2;
+    pumpMessages (60);
+    EXPECT_EQ (editor->statusMessageTicks, 0);
+    EXPECT_FALSE (editor->statusLabel.isVisible());
+}
+
+// ---------------------------------------------------------------------------
+
+using EditorPixels = EditorFixture;
+
+TEST_F (EditorPixels, EveryControlLiesOverItsDrawnElement)
+{
+    for (const auto& [width, height] : { std::pair { 800, 600 }, std::pair { 1600, 1200 }, std::pair { 1000, 600 } })
+    {
+        SCOPED_TRACE (juce::String (width) + " x " + juce::String (height));
+        OpenEditor editor (processor, width, height);
+        // The pointer rests outside the window, so no value label shows.
+        clickAt (*editor, { 0, 0 });
+        pumpMessages (40);
+
+        const auto faults = windowPixelFaults (snapshotOf (*editor));
+        EXPECT_TRUE (faults.isEmpty()) << faults.joinIntoString ("\n");
+    }
+}
+
+TEST_F (EditorPixels, PageChangeRedrawsTheModulePanels)
+{
+    OpenEditor editor (processor);
+    const auto titles = DesignSpace::forWindow (800, 600).place ({ 64.0f, 430.0f, 672.0f, 20.0f });
+    const auto page1 = snapshotOf (*editor).getClippedImage (titles).createCopy();
+    clickOn (editor->prevPageButton);
+    pumpMessages (40);
+    const auto page8 = snapshotOf (*editor).getClippedImage (titles).createCopy();
+
+    int differing = 0;
+    for (int y = 0; y < page1.getHeight(); ++y)
+        for (int x = 0; x < page1.getWidth(); ++x)
+            differing += page1.getPixelAt (x, y) != page8.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_GT (differing, 100);
+}

@@ -1,0 +1,109 @@
+#include "EditorHarness.h"
+
+#include "WindowCapture.h"
+
+namespace tamborel::test
+{
+void ensureDisplay()
+{
+    static const bool ready = x11::ensureServer() && x11::prepareServer();
+    juce::ignoreUnused (ready);
+}
+
+void pumpMessages (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+OpenEditor::OpenEditor (TamborelAudioProcessor& p, int width, int height) : processor (p)
+{
+    ensureDisplay();
+    editor.reset (dynamic_cast<TamborelAudioProcessorEditor*> (processor.createEditorIfNeeded()));
+    editor->setSize (width, height);
+    editor->setTopLeftPosition (40, 40);
+    editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    editor->setVisible (true);
+    pumpMessages (30);
+}
+
+OpenEditor::~OpenEditor()
+{
+    // The editor tells the processor itself that it is going.
+    editor.reset();
+}
+
+namespace
+{
+void sendMouse (juce::Component& window, juce::Point<float> position, juce::ModifierKeys modifiers)
+{
+    auto* peer = window.getPeer();
+    jassert (peer != nullptr);
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, modifiers,
+                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                            juce::Time::currentTimeMillis());
+}
+
+juce::Component& topLevelOf (juce::Component& component)
+{
+    return *component.getTopLevelComponent();
+}
+} // namespace
+
+void moveMouseTo (juce::Component& target)
+{
+    auto& window = topLevelOf (target);
+    const auto centre = window.getLocalPoint (&target, target.getLocalBounds().getCentre()).toFloat();
+    sendMouse (window, centre, juce::ModifierKeys::noModifiers);
+    pumpMessages (5);
+}
+
+void clickAt (juce::Component& window, juce::Point<int> positionInWindow)
+{
+    const auto position = positionInWindow.toFloat();
+    sendMouse (window, position, juce::ModifierKeys::noModifiers);
+    sendMouse (window, position, juce::ModifierKeys::leftButtonModifier);
+    sendMouse (window, position, juce::ModifierKeys::noModifiers);
+    pumpMessages (5);
+}
+
+void clickOn (juce::Component& target)
+{
+    auto& window = topLevelOf (target);
+    clickAt (window, window.getLocalPoint (&target, target.getLocalBounds().getCentre()));
+}
+
+juce::Image snapshotOf (juce::Component& window)
+{
+    return window.createComponentSnapshot (window.getLocalBounds(), true, 1.0f);
+}
+
+float brightnessAt (const juce::Image& image, juce::Point<int> position)
+{
+    return image.getPixelAt (position.x, position.y).getPerceivedBrightness();
+}
+
+float darkShare (const juce::Image& image, juce::Rectangle<int> area)
+{
+    int dark = 0, total = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x, ++total)
+            if (image.getPixelAt (x, y).getPerceivedBrightness() < 0.35f)
+                ++dark;
+    return total > 0 ? (float) dark / (float) total : 0.0f;
+}
+
+std::vector<float> allParameterValues (TamborelAudioProcessor& processor)
+{
+    std::vector<float> values;
+    for (auto* parameter : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            values.push_back (ranged->convertFrom0to1 (ranged->getValue()));
+    return values;
+}
+
+void setPlainValue (TamborelAudioProcessor& processor, const juce::String& id, float plainValue)
+{
+    if (auto* parameter = processor.apvts.getParameter (id))
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+}
+} // namespace tamborel::test

@@ -1,0 +1,210 @@
+#include "WindowCapture.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace tamborel::x11
+{
+namespace
+{
+Display* connection()
+{
+    // One connection for the process's life: closing the last client of a
+    // bare server resets it, and the interned atoms would go with it.
+    static Display* const display = XOpenDisplay (nullptr);
+    return display;
+}
+
+int shiftOf (unsigned long mask)
+{
+    int shift = 0;
+    while (mask != 0 && (mask & 1) == 0)
+    {
+        mask >>= 1;
+        ++shift;
+    }
+    return shift;
+}
+
+/** A private Xvfb that lives as long as the process. */
+class PrivateServer
+{
+public:
+    PrivateServer()
+    {
+        int displayPipe[2];
+        if (pipe (displayPipe) != 0)
+            return;
+
+        const auto fd = std::to_string (displayPipe[1]);
+        const char* arguments[] = { "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1280x24", "-nolisten", "tcp", nullptr };
+        if (posix_spawnp (&pid, "Xvfb", nullptr, nullptr, const_cast<char**> (arguments), environ) != 0)
+            pid = -1;
+        close (displayPipe[1]);
+
+        // Xvfb writes the display number it chose once it takes clients.
+        std::string number;
+        char c = 0;
+        while (pid > 0 && read (displayPipe[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close (displayPipe[0]);
+
+        if (! number.empty())
+            setenv ("DISPLAY", (":" + number).c_str(), 1);
+    }
+
+    ~PrivateServer()
+    {
+        if (pid > 0)
+        {
+            kill (pid, SIGTERM);
+            waitpid (pid, nullptr, 0);
+        }
+    }
+
+    PrivateServer (const PrivateServer&) = delete;
+    PrivateServer& operator= (const PrivateServer&) = delete;
+
+private:
+    pid_t pid = -1;
+};
+
+bool isNamed (Display* display, Window window, const std::string& name)
+{
+    // The framework writes the title as UTF-8 text, which XFetchName does not
+    // read; the class hint carries the application's name as plain text.
+    XTextProperty property {};
+    if (XGetWMName (display, window, &property) != 0 && property.value != nullptr)
+    {
+        char** list = nullptr;
+        int count = 0;
+        bool matches = false;
+        if (Xutf8TextPropertyToTextList (display, &property, &list, &count) >= Success && list != nullptr)
+        {
+            matches = count > 0 && name == list[0];
+            XFreeStringList (list);
+        }
+        XFree (property.value);
+        if (matches)
+            return true;
+    }
+
+    XClassHint hint {};
+    if (XGetClassHint (display, window, &hint) == 0)
+        return false;
+    const bool matches = (hint.res_name != nullptr && name == hint.res_name) || (hint.res_class != nullptr && name == hint.res_class);
+    if (hint.res_name != nullptr)
+        XFree (hint.res_name);
+    if (hint.res_class != nullptr)
+        XFree (hint.res_class);
+    return matches;
+}
+
+unsigned long searchNamed (Display* display, Window window, const std::string& name, int depth)
+{
+    if (isNamed (display, window, name))
+        return window;
+    if (depth == 0)
+        return 0;
+
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    unsigned long found = 0;
+    if (XQueryTree (display, window, &root, &parent, &children, &count) != 0)
+    {
+        for (unsigned int i = 0; i < count && found == 0; ++i)
+            found = searchNamed (display, children[i], name, depth - 1);
+        if (children != nullptr)
+            XFree (children);
+    }
+    return found;
+}
+} // namespace
+
+bool ensureServer()
+{
+    const auto* display = std::getenv ("DISPLAY");
+    if (display != nullptr && *display != 0)
+        return true;
+
+    static PrivateServer server;
+    display = std::getenv ("DISPLAY");
+    return display != nullptr && *display != 0;
+}
+
+bool prepareServer()
+{
+    auto* display = connection();
+    if (display == nullptr)
+        return false;
+
+    for (const auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
+                              "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
+                              "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_STATE_SKIP_TASKBAR", "_MOTIF_WM_HINTS" })
+        XInternAtom (display, name, False);
+    XSync (display, False);
+    return true;
+}
+
+Picture captureWindow (unsigned long window)
+{
+    Picture picture;
+    auto* display = connection();
+    if (display == nullptr || window == 0)
+        return picture;
+
+    XSync (display, False);
+    XWindowAttributes attributes {};
+    if (XGetWindowAttributes (display, window, &attributes) == 0 || attributes.map_state != IsViewable)
+        return picture;
+
+    auto* image = XGetImage (display, window, 0, 0, (unsigned) attributes.width, (unsigned) attributes.height, AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return picture;
+
+    const auto redShift = shiftOf (image->red_mask), greenShift = shiftOf (image->green_mask), blueShift = shiftOf (image->blue_mask);
+    picture.width = attributes.width;
+    picture.height = attributes.height;
+    picture.argb.resize ((size_t) picture.width * (size_t) picture.height);
+    for (int y = 0; y < picture.height; ++y)
+    {
+        for (int x = 0; x < picture.width; ++x)
+        {
+            const auto pixel = XGetPixel (image, x, y);
+            const auto red = (std::uint32_t) ((pixel & image->red_mask) >> redShift) & 0xff;
+            const auto green = (std::uint32_t) ((pixel & image->green_mask) >> greenShift) & 0xff;
+            const auto blue = (std::uint32_t) ((pixel & image->blue_mask) >> blueShift) & 0xff;
+            picture.argb[(size_t) y * (size_t) picture.width + (size_t) x] = 0xff000000u | (red << 16) | (green << 8) | blue;
+        }
+    }
+    XDestroyImage (image);
+    return picture;
+}
+
+unsigned long findWindowNamed (const std::string& name)
+{
+    auto* display = connection();
+    if (display == nullptr)
+        return 0;
+    XSync (display, False);
+    return searchNamed (display, DefaultRootWindow (display), name, 3);
+}
+
+void parkPointer()
+{
+    auto* display = connection();
+    if (display == nullptr)
+        return;
+    auto* screen = DefaultScreenOfDisplay (display);
+    XWarpPointer (display, None, RootWindowOfScreen (screen), 0, 0, 0, 0, WidthOfScreen (screen) - 1, HeightOfScreen (screen) - 1);
+    XSync (display, False);
+}
+} // namespace tamborel::x11

@@ -1,0 +1,45 @@
+#pragma once
+
+// Pictures of windows on an X server, for hosts and tests that must see what a
+// plug-in drew in its own native window (a hosted editor embeds one, so the
+// host's own component snapshot cannot show it). Plain Xlib, no framework.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tamborel::x11
+{
+/** A picture as 0xAARRGGBB words, row by row. */
+struct Picture
+{
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> argb;
+
+    bool empty() const noexcept { return width <= 0 || height <= 0; }
+};
+
+/** Makes sure DISPLAY names an X server: when it names none, starts a
+    private Xvfb (ended with the process) and points DISPLAY at it. False
+    when that fails. Call before anything opens a window. */
+bool ensureServer();
+
+/** Interns the window manager's atoms on the X server and keeps a connection
+    open so the server never resets and forgets them. A bare server (Xvfb
+    with no window manager) does not know them, and the framework's window
+    code passes the None it gets back to the server, which ends the process.
+    False when no X server can be reached. */
+bool prepareServer();
+
+/** The window's pixels as the screen shows them, child windows (a hosted
+    plug-in's editor) included. Empty when the window is not viewable. */
+Picture captureWindow (unsigned long window);
+
+/** The first window near the root whose title or class is `name`; 0 when
+    there is none. */
+unsigned long findWindowNamed (const std::string& name);
+
+/** Moves the pointer to the bottom-right corner of the screen, away from any
+    window a picture is taken of, so no hover state shows in it. */
+void parkPointer();
+} // namespace tamborel::x11
