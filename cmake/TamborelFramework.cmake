@@ -54,6 +54,16 @@ file(GLOB TAMBOREL_JUCE_MODULE_SOURCES
 set_source_files_properties(${TAMBOREL_JUCE_MODULE_SOURCES} DIRECTORY ${CMAKE_SOURCE_DIR}
     PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 
+# AddressSanitizer and UBSan check the project's code; the framework beneath it
+# is compiled plainly, which halves that build's cost. Its allocations are still
+# tracked, as the sanitizer's runtime replaces malloc for the whole process.
+# ThreadSanitizer needs every lock and atomic instrumented, so it keeps the
+# framework instrumented.
+if(TAMBOREL_SANITIZE)
+    set_source_files_properties(${TAMBOREL_JUCE_MODULE_SOURCES} DIRECTORY ${CMAKE_SOURCE_DIR}
+        PROPERTIES COMPILE_OPTIONS "-fno-sanitize=all")
+endif()
+
 # tamborel_precompile_framework_headers(<target> [<more headers>...])
 function(tamborel_precompile_framework_headers target)
     target_precompile_headers(${target} PRIVATE ${TAMBOREL_PRECOMPILED_HEADERS} ${ARGN})
