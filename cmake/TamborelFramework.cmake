@@ -59,9 +59,21 @@ set_source_files_properties(${TAMBOREL_JUCE_MODULE_SOURCES} DIRECTORY ${CMAKE_SO
 # tracked, as the sanitizer's runtime replaces malloc for the whole process.
 # ThreadSanitizer needs every lock and atomic instrumented, so it keeps the
 # framework instrumented.
+#
+# A test build can also ask for the framework at light optimisation
+# (-DTAMBOREL_QUICK_FRAMEWORK=ON): the project's own code keeps the build's
+# optimisation, and the framework's sources compile in about half the time.
+option(TAMBOREL_QUICK_FRAMEWORK "Compile the framework's modules at -O1 (test builds)" OFF)
+set(TAMBOREL_FRAMEWORK_SOURCE_OPTIONS)
 if(TAMBOREL_SANITIZE)
+    list(APPEND TAMBOREL_FRAMEWORK_SOURCE_OPTIONS -fno-sanitize=all)
+endif()
+if(TAMBOREL_QUICK_FRAMEWORK)
+    list(APPEND TAMBOREL_FRAMEWORK_SOURCE_OPTIONS -O1)
+endif()
+if(TAMBOREL_FRAMEWORK_SOURCE_OPTIONS)
     set_source_files_properties(${TAMBOREL_JUCE_MODULE_SOURCES} DIRECTORY ${CMAKE_SOURCE_DIR}
-        PROPERTIES COMPILE_OPTIONS "-fno-sanitize=all")
+        PROPERTIES COMPILE_OPTIONS "${TAMBOREL_FRAMEWORK_SOURCE_OPTIONS}")
 endif()
 
 # tamborel_precompile_framework_headers(<target> [<more headers>...])

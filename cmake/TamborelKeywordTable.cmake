@@ -18,3 +18,10 @@ add_custom_command(
     COMMENT "Checking the keyword table and writing its builders")
 
 target_sources(Tamborel PRIVATE ${TAMBOREL_KEYWORD_BUILDERS})
+
+# The builders are one long run of literal records, filled once when the popup
+# opens: nothing there is worth optimising or instrumenting, and compiling them
+# plainly saves most of a minute in the sanitizer builds.
+set_source_files_properties(${TAMBOREL_KEYWORD_BUILDERS} PROPERTIES
+    COMPILE_OPTIONS "-O0;-fno-sanitize=all"
+    SKIP_PRECOMPILE_HEADERS ON)

@@ -1,12 +1,12 @@
 #!/bin/sh
 # Builds and runs every test:
-#   1. the unit tests (TamborelTests, ctest label "unit") and the editor tests
-#      (label "editor") in the Release build, on a virtual display;
-#   2. the host-level tests against the Release plug-in (VST3 and LV2 loaded
-#      through the render host, lv2info, jalv on a dummy JACK server);
-#   3. the unit tests again under AddressSanitizer + UndefinedBehaviorSanitizer;
-#   4. the module-activation tests (an audio thread and parameter threads at
-#      once) under ThreadSanitizer.
+#   1. the host-level tests against the Release plug-in (VST3 and LV2 loaded
+#      through the render host, their editors on a virtual display, the
+#      Standalone, lv2info, jalv on a dummy JACK server);
+#   2. the unit and editor tests (TamborelTests, ctest label "unit") under
+#      AddressSanitizer + UndefinedBehaviorSanitizer, on a virtual display;
+#   3. the module-activation and generator tests (an audio thread and
+#      parameter threads at once) under ThreadSanitizer.
 #
 # TAMBOREL_JOBS sets how many compilers and tests run at once (default: the
 # number of cores). The test builds leave out link-time optimisation, which only
@@ -50,16 +50,17 @@ configure() {
     cmake -S . -B "$dir" -G Ninja -DTAMBOREL_LTO=OFF "$@"
 }
 
-echo "== Release build: plug-in, render host, tests"
+# The unit and editor tests run once, in the sanitizer build below: compiling
+# them a second time here would cost more than a quarter of the whole run.
+echo "== Release build: plug-in, render host, host-level tests"
 configure "$build" -DCMAKE_BUILD_TYPE=Release -DTAMBOREL_BUILD_PLUGIN=ON -DTAMBOREL_TEST_GLOB='*.cpp' \
-    -DTAMBOREL_BUILD_TOOLS_FROM=
-ninja -C "$build" -j "$jobs" TamborelTests TamborelHostTests tamborel-render Tamborel_VST3 Tamborel_LV2 Tamborel_Standalone
-
-echo "== Unit and editor tests"
-on_display ctest --test-dir "$build" -L '^(unit|editor)$' --output-on-failure -j "$jobs"
+    -DTAMBOREL_QUICK_FRAMEWORK=ON -DTAMBOREL_BUILD_TOOLS_FROM=
+ninja -C "$build" -j "$jobs" TamborelHostTests tamborel-render Tamborel_VST3 Tamborel_LV2 Tamborel_Standalone
 
 echo "== Host-level tests"
-ctest --test-dir "$build" -L '^host$' --output-on-failure -j "$jobs"
+# On a display of their own: the framework opens ":0.0" when DISPLAY is empty,
+# which may be a private server another test is about to close.
+on_display ctest --test-dir "$build" -L '^host$' --output-on-failure -j "$jobs"
 
 # The sanitizer builds hold the shared code and the tests only: no plug-in
 # formats, and the generators of the Release build instead of their own.

@@ -354,6 +354,9 @@ TEST_F (EditorLifecycle, OpensAndClosesAHundredTimesWhileAudioAndAutomationRun)
                 for (int i = 0; i < 512; ++i)
                     block.setSample (c, i, random.nextFloat() - 0.5f);
             processor.processBlock (block, midi);
+            // Paced like a host's audio thread, so the blocks keep landing
+            // during every open and close without taking a core for themselves.
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
         }
     });
 

@@ -19,16 +19,10 @@ std::function<void (PlayingProcessor&)> onlyModuleAtFullMix (const juce::String&
 {
     return [word] (PlayingProcessor& playing) {
         playing.set (word + "Mix", 100.0f);
-        auto& engine = playing.processor->stutterModule;
-        const auto seed = [] (auto& module) {
-            if constexpr (requires { module.setSeed (juce::int64 {}); })
-                module.setSeed (20240617);
-        };
-        seed (engine.bitcrusher);
-        seed (engine.lofi);
-        seed (engine.vinyl);
+        seedRandomModules (playing);
     };
 }
+
 
 /** First sample from which every later sample of the buffer is finite. */
 int finiteFrom (const juce::AudioBuffer<float>& buffer)

@@ -9,20 +9,6 @@ using namespace tamborel::test;
 
 namespace
 {
-/** Modules that draw random numbers start from one seed, so two processors
-    render the same noise and only the block size differs between them. */
-void seedRandomModules (PlayingProcessor& playing)
-{
-    auto& engine = playing.processor->stutterModule;
-    const auto seed = [] (auto& module) {
-        if constexpr (requires { module.setSeed (juce::int64 {}); })
-            module.setSeed (20240617);
-    };
-    seed (engine.bitcrusher);
-    seed (engine.lofi);
-    seed (engine.vinyl);
-}
-
 /** Every module's mix above 0 (which switches it on), with settings that make each
     audible. The mixes hold steady (their companions match); a few settings sweep
     across the slice (delay time, reverb pre-delay, limiter threshold). */

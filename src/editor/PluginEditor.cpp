@@ -477,56 +477,49 @@ void TamborelAudioProcessorEditor::handlePendingParameterChanges()
         updateModuleVisibility();
 }
 
+std::vector<juce::Component*> TamborelAudioProcessorEditor::controlsShownWithTheWindow()
+{
+    std::vector<juce::Component*> controls;
+    for (size_t slot = 0; slot < 3; ++slot)
+        controls.insert (controls.end(), { moduleMainKnobs[slot].get(), moduleMixKnobs[slot].get(), &gearButtons[slot],
+                                           &labelHoverAreas[3 + slot], &labelHoverAreas[6 + slot] });
+
+    controls.insert (controls.end(), { &inputSlider, &mixSlider, &outputSlider,
+                                       &labelHoverAreas[0], &labelHoverAreas[1], &labelHoverAreas[2],
+                                       &stutterSyncButton, &refreshSyncButton,
+                                       &prevPageButton, inputMeters[0].get(), outputMeters[0].get(),
+                                       &nextPageButton, inputMeters[1].get(), outputMeters[1].get(),
+                                       &aiGenButton, &freezeButton,
+                                       &burgerMenuButton, &presetSaveButton, &presetComboBox,
+                                       &prevPresetButton, &nextPresetButton,
+                                       progressIndicator.get() });
+    return controls;
+}
+
 void TamborelAudioProcessorEditor::hideMainInterfaceElements()
 {
     mainControlsHidden = true;
+
+    // Value labels and time controls come back by their own rules (a hover,
+    // the sync switches), so only hiding touches them.
+    auto controls = controlsShownWithTheWindow();
     for (size_t slot = 0; slot < 3; ++slot)
-    {
-        for (juce::Component* c : { (juce::Component*) moduleMainKnobs[slot].get(), (juce::Component*) moduleMixKnobs[slot].get(),
-                                    (juce::Component*) &moduleMainLabels[slot], (juce::Component*) &moduleMixLabels[slot],
-                                    (juce::Component*) &gearButtons[slot],
-                                    (juce::Component*) &labelHoverAreas[3 + slot], (juce::Component*) &labelHoverAreas[6 + slot] })
-            c->setVisible (false);
-    }
-    for (juce::Component* c : { (juce::Component*) &inputSlider, (juce::Component*) &mixSlider, (juce::Component*) &outputSlider,
-                                (juce::Component*) &inputValueLabel, (juce::Component*) &mixValueLabel, (juce::Component*) &outputValueLabel,
-                                (juce::Component*) &labelHoverAreas[0], (juce::Component*) &labelHoverAreas[1], (juce::Component*) &labelHoverAreas[2],
-                                (juce::Component*) &stutterTimeFreeKnob, (juce::Component*) &stutterTimeBpmKnob,
-                                (juce::Component*) &refreshTimeFreeKnob, (juce::Component*) &refreshTimeBpmKnob,
-                                (juce::Component*) &stutterSyncButton, (juce::Component*) &refreshSyncButton,
-                                (juce::Component*) &stutterTimeFreeLabel, (juce::Component*) &stutterTimeBpmLabel,
-                                (juce::Component*) &refreshTimeFreeLabel, (juce::Component*) &refreshTimeBpmLabel,
-                                (juce::Component*) &prevPageButton, (juce::Component*) inputMeters[0].get(), (juce::Component*) outputMeters[0].get(),
-                                (juce::Component*) &nextPageButton, (juce::Component*) inputMeters[1].get(), (juce::Component*) outputMeters[1].get(),
-                                (juce::Component*) &aiGenButton, (juce::Component*) &freezeButton,
-                                (juce::Component*) &burgerMenuButton, (juce::Component*) &presetSaveButton, (juce::Component*) &presetComboBox,
-                                (juce::Component*) &prevPresetButton, (juce::Component*) &nextPresetButton,
-                                (juce::Component*) progressIndicator.get() })
-        if (c != nullptr)
-            c->setVisible (false);
+        controls.insert (controls.end(), { &moduleMainLabels[slot], &moduleMixLabels[slot] });
+    controls.insert (controls.end(), { &inputValueLabel, &mixValueLabel, &outputValueLabel,
+                                       &stutterTimeFreeKnob, &stutterTimeBpmKnob, &refreshTimeFreeKnob, &refreshTimeBpmKnob,
+                                       &stutterTimeFreeLabel, &stutterTimeBpmLabel, &refreshTimeFreeLabel, &refreshTimeBpmLabel });
+
+    for (auto* control : controls)
+        if (control != nullptr)
+            control->setVisible (false);
 }
 
 void TamborelAudioProcessorEditor::showMainInterfaceElements()
 {
     mainControlsHidden = false;
-    for (size_t slot = 0; slot < 3; ++slot)
-    {
-        for (juce::Component* c : { (juce::Component*) moduleMainKnobs[slot].get(), (juce::Component*) moduleMixKnobs[slot].get(),
-                                    (juce::Component*) &gearButtons[slot],
-                                    (juce::Component*) &labelHoverAreas[3 + slot], (juce::Component*) &labelHoverAreas[6 + slot] })
-            c->setVisible (true);
-    }
-    for (juce::Component* c : { (juce::Component*) &inputSlider, (juce::Component*) &mixSlider, (juce::Component*) &outputSlider,
-                                (juce::Component*) &labelHoverAreas[0], (juce::Component*) &labelHoverAreas[1], (juce::Component*) &labelHoverAreas[2],
-                                (juce::Component*) &stutterSyncButton, (juce::Component*) &refreshSyncButton,
-                                (juce::Component*) &prevPageButton, (juce::Component*) inputMeters[0].get(), (juce::Component*) outputMeters[0].get(),
-                                (juce::Component*) &nextPageButton, (juce::Component*) inputMeters[1].get(), (juce::Component*) outputMeters[1].get(),
-                                (juce::Component*) &aiGenButton, (juce::Component*) &freezeButton,
-                                (juce::Component*) &burgerMenuButton, (juce::Component*) &presetSaveButton, (juce::Component*) &presetComboBox,
-                                (juce::Component*) &prevPresetButton, (juce::Component*) &nextPresetButton,
-                                (juce::Component*) progressIndicator.get() })
-        if (c != nullptr)
-            c->setVisible (true);
+    for (auto* control : controlsShownWithTheWindow())
+        if (control != nullptr)
+            control->setVisible (true);
 
     applySyncVisibility();
 }

@@ -169,6 +169,10 @@ private:
     std::array<ValueLabelBinding, 9> valueLabelBindings();
     juce::String valueLabelText (const ValueLabelBinding& binding, bool infAtLimit) const;
 
+    /** What a popup hides and its closing shows again (missing meters or
+        overlay come back as null). */
+    std::vector<juce::Component*> controlsShownWithTheWindow();
+
     bool readSwitch (const juce::String& parameterID) const;
     int currentPage() const;
 

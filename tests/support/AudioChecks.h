@@ -227,6 +227,20 @@ struct PlayingProcessor
     int blockSize;
 };
 
+/** Modules that draw random numbers start from one seed, so two renders of
+    one setting give the same noise and only what a test varies differs. */
+inline void seedRandomModules (PlayingProcessor& playing)
+{
+    auto& engine = playing.processor->stutterModule;
+    const auto seed = [] (auto& module) {
+        if constexpr (requires { module.setSeed (juce::int64 {}); })
+            module.setSeed (20240617);
+    };
+    seed (engine.bitcrusher);
+    seed (engine.lofi);
+    seed (engine.vinyl);
+}
+
 /** Renders a signal through a fresh processor set up by `configure`. */
 juce::AudioBuffer<float> renderProcessor (const std::function<void (PlayingProcessor&)>& configure, const juce::AudioBuffer<float>& input,
                                           double sampleRate, int blockSize, long* allocations = nullptr);
