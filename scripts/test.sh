@@ -41,7 +41,7 @@ fi
 
 # The unit and editor tests may open real windows: give them a display.
 on_display() {
-    xvfb-run -a -s "-screen 0 1920x1080x24" "$@"
+    xvfb-run -a -s "-screen 0 2048x1536x24" "$@"
 }
 
 configure() {
