@@ -118,13 +118,13 @@ bool nearlyEqual (juce::Colour a, juce::Colour b, int tolerance = 3)
         && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
 }
 
-/** Columns of `area` holding ink (a pixel darker than 0.6), as the first and one past the last; empty when none. */
-juce::Range<int> darkColumns (const juce::Image& image, juce::Rectangle<int> area)
+/** Columns of `area` holding ink (a pixel darker than `threshold`), as the first and one past the last; empty when none. */
+juce::Range<int> darkColumns (const juce::Image& image, juce::Rectangle<int> area, float threshold = 0.6f)
 {
     int first = -1, last = -1;
     for (int x = area.getX(); x < area.getRight(); ++x)
         for (int y = area.getY(); y < area.getBottom(); ++y)
-            if (image.getPixelAt (x, y).getPerceivedBrightness() < 0.6f)
+            if (image.getPixelAt (x, y).getPerceivedBrightness() < threshold)
             {
                 first = first < 0 ? x : first;
                 last = x;
@@ -637,5 +637,88 @@ TEST_F (LookAndFeelWindow, WholeWindowShowsTheLooksOverTheArtwork)
         const auto trackCentre = (float) trackArea.getY() + (float) trackArea.getHeight() * 0.5f;
         EXPECT_GT (colourAt (image, thumbCentre + 6.0f * s, trackCentre).getPerceivedBrightness(), 0.8f) << "mix thumb";
         EXPECT_LT (colourAt (image, thumbCentre - 2.0f * s, trackCentre).getPerceivedBrightness(), 0.2f) << "mix thumb grip";
+    }
+}
+
+namespace
+{
+/** The open pop-up list: the one showing desktop window that is not the editor. */
+juce::Component* openListWindow (juce::Component& editor)
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = desktop.getComponent (i); window != &editor && window->isShowing())
+            return window;
+    return nullptr;
+}
+
+/** Rows of `area` where black text starts after a row without it: one per line of text. */
+std::vector<int> textRowStarts (const juce::Image& image, juce::Rectangle<int> area)
+{
+    std::vector<int> starts;
+    bool inText = false;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+    {
+        const bool ink = ! darkColumns (image, area.withY (y).withHeight (1), 0.35f).isEmpty();
+        if (ink && ! inText)
+            starts.push_back (y);
+        inText = ink;
+    }
+    return starts;
+}
+} // namespace
+
+TEST_F (LookAndFeelWindow, PresetListOpensFromTheBoxInItsOwnLooks)
+{
+    TamborelAudioProcessor processor;
+    const auto highlight = white.overlaidWith (juce::Colour (PresetDropdownLookAndFeel::highlightColour)
+                                                   .withAlpha (PresetDropdownLookAndFeel::highlightAlpha));
+    for (const auto& [width, height] : { std::pair { 800, 600 }, std::pair { 1600, 1200 } })
+    {
+        const auto sizeName = juce::String (width) + "x" + juce::String (height);
+        SCOPED_TRACE (sizeName);
+        const auto s = DesignSpace::forWindow (width, height).scale;
+        OpenEditor editor (processor, width, height);
+        // A list stays open only while its application has the focus, which no window manager gives here.
+        editor->toFront (true);
+        pumpMessages (30);
+        clickOn (editor->presetComboBox);
+        pumpMessages (100);
+        auto* list = openListWindow (*editor);
+        ASSERT_NE (list, nullptr) << "a click on the preset box opens its list";
+
+        // One child per entry: "Load Custom Preset...", a separator, then the presets.
+        ASSERT_GT (list->getNumChildComponents(), 5);
+        auto& loadEntry = *list->getChildComponent (0);
+        auto& firstPreset = *list->getChildComponent (2);
+        auto& secondPreset = *list->getChildComponent (3);
+        EXPECT_EQ (firstPreset.getHeight(), pixels (25.0f, s)) << "rows as tall as the box";
+
+        // The pointer moves down the list as a user's does, and lights the row it rests on.
+        UserPointer pointer (*list);
+        pointer.moveTo (firstPreset, firstPreset.getLocalBounds().getCentre().toFloat());
+        pumpMessages (60);
+        pointer.moveTo (secondPreset, secondPreset.getLocalBounds().getCentre().toFloat());
+        pumpMessages (60);
+        const auto image = list->createComponentSnapshot (list->getLocalBounds(), true, 1.0f);
+        savePicture (image, "preset-list-open-" + sizeName);
+
+        EXPECT_EQ (colourAt (image, (float) image.getWidth() * 0.5f, 0.0f), juce::Colours::black) << "frame";
+        const auto rightEndOf = [&] (juce::Component& entry) {
+            return colourAt (image, (float) entry.getRight() - 4.0f, (float) entry.getBounds().getCentreY());
+        };
+        EXPECT_TRUE (nearlyEqual (rightEndOf (secondPreset), highlight)) << "pale blue under the pointer, not " << rightEndOf (secondPreset).toDisplayString (true);
+        EXPECT_EQ (rightEndOf (firstPreset), white);
+        EXPECT_EQ (rightEndOf (loadEntry), white);
+
+        // Inside the list's frame, which the rows span.
+        const auto firstRow = firstPreset.getBounds().reduced (1, 0);
+        EXPECT_EQ (textRowStarts (image, firstRow).size(), 1u) << "one line of text";
+        const auto text = darkColumns (image, firstRow, 0.35f);
+        EXPECT_GE (text.getStart(), firstPreset.getX() + 5) << "names start 5 pixels in, no tick before them";
+        EXPECT_LT (text.getStart(), firstPreset.getX() + 5 + pixels (4.0f, s));
+
+        juce::PopupMenu::dismissAllActiveMenus();
+        pumpMessages (60);
     }
 }
