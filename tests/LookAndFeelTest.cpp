@@ -405,6 +405,32 @@ TEST_F (LookAndFeel, SliderColoursComeFromTheLookAndFeelAndOnlyHorizontalSliders
     }
 }
 
+TEST_F (LookAndFeel, ControlsSqueezedToNothingDrawNothing)
+{
+    // A knob's pointer width divides by its radius: a zero radius must not
+    // become an endless or non-finite path.
+    SmallKnobLookAndFeel small;
+    LargeKnobLookAndFeel large;
+    HorizontalSliderLookAndFeel horizontal;
+    juce::Slider slider;
+    for (const int size : { 0, 1 })
+    {
+        SCOPED_TRACE (size);
+        const auto image = drawnPicture (4, 4, discGround, "squeezed-" + juce::String (size), [&] (juce::Graphics& g) {
+            small.drawRotarySlider (g, 0, 0, size, size, 0.5f, 1.2f * juce::MathConstants<float>::pi,
+                                    2.8f * juce::MathConstants<float>::pi, slider);
+            large.drawRotarySlider (g, 0, 0, size, size, 0.0f, 1.2f * juce::MathConstants<float>::pi,
+                                    2.8f * juce::MathConstants<float>::pi, slider);
+        });
+        EXPECT_TRUE (everyPixelIs (image, discGround));
+    }
+    // A track of no width still shows its thumb, at the track's start.
+    const auto image = drawnPicture (40, 8, discGround, "squeezed-slider", [&] (juce::Graphics& g) {
+        horizontal.drawLinearSlider (g, 10, 0, 0, 8, 10.0f, 10.0f, 10.0f, juce::Slider::LinearHorizontal, slider);
+    });
+    EXPECT_GT (whitestNear (image, { 10.0f + 6.0f, 4.0f }), 0.8f);
+}
+
 // ---------------------------------------------------------------------------
 
 namespace
@@ -611,6 +637,13 @@ TEST_F (LookAndFeelWindow, WholeWindowShowsTheLooksOverTheArtwork)
         EXPECT_TRUE (faults.isEmpty()) << faults.joinIntoString ("\n");
 
         const auto s = DesignSpace::forWindow (width, height).scale;
+        for (const auto* scaled : { &editor->largeKnobLookAndFeel->scale, &editor->syncButtonLookAndFeel->scale,
+                                    &editor->horizontalSliderLookAndFeel->scale, &editor->burgerMenuButtonLookAndFeel->scale,
+                                    &editor->presetSaveButtonLookAndFeel->scale, &editor->presetDropdownLookAndFeel->scale,
+                                    &editor->presetNavButtonLookAndFeel->scale })
+            EXPECT_EQ (*scaled, s) << "the layout hands its scale on";
+        EXPECT_EQ (editor->smallKnobLookAndFeel->scale, 1.0f) << "the pointer keeps its pixel width";
+
         const auto discCentre = [s] (juce::Component& button) {
             return button.getBounds().getTopLeft().toFloat() + juce::Point<float> (8.0f * s, 8.0f * s);
         };

@@ -39,7 +39,7 @@ void PresetDropdownLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce
 
 void PresetDropdownLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
 {
-    label.setBounds (textIndent, 0, box.getWidth() - 2 * textIndent, box.getHeight());
+    label.setBounds (textIndent, 0, juce::jmax (0, box.getWidth() - 2 * textIndent), box.getHeight());
     label.setColour (juce::Label::textColourId, juce::Colour (0xff000000));
 
     const juce::Font font (textHeight * scale);
