@@ -42,35 +42,17 @@ void styleRotary (juce::Slider& knob, juce::LookAndFeel& lookAndFeel)
 
 const std::array<TamborelAudioProcessorEditor::ModuleKnobRow, tamborel::numModules>& TamborelAudioProcessorEditor::moduleKnobTable()
 {
-#define TAMBOREL_MODULE_ROW(word, main, suffix) \
-    ModuleKnobRow { main##ID, main##RangeID, word##MixID, word##MixRangeID, suffix }
-    static const std::array<ModuleKnobRow, tamborel::numModules> table {
-        TAMBOREL_MODULE_ROW (gate, gateThreshold, " dB"),
-        TAMBOREL_MODULE_ROW (sidechain, sidechainVol, " dB"),
-        TAMBOREL_MODULE_ROW (fade, fadeVol, " dB"),
-        TAMBOREL_MODULE_ROW (lopass, lopassFreq, " Hz"),
-        TAMBOREL_MODULE_ROW (hipass, hipassFreq, " Hz"),
-        TAMBOREL_MODULE_ROW (telephone, telephonePeak, " %"),
-        TAMBOREL_MODULE_ROW (saturation, saturationDrive, " %"),
-        TAMBOREL_MODULE_ROW (distortion, distortionDrive, " %"),
-        TAMBOREL_MODULE_ROW (exciter, exciterFreq, " Hz"),
-        TAMBOREL_MODULE_ROW (bitcrusher, bitcrusherBit, ""),
-        TAMBOREL_MODULE_ROW (lofi, lofiDegrade, " %"),
-        TAMBOREL_MODULE_ROW (vinyl, vinylAge, " %"),
-        TAMBOREL_MODULE_ROW (vibrato, vibratoRate, " Hz"),
-        TAMBOREL_MODULE_ROW (tremolo, tremoloSpeed, " Hz"),
-        TAMBOREL_MODULE_ROW (tapesim, tapesimWow, " %"),
-        TAMBOREL_MODULE_ROW (chorus, chorusDepth, " %"),
-        TAMBOREL_MODULE_ROW (flanger, flangerDepth, " %"),
-        TAMBOREL_MODULE_ROW (phaser, phaserDepth, " %"),
-        TAMBOREL_MODULE_ROW (deesser, deesserFreq, " Hz"),
-        TAMBOREL_MODULE_ROW (delay, delayTime, " ms"),
-        TAMBOREL_MODULE_ROW (reverb, reverbTail, " s"),
-        TAMBOREL_MODULE_ROW (spread, spreadWidth, " %"),
-        TAMBOREL_MODULE_ROW (compressor, compressorThreshold, " dB"),
-        TAMBOREL_MODULE_ROW (limiter, limiterThreshold, " dB"),
-    };
-#undef TAMBOREL_MODULE_ROW
+    static_assert (PageKnobTable::rows.size() == tamborel::numModules);
+    static const auto table = []
+    {
+        std::array<ModuleKnobRow, tamborel::numModules> rows;
+        for (size_t index = 0; index < rows.size(); ++index)
+        {
+            const auto& row = PageKnobTable::rows[index];
+            rows[index] = { row.mainID, juce::String (row.mainID) + "Range", row.mixID, juce::String (row.mixID) + "Range", row.mainSuffix };
+        }
+        return rows;
+    }();
     return table;
 }
 

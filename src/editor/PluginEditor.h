@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DesignSpace.h"
+#include "PageKnobTable.h"
 #include "PresetManager.h"
 #include "controls/EditorComponents.h"
 #include "controls/EditorServices.h"
@@ -45,10 +46,7 @@ public:
     /** One page slot's parameters and the main knob's unit, by module index. */
     struct ModuleKnobRow
     {
-        const juce::String& mainID;
-        const juce::String& mainRangeID;
-        const juce::String& mixID;
-        const juce::String& mixRangeID;
+        juce::String mainID, mainRangeID, mixID, mixRangeID;
         const char* mainSuffix;
     };
 
