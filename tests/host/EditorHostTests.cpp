@@ -157,6 +157,33 @@ TEST (EditorScreenshotErrors, SizeWithoutScreenshotIsRefused)
     const auto malformed = runRender ({ "--plugin", builtFormats().front().bundle, "--screenshot", "x.png", "--size", "800by600" });
     EXPECT_NE (malformed.exitCode, 0);
     EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile ("x.png").exists());
+
+    // The editor gestures are refused before anything loads when they name
+    // no factory preset or no control with a value label.
+    struct Case
+    {
+        juce::StringArray arguments;
+        const char* named;
+    };
+    const Case cases[] {
+        { { "--list-parameters", "--preset", "3" }, "--preset" },
+        { { "--screenshot", "x.png", "--preset", "0" }, "--preset" },
+        { { "--screenshot", "x.png", "--preset", "111" }, "--preset" },
+        { { "--screenshot", "x.png", "--preset", "2.5" }, "--preset" },
+        { { "--screenshot", "x.png", "--hover", "gateAttack" }, "--hover" },
+        { { "--screenshot", "x.png", "--hover", "stutterTimeFree" }, "--hover" },
+        { { "--list-parameters", "--hover", "mix" }, "--hover" },
+    };
+    for (const auto& c : cases)
+    {
+        auto arguments = c.arguments;
+        arguments.insert (0, builtFormats().front().bundle);
+        arguments.insert (0, "--plugin");
+        const auto refused = runRender (arguments);
+        EXPECT_EQ (refused.exitCode, 2) << c.arguments.joinIntoString (" ");
+        EXPECT_TRUE (refused.err.contains (c.named)) << refused.err;
+        EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile ("x.png").exists());
+    }
 }
 
 TEST (StandaloneHost, StartsWithANullAudioDeviceAndShowsItsWindow)
