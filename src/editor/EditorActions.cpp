@@ -200,7 +200,7 @@ void TamborelAudioProcessorEditor::finishSavingPreset (juce::FileChooser* choose
     if (isShowing() && presetManager != nullptr && file != juce::File())
     {
         const auto target = PresetManager::presetFileFor (file);
-        if (target != file && target.exists())
+        if (target != file && target.existsAsFile())
             askBeforeReplacing (target);
         else
             writePresetFile (target);
