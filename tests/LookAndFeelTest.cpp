@@ -716,7 +716,8 @@ TEST_F (LookAndFeelWindow, PresetListOpensFromTheBoxInItsOwnLooks)
         editor->toFront (true);
         pumpMessages (30);
         clickOn (editor->presetComboBox);
-        pumpMessages (100);
+        pumpMessagesUntil ([&] { return openListWindow (*editor) != nullptr; });
+        pumpMessages (30);
         auto* list = openListWindow (*editor);
         ASSERT_NE (list, nullptr) << "a click on the preset box opens its list";
 
