@@ -57,7 +57,11 @@ int run (const RenderOptions& options)
     if (options.stateToLoad && ! session->loadState (*options.stateToLoad, error))
         return fail (error);
 
-    for (const auto& [id, value] : options.settings)
+    auto settings = options.settings;
+    for (const auto& setting : settingsBeforeGestures (options.gestures))
+        settings.push_back (setting);
+
+    for (const auto& [id, value] : settings)
     {
         juce::String note;
         error = session->setParameter (id, value, note);
@@ -68,18 +72,21 @@ int run (const RenderOptions& options)
     }
     session->flushParameters();
 
+    if (options.screenshot)
+    {
+        const auto gestures = [&] (unsigned long window, juce::Point<int> size, juce::String& gestureError)
+        { return performGestures (*session, window, size, options.gestures, gestureError); };
+        if (! writeEditorScreenshot (*session, options.editorSize, *options.screenshot, error, gestures))
+            return fail (error);
+        std::cerr << "tamborel-render: " << session->getFormatName() << " editor -> " << options.screenshot->getFullPathName() << std::endl;
+    }
+
+    // After the editor: what the user did in it (a preset) shows here.
     if (options.listParameters)
         std::cout << session->describeParameters();
 
     if (options.stateToSave && ! session->saveState (*options.stateToSave, error))
         return fail (error);
-
-    if (options.screenshot)
-    {
-        if (! writeEditorScreenshot (*session, options.editorSize, *options.screenshot, error))
-            return fail (error);
-        std::cerr << "tamborel-render: " << session->getFormatName() << " editor -> " << options.screenshot->getFullPathName() << std::endl;
-    }
 
     if (options.output)
     {
