@@ -47,7 +47,8 @@ x11::Picture settledPicture (unsigned long window)
 }
 } // namespace
 
-bool writeEditorScreenshot (PluginSession& session, std::optional<juce::Point<int>> size, const juce::File& png, juce::String& error)
+bool writeEditorScreenshot (PluginSession& session, std::optional<juce::Point<int>> size, const juce::File& png, juce::String& error,
+                            const EditorAction& beforePicture)
 {
     std::unique_ptr<juce::AudioProcessorEditor> editor (session.getInstance().createEditorIfNeeded());
     if (editor == nullptr)
@@ -77,6 +78,9 @@ bool writeEditorScreenshot (PluginSession& session, std::optional<juce::Point<in
                 + " instead of " + juce::String (wanted.x) + " x " + juce::String (wanted.y);
         return false;
     }
+
+    if (beforePicture != nullptr && ! beforePicture (*editor, error))
+        return false;
 
     x11::parkPointer();
     const auto window = (unsigned long) (juce::pointer_sized_uint) editor->getWindowHandle();

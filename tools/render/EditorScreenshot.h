@@ -2,6 +2,7 @@
 
 #include "RenderHost.h"
 
+#include <functional>
 #include <optional>
 
 namespace tamborel::render
@@ -11,6 +12,10 @@ namespace tamborel::render
     the screen shows it. `size` (width, height) resizes the editor first.
     Needs an X server (DISPLAY) prepared with x11::prepareServer before the
     framework started; false with an error text when the plug-in has
-    no editor, the window never draws or the file cannot be written. */
-bool writeEditorScreenshot (PluginSession& session, std::optional<juce::Point<int>> size, const juce::File& png, juce::String& error);
+    no editor, the window never draws or the file cannot be written.
+    `beforePicture`, when given, acts on the sized editor on screen (as a
+    user would) before the picture is taken; its false ends the run. */
+using EditorAction = std::function<bool (juce::AudioProcessorEditor&, juce::String& error)>;
+bool writeEditorScreenshot (PluginSession& session, std::optional<juce::Point<int>> size, const juce::File& png, juce::String& error,
+                            const EditorAction& beforePicture = {});
 } // namespace tamborel::render

@@ -1,5 +1,7 @@
 #include "RenderOptions.h"
 
+#include "ModulePopupShot.h"
+
 namespace tamborel::render
 {
 namespace
@@ -39,6 +41,7 @@ juce::String usageText()
            "  --screenshot <file.png>  open the plug-in's own editor (needs an X display) and write a picture of it\n"
            "  --size <W>x<H>         editor size for --screenshot, e.g. 1600x1200 (default: the editor's own)\n"
            "  --page <1..8>          the editor page to show: the same as pageNum=<n>\n"
+           "  --module <0..23>       for --screenshot: show that module's page and open its popup through its gear\n"
            "  --tempo <bpm>          host tempo (default 120)\n"
            "  --seconds <s>          length to render (default: the input's length, or 8 s of demo loop)\n"
            "  --block-size <n>       samples per processing block (default 512)\n"
@@ -141,6 +144,15 @@ ParsedOptions parseOptions (const juce::StringArray& arguments)
                 options.settings.emplace_back ("pageNum", juce::String ((int) *value));
             }
         }
+        else if (argument == "--module")
+        {
+            if (const auto text = takeValue())
+                if (const auto module = parseModuleIndex (*text, parsed.error))
+                {
+                    options.module = *module;
+                    options.settings.emplace_back ("pageNum", juce::String (pageOfModule (*module)));
+                }
+        }
         else if (argument == "--tempo")
         {
             if (const auto value = takeNumber (1.0, 999.0))
@@ -205,6 +217,8 @@ ParsedOptions parseOptions (const juce::StringArray& arguments)
         parsed.error = "nothing to do: give --output, --save-state, --list-parameters or --screenshot";
     else if (options.editorSize && ! options.screenshot)
         parsed.error = "--size applies to --screenshot only";
+    else if (options.module && ! options.screenshot)
+        parsed.error = "--module applies to --screenshot only";
     else if (options.input && options.sampleRate)
         parsed.error = "--sample-rate applies to the demo loop only; an input file keeps its own rate";
     else if (! options.withPlayHead && ! options.playing)

@@ -3,6 +3,7 @@
 
 #include "DemoLoop.h"
 #include "EditorScreenshot.h"
+#include "ModulePopupShot.h"
 #include "RenderHost.h"
 #include "RenderOptions.h"
 #include "WindowCapture.h"
@@ -76,7 +77,11 @@ int run (const RenderOptions& options)
 
     if (options.screenshot)
     {
-        if (! writeEditorScreenshot (*session, options.editorSize, *options.screenshot, error))
+        EditorAction beforePicture;
+        if (options.module)
+            beforePicture = [module = *options.module] (juce::AudioProcessorEditor& editor, juce::String& clickError)
+            { return clickModuleGear (editor, module, clickError); };
+        if (! writeEditorScreenshot (*session, options.editorSize, *options.screenshot, error, beforePicture))
             return fail (error);
         std::cerr << "tamborel-render: " << session->getFormatName() << " editor -> " << options.screenshot->getFullPathName() << std::endl;
     }

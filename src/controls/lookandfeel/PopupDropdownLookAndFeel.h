@@ -17,6 +17,9 @@ public:
         setColour (juce::PopupMenu::highlightedTextColourId, juce::Colours::black);
     }
 
+    juce::Font getComboBoxFont (juce::ComboBox&) override { return juce::Font (14.0f * scale); }
+    juce::Font getPopupMenuFont() override { return juce::Font (14.0f * scale); }
+
     // The popup's design-units scale, written by its layout.
     float scale = 1.0f;
 };
