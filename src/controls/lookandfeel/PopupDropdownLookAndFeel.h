@@ -11,6 +11,7 @@ public:
         setColour (juce::ComboBox::backgroundColourId, juce::Colours::white);
         setColour (juce::ComboBox::textColourId, juce::Colours::black);
         setColour (juce::ComboBox::outlineColourId, juce::Colours::black);
+        setColour (juce::ComboBox::arrowColourId, juce::Colours::black);
         setColour (juce::PopupMenu::backgroundColourId, juce::Colours::white);
         setColour (juce::PopupMenu::textColourId, juce::Colours::black);
         setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colours::lightgrey);
