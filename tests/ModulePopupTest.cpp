@@ -271,6 +271,36 @@ TEST (ModulePopupLayout, RowsTitleAndCloseMarkAtTheWorkedSizes)
     EXPECT_TRUE (popup.rangeAttachments.empty());
 }
 
+TEST (ModulePopupLayout, QSlidersPutThreeAtTheMiddleOthersAreLinear)
+{
+    TamborelAudioProcessor processor;
+    FxModulePopup popup (nullptr, processor.apvts);
+    popup.setSize (800, 600);
+    struct Case
+    {
+        float page;
+        int slot;
+        size_t row;
+        double middle;
+    };
+    const Case cases[] {
+        { 2, 0, 1, 3.0 },   // lopass Q
+        { 2, 1, 1, 3.0 },   // hipass Q
+        { 2, 0, 3, 0.0 },   // lopass input gain, -24..24
+        { 8, 1, 3, 500.5 }, // compressor release, 1..1000
+    };
+    for (const auto& c : cases)
+    {
+        setPlain (processor.apvts, "pageNum", c.page);
+        popup.showPopupWindow (c.slot);
+        auto* slider = dynamic_cast<PopupRangeSlider*> (popup.parameterControls.at (c.row).get());
+        ASSERT_NE (slider, nullptr);
+        EXPECT_NEAR (slider->proportionOfLengthToValue (0.5), c.middle, 0.51);
+        EXPECT_NEAR (slider->valueToProportionOfLength (c.middle), 0.5, 1.0e-3);
+        popup.hidePopupWindow();
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Value texts
 
