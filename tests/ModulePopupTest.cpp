@@ -74,6 +74,17 @@ juce::StringArray captionsOf (const std::vector<FxModulePopup::PopupParameterInf
     return captions;
 }
 
+/** The display is made ready before anything reaches the window system:
+    the framework reads the server's atoms once, at its first connection. */
+struct DisplayReady : testing::Test
+{
+    static void SetUpTestSuite() { ensureDisplay(); }
+};
+
+using ModulePopupTable = DisplayReady;
+using ModulePopupLayout = DisplayReady;
+using PopupValueFormat = DisplayReady;
+
 const char* const moduleWords[] { "gate", "sidechain", "fade", "lopass", "hipass", "telephone", "saturation", "distortion",
                                   "exciter", "bitcrusher", "lofi", "vinyl", "vibrato", "tremolo", "tapesim", "chorus",
                                   "flanger", "phaser", "deesser", "delay", "reverb", "spread", "compressor", "limiter" };
@@ -82,7 +93,7 @@ const char* const moduleWords[] { "gate", "sidechain", "fade", "lopass", "hipass
 // ---------------------------------------------------------------------------
 // The row table
 
-TEST (ModulePopupTable, EveryModuleHasFollowItsOwnRowsAndBothGains)
+TEST_F (ModulePopupTable, EveryModuleHasFollowItsOwnRowsAndBothGains)
 {
     // The rows between "Follow" and "Input Gain", written out independently.
     const std::vector<std::vector<std::pair<const char*, const char*>>> ownRows {
@@ -165,7 +176,7 @@ TEST (ModulePopupTable, EveryModuleHasFollowItsOwnRowsAndBothGains)
     EXPECT_TRUE (FxModulePopup::rowsForModule (24).empty());
 }
 
-TEST (ModulePopupTable, ChoiceRowsListTheirTexts)
+TEST_F (ModulePopupTable, ChoiceRowsListTheirTexts)
 {
     const juce::StringArray slopes { "12 dB/oct", "18 dB/oct", "24 dB/oct", "30 dB/oct", "36 dB/oct" };
     struct Case
@@ -192,7 +203,7 @@ TEST (ModulePopupTable, ChoiceRowsListTheirTexts)
     }
 }
 
-TEST (ModulePopupTable, PageAndSlotChooseTheModule)
+TEST_F (ModulePopupTable, PageAndSlotChooseTheModule)
 {
     TamborelAudioProcessor processor;
     FxModulePopup popup (nullptr, processor.apvts);
@@ -223,7 +234,7 @@ TEST (ModulePopupTable, PageAndSlotChooseTheModule)
 // ---------------------------------------------------------------------------
 // Layout
 
-TEST (ModulePopupLayout, RowsTitleAndCloseMarkAtTheWorkedSizes)
+TEST_F (ModulePopupLayout, RowsTitleAndCloseMarkAtTheWorkedSizes)
 {
     struct Case
     {
@@ -271,7 +282,7 @@ TEST (ModulePopupLayout, RowsTitleAndCloseMarkAtTheWorkedSizes)
     EXPECT_TRUE (popup.rangeAttachments.empty());
 }
 
-TEST (ModulePopupLayout, QSlidersPutThreeAtTheMiddleOthersAreLinear)
+TEST_F (ModulePopupLayout, QSlidersPutThreeAtTheMiddleOthersAreLinear)
 {
     TamborelAudioProcessor processor;
     FxModulePopup popup (nullptr, processor.apvts);
@@ -304,7 +315,7 @@ TEST (ModulePopupLayout, QSlidersPutThreeAtTheMiddleOthersAreLinear)
 // ---------------------------------------------------------------------------
 // Value texts
 
-TEST (PopupValueFormat, UnitsByParameter)
+TEST_F (PopupValueFormat, UnitsByParameter)
 {
     struct Case
     {
@@ -343,7 +354,7 @@ TEST (PopupValueFormat, UnitsByParameter)
         EXPECT_EQ (PopupValueLabel::formatValue (c.value, c.id), c.text) << c.id << " " << c.value;
 }
 
-TEST (PopupValueFormat, LabelShowsItsControlAndSetsOnlyChangedText)
+TEST_F (PopupValueFormat, LabelShowsItsControlAndSetsOnlyChangedText)
 {
     TamborelAudioProcessor processor;
     PopupValueLabel label;
