@@ -80,6 +80,11 @@ struct ModulePopupCase
     int width, height;
 };
 
+void PrintTo (const ModulePopupCase& c, std::ostream* out)
+{
+    *out << c.format.name << " module " << c.module << ' ' << c.width << 'x' << c.height;
+}
+
 std::vector<ModulePopupCase> modulePopupCases()
 {
     std::vector<ModulePopupCase> cases;
