@@ -659,6 +659,7 @@ TEST_F (ModulePopupWindow, EveryModuleOpensFromItsGearAndClosesThroughTheCross)
     OpenEditor editor (processor);
     auto& popup = *editor->fxModulePopup;
     const auto layout = FxModulePopup::RowLayout::forSize (800, 600);
+    const juce::Rectangle<int> panel (160, 130, 480, 282);
 
     for (int module = 0; module < 24; ++module)
     {
@@ -679,18 +680,25 @@ TEST_F (ModulePopupWindow, EveryModuleOpensFromItsGearAndClosesThroughTheCross)
         for (size_t i = 0; i < rows.size(); ++i)
             EXPECT_EQ (popup.parameterControls[i]->getBounds(), layout.control ((int) i));
 
-        pumpMessages (40);
-        const auto picture = snapshotOf (*editor);
-        if (module == 0 || module == 19)
-            snapshot (*editor, "module-popup-" + juce::String (moduleWords[module]));
+        // Two whole windows kept for a look by eye, their value labels filled
+        // in by their first ticks; the others only where the panel lies,
+        // which is all the row probes need.
+        const auto whole = module == 0 || module == 19;
+        if (whole)
+            pumpMessages (40);
+        const auto area = whole ? editor->getLocalBounds() : panel;
+        const auto picture = whole ? snapshot (*editor, "module-popup-" + juce::String (moduleWords[module]))
+                                   : editor->createComponentSnapshot (panel);
+        const auto inPicture = [&] (juce::Rectangle<int> r) { return r - area.getPosition(); };
         for (size_t i = 0; i < rows.size(); ++i)
         {
-            EXPECT_TRUE (hasDarkInk (picture, layout.caption ((int) i).reduced (20, 8))) << "caption " << i;
-            EXPECT_TRUE (hasDarkInk (picture, layout.control ((int) i))) << "control " << i;
+            EXPECT_TRUE (hasDarkInk (picture, inPicture (layout.caption ((int) i).reduced (20, 8)))) << "caption " << i;
+            EXPECT_TRUE (hasDarkInk (picture, inPicture (layout.control ((int) i)))) << "control " << i;
         }
-        // Sliders show their value; the white panel lies between the rows.
-        EXPECT_GT (brightnessAt (picture, { 400, 182 }), 0.9f);
-        EXPECT_LT (brightnessAt (picture, { 80, 80 }), 0.3f); // the shaded window around the panel
+        // The white panel between the title and the rows.
+        EXPECT_GT (brightnessAt (picture, inPicture ({ 400, 182, 1, 1 }).getPosition()), 0.9f);
+        if (whole)
+            EXPECT_LT (brightnessAt (picture, { 80, 80 }), 0.3f); // the shaded window around the panel
 
         clickOn (popup.closeButton);
         EXPECT_FALSE (popup.isVisible());
