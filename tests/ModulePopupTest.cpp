@@ -817,8 +817,11 @@ TEST_F (ModulePopupWindow, NoFollowListenerOutlivesTheOpeningAfterAPageChange)
     pumpMessages (40);
     EXPECT_EQ (dynamic_cast<juce::ComboBox&> (*popup.parameterControls[0]).getText(), "Refresh");
 
+    // Opened again over itself (on page 5 now: the vibrato), then closed.
+    popup.showPopupWindow (0);
+    EXPECT_EQ (popup.getCurrentFollowParameterID(), "vibratoFollow");
     popup.hidePopupWindow();
-    EXPECT_EQ (window.hideCalls, 1);
+    EXPECT_EQ (window.hideCalls, 2);
     EXPECT_EQ (window.showCalls, 1);
     touchEveryFollow (2.0f);
     EXPECT_EQ (popup.calls.load(), 1);

@@ -216,6 +216,11 @@ std::vector<FxModulePopup::PopupParameterInfo> FxModulePopup::getPopupParameters
 
 void FxModulePopup::showPopupWindow (int pageSlot)
 {
+    // Opening over an open popup must not leave the first registration behind.
+    if (registeredFollowID.isNotEmpty())
+        apvts.removeParameterListener (registeredFollowID, this);
+    registeredFollowID.clear();
+
     const auto module = moduleIndexForSlot (pageSlot);
     currentSlot = pageSlot;
     openModule = module;
