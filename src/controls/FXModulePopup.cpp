@@ -35,10 +35,10 @@ int truncated (float designUnits, float scale)
 const std::array<const juce::String*, tamborel::numModules>& followParamIDs()
 {
     static const std::array<const juce::String*, tamborel::numModules> ids {
-        &gateFollowID,   &sidechainFollowID, &fadeFollowID,     &lopassFollowID,     &hipassFollowID,   &telephoneFollowID,
-        &saturationFollowID, &distortionFollowID, &exciterFollowID, &bitcrusherFollowID, &lofiFollowID, &vinylFollowID,
-        &vibratoFollowID, &tremoloFollowID,  &tapesimFollowID,  &chorusFollowID,     &flangerFollowID,  &phaserFollowID,
-        &deesserFollowID, &delayFollowID,    &reverbFollowID,   &spreadFollowID,     &compressorFollowID, &limiterFollowID
+        &gateFollowID,       &sidechainFollowID,  &fadeFollowID,     &lopassFollowID,     &hipassFollowID,  &telephoneFollowID,
+        &saturationFollowID, &distortionFollowID, &exciterFollowID,  &bitcrusherFollowID, &lofiFollowID,    &vinylFollowID,
+        &vibratoFollowID,    &tremoloFollowID,    &tapesimFollowID,  &chorusFollowID,     &flangerFollowID, &phaserFollowID,
+        &deesserFollowID,    &delayFollowID,      &reverbFollowID,   &spreadFollowID,     &compressorFollowID, &limiterFollowID
     };
     return ids;
 }
@@ -68,7 +68,8 @@ const std::array<std::vector<Row>, tamborel::numModules>& moduleOwnRows()
         const juce::StringArray slopes { "12 dB/oct", "18 dB/oct", "24 dB/oct", "30 dB/oct", "36 dB/oct" };
         std::array<std::vector<Row>, tamborel::numModules> table;
         table[0] = { makeSliderRow (gateAttackID, "Attack"), makeSliderRow (gateReleaseID, "Release") };
-        // Five names for seven shapes: the list is the one musicians know.
+        // Five names for the seven stored shapes, kept as the list has always
+        // read: shapes 1 and 4 are reached through automation and presets only.
         table[1] = { makeChoiceRow (sidechainShapeID, "Shape", { "Classic", "Punch", "Quick", "Short", "Shorter" }) };
         table[2] = { makeChoiceRow (fadeCurveID, "Curve", { "Linear", "Quadratic", "S-Curve" }) };
         table[3] = { makeSliderRow (lopassQID, "Q"), makeChoiceRow (lopassSlopeID, "Slope", slopes) };
