@@ -615,6 +615,52 @@ TEST_F (ModulePopupRangeSlider, AltDragMovesOnlyTheRangeAndShowsTheSpanColoured)
     EXPECT_EQ (std::pair (value(), range()), before);
 }
 
+TEST_F (ModulePopupRangeSlider, AltDuringADragDecidesEachStepExceptForADragBegunWithAlt)
+{
+    struct Step
+    {
+        float x;
+        bool alt;
+        double value, range; // thumbs after the step
+    };
+    struct Case
+    {
+        const char* name;
+        bool altAtPress;
+        std::vector<Step> steps;
+    };
+    const Case cases[] {
+        { "Alt pressed and let go during a plain drag", false,
+          { { 60.0f, false, valueAt (60.0f), valueAt (60.0f) },
+            { 150.0f, true, valueAt (60.0f), valueAt (150.0f) },
+            { 90.0f, false, valueAt (90.0f), valueAt (90.0f) } } },
+        { "Alt let go during a drag begun with it", true,
+          { { 60.0f, true, 100.0, valueAt (60.0f) }, { 180.0f, false, 100.0, valueAt (180.0f) } } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        setPlain (processor.apvts, id, 100.0f);
+        setPlain (processor.apvts, rangeID, 100.0f);
+        pumpMessages (30);
+
+        const auto pressX = 10.0f + 200.0f * 99.0f / 999.0f;
+        pointer.press (slider, at (pressX), c.altAtPress ? alt : juce::ModifierKeys());
+        for (const auto& step : c.steps)
+        {
+            pointer.dragTo (slider, at (step.x), step.alt ? alt : juce::ModifierKeys());
+            EXPECT_EQ (slider.getMinValue(), step.value) << step.x;
+            EXPECT_EQ (slider.rangeValue, step.range) << step.x;
+        }
+        const auto& last = c.steps.back();
+        pointer.release (slider, at (last.x), last.alt ? alt : juce::ModifierKeys());
+        pointer.pause();
+        EXPECT_EQ (value(), (float) last.value);
+        EXPECT_EQ (range(), (float) last.range);
+        pumpMessages (20);
+    }
+}
+
 TEST_F (ModulePopupRangeSlider, DoubleClickReturnsBothToTheDefault)
 {
     setPlain (processor.apvts, id, 700.0f);

@@ -1,5 +1,7 @@
 #include "PopupRowControls.h"
 
+#include <cmath>
+
 namespace
 {
 // Pixels at each end of the slider where a drag pins the value to its limit.
@@ -49,7 +51,12 @@ double PopupRangeSlider::valueForPointerX (float x)
 {
     const auto span = (float) getWidth() - 2.0f * dragMargin;
     const auto proportion = span > 0.0f ? juce::jlimit (0.0f, 1.0f, (x - dragMargin) / span) : 0.0f;
-    return juce::jlimit (getMinimum(), getMaximum(), proportionOfLengthToValue ((double) proportion));
+    // Snapped like the value thumb, so the range thumb never shows a value
+    // between the parameter's steps.
+    auto value = proportionOfLengthToValue ((double) proportion);
+    if (const auto step = getInterval(); step > 0.0)
+        value = getMinimum() + step * std::round ((value - getMinimum()) / step);
+    return juce::jlimit (getMinimum(), getMaximum(), value);
 }
 
 void PopupRangeSlider::mouseEnter (const juce::MouseEvent& event)
