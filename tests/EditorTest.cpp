@@ -308,8 +308,18 @@ TEST_F (EditorPopups, GearAndGeneratorButtonsOpenAPopupThatAClickCloses)
         EXPECT_TRUE (pumpMessagesUntil ([&] { return editor->progressIndicator->isVisible(); }));
         EXPECT_LT (editor->getIndexOfChildComponent (editor->progressIndicator.get()), editor->getIndexOfChildComponent (c.popup));
 
-        // A click anywhere on the popup closes it; nothing under it is touched.
-        clickAt (*editor, editor->stutterSyncButton.getBounds().getCentre());
+        // A click on the popup reaches nothing under it; the module popup
+        // closes only through its close mark.
+        if (c.popup == editor->fxModulePopup.get())
+        {
+            clickAt (*editor, editor->stutterSyncButton.getBounds().getCentre());
+            EXPECT_TRUE (c.popup->isVisible());
+            clickOn (editor->fxModulePopup->closeButton);
+        }
+        else
+        {
+            clickAt (*editor, editor->stutterSyncButton.getBounds().getCentre());
+        }
         EXPECT_FALSE (c.popup->isVisible());
         for (auto* control : hiddenByPopups (*editor))
             EXPECT_TRUE (control->isVisible());

@@ -148,6 +148,68 @@ TEST_P (EditorGestures, PresetFromThePresetBarAndAHoveredValueLabel)
     EXPECT_LT (changedShare (a, b, space.place ({ 0.0f, 420.0f, 100.0f, 40.0f })), 0.01f);
 }
 
+namespace
+{
+struct ModulePopupCase
+{
+    Format format;
+    int module;
+    int width, height;
+};
+
+void PrintTo (const ModulePopupCase& c, std::ostream* out)
+{
+    *out << c.format.name << " module " << c.module << ' ' << c.width << 'x' << c.height;
+}
+
+std::vector<ModulePopupCase> modulePopupCases()
+{
+    std::vector<ModulePopupCase> cases;
+    for (const auto& format : builtFormats())
+        cases.push_back ({ format, cases.empty() ? 19 : 23, cases.empty() ? 800 : 1200, cases.empty() ? 600 : 900 });
+    return cases;
+}
+
+class ModulePopupScreenshot : public testing::TestWithParam<ModulePopupCase>
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE (tamborel::x11::ensureServer()) << "no X server and no Xvfb to start"; }
+};
+
+INSTANTIATE_TEST_SUITE_P (BuiltPlugin, ModulePopupScreenshot, testing::ValuesIn (modulePopupCases()),
+                          [] (const testing::TestParamInfo<ModulePopupCase>& info)
+                          { return std::string (info.param.format.name) + "_module" + std::to_string (info.param.module); });
+} // namespace
+
+// The render host turns to the module's page and clicks its gear through the
+// X server, as a user's mouse would; the picture must show the open popup.
+TEST_P (ModulePopupScreenshot, GearOpensTheModulesPopup)
+{
+    const auto& c = GetParam();
+    ScratchFolder scratch;
+    const auto picture = scratch.file ("popup.png");
+
+    const auto run = runRender ({ "--plugin", c.format.bundle, "--screenshot", picture.getFullPathName(), "--size",
+                                  juce::String (c.width) + "x" + juce::String (c.height), "--module", juce::String (c.module) });
+    ASSERT_EQ (run.exitCode, 0) << run.err;
+    const auto image = juce::ImageFileFormat::loadFrom (picture);
+    ASSERT_TRUE (image.isValid());
+
+    const auto s = (float) c.width / 800.0f;
+    const auto at = [&] (float x, float y) { return juce::Point<int> ((int) (x * s), (int) (y * s)); };
+    const auto area = [&] (float x, float y, float w, float h) { return juce::Rectangle<float> (x, y, w, h).transformedBy (juce::AffineTransform::scale (s)).toNearestInt(); };
+
+    // The white panel over a shaded window, the main window's controls gone.
+    EXPECT_GT (tamborel::test::brightnessOf (image, at (170.0f, 300.0f)), 0.9f);
+    EXPECT_LT (tamborel::test::brightnessOf (image, at (80.0f, 80.0f)), 0.35f);
+    EXPECT_LT (tamborel::test::brightnessOf (image, at (700.0f, 520.0f)), 0.35f);
+    // The title's letters, and the track of the first slider row (row 1).
+    EXPECT_GT (tamborel::test::darkShareOf (image, area (275.0f, 150.0f, 250.0f, 24.0f)), 0.05f);
+    EXPECT_GT (tamborel::test::darkShareOf (image, area (320.0f, 225.0f, 160.0f, 30.0f)), 0.01f);
+    // No row below the module's last one.
+    EXPECT_EQ (tamborel::test::darkShareOf (image, area (180.0f, 400.0f, 440.0f, 5.0f)), 0.0f);
+}
+
 TEST (EditorScreenshotErrors, SizeWithoutScreenshotIsRefused)
 {
     const auto run = runRender ({ "--plugin", builtFormats().front().bundle, "--list-parameters", "--size", "800x600" });
@@ -159,7 +221,8 @@ TEST (EditorScreenshotErrors, SizeWithoutScreenshotIsRefused)
     EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile ("x.png").exists());
 
     // The editor gestures are refused before anything loads when they name
-    // no factory preset or no control with a value label.
+    // no factory preset, no control with a value label or no module, or
+    // cannot show together.
     struct Case
     {
         juce::StringArray arguments;
@@ -173,6 +236,10 @@ TEST (EditorScreenshotErrors, SizeWithoutScreenshotIsRefused)
         { { "--screenshot", "x.png", "--hover", "gateAttack" }, "--hover" },
         { { "--screenshot", "x.png", "--hover", "stutterTimeFree" }, "--hover" },
         { { "--list-parameters", "--hover", "mix" }, "--hover" },
+        { { "--list-parameters", "--module", "3" }, "--module" },
+        { { "--screenshot", "x.png", "--module", "24" }, "--module" },
+        { { "--screenshot", "x.png", "--module", "-1" }, "--module" },
+        { { "--screenshot", "x.png", "--module", "3", "--hover", "mix" }, "--module" },
     };
     for (const auto& c : cases)
     {

@@ -1,5 +1,7 @@
 #include "RenderOptions.h"
 
+#include "ModulePopupShot.h"
+
 namespace tamborel::render
 {
 namespace
@@ -41,6 +43,7 @@ juce::String usageText()
            "  --page <1..8>          the editor page to show: the same as pageNum=<n>\n"
            "  --preset <1..110>      for --screenshot: apply that factory preset with the editor's preset bar\n"
            "  --hover <parameter ID> for --screenshot: rest the pointer on that control so its value label shows\n"
+           "  --module <0..23>       for --screenshot: show that module's page and open its popup through its gear\n"
            "  --tempo <bpm>          host tempo (default 120)\n"
            "  --seconds <s>          length to render (default: the input's length, or 8 s of demo loop)\n"
            "  --block-size <n>       samples per processing block (default 512)\n"
@@ -160,6 +163,15 @@ ParsedOptions parseOptions (const juce::StringArray& arguments)
                 parsed.error = checkGestures (options.gestures);
             }
         }
+        else if (argument == "--module")
+        {
+            if (const auto text = takeValue())
+                if (const auto module = parseModuleIndex (*text, parsed.error))
+                {
+                    options.gestures.module = *module;
+                    parsed.error = checkGestures (options.gestures);
+                }
+        }
         else if (argument == "--tempo")
         {
             if (const auto value = takeNumber (1.0, 999.0))
@@ -225,7 +237,7 @@ ParsedOptions parseOptions (const juce::StringArray& arguments)
     else if (options.editorSize && ! options.screenshot)
         parsed.error = "--size applies to --screenshot only";
     else if (options.gestures.any() && ! options.screenshot)
-        parsed.error = "--preset and --hover apply to --screenshot only";
+        parsed.error = "--preset, --hover and --module apply to --screenshot only";
     else if (options.input && options.sampleRate)
         parsed.error = "--sample-rate applies to the demo loop only; an input file keeps its own rate";
     else if (! options.withPlayHead && ! options.playing)
