@@ -148,6 +148,11 @@ TamborelAudioProcessorEditor::TamborelAudioProcessorEditor (TamborelAudioProcess
 
 TamborelAudioProcessorEditor::~TamborelAudioProcessorEditor()
 {
+    // First of all: a running generation writes parameters whose listeners
+    // reach into this window. It stops at its next write and is waited for.
+    if (aiGenPopup != nullptr)
+        aiGenPopup->waitForGeneration();
+
     stopTimer();
 
     // No listener call may start once the controls begin to go; removing a
@@ -155,11 +160,9 @@ TamborelAudioProcessorEditor::~TamborelAudioProcessorEditor()
     for (const auto* id : listenedParameterIDs())
         apvts.removeParameterListener (*id, this);
 
-    // A menu still open (the preset list's) and a running generation both
-    // reach into members: end them while every member is still whole.
+    // A menu still open (the preset list's) reaches into members: end it
+    // while every member is still whole.
     juce::PopupMenu::dismissAllActiveMenus();
-    if (aiGenPopup != nullptr)
-        aiGenPopup->waitForGeneration();
 
     for (auto* knob : { &stutterTimeFreeKnob, &stutterTimeBpmKnob, &refreshTimeFreeKnob, &refreshTimeBpmKnob })
         knob->setLookAndFeel (nullptr);
