@@ -8,13 +8,12 @@
 #include "generator/AiGenPopup.h"
 #include "generator/DescriptionGenerator.h"
 #include "plugin/PluginProcessor.h"
+#include "support/ParameterWriteLatch.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <map>
-#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -385,61 +384,6 @@ struct CountingServices : EditorServices
     int hides = 0, shows = 0;
 };
 
-/** Listens to every parameter and holds the first write it hears, on the
-    thread that makes it, until released: a worker caught mid-generation. */
-class WriteLatch : private juce::AudioProcessorValueTreeState::Listener
-{
-public:
-    explicit WriteLatch (TamborelAudioProcessor& p) : processor (p)
-    {
-        for (auto* parameter : processor.getParameters())
-            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-                processor.apvts.addParameterListener (ranged->getParameterID(), this);
-    }
-
-    ~WriteLatch() override
-    {
-        release();
-        for (auto* parameter : processor.getParameters())
-            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-                processor.apvts.removeParameterListener (ranged->getParameterID(), this);
-    }
-
-    bool waitUntilHolding() const
-    {
-        const auto end = juce::Time::getMillisecondCounter() + 20000;
-        while (! holding.load() && juce::Time::getMillisecondCounter() < end)
-            std::this_thread::yield();
-        return holding.load();
-    }
-
-    void release()
-    {
-        {
-            std::lock_guard<std::mutex> lock (mutex);
-            released = true;
-        }
-        releasedSignal.notify_all();
-    }
-
-    std::atomic<int> writes { 0 };
-
-private:
-    void parameterChanged (const juce::String&, float) override
-    {
-        writes.fetch_add (1);
-        if (holding.exchange (true))
-            return;
-        std::unique_lock<std::mutex> lock (mutex);
-        releasedSignal.wait (lock, [this] { return released; });
-    }
-
-    TamborelAudioProcessor& processor;
-    std::atomic<bool> holding { false };
-    std::mutex mutex;
-    std::condition_variable releasedSignal;
-    bool released = false;
-};
 } // namespace
 
 TEST_F (DescriptionGeneratorTest, WindowClosedMidGenerationStopsTheWorkerAndWaitsForIt)
@@ -449,7 +393,7 @@ TEST_F (DescriptionGeneratorTest, WindowClosedMidGenerationStopsTheWorkerAndWait
     auto& popup = *editor->aiGenPopup;
     auto& generator = popup.getGenerator();
 
-    WriteLatch latch (processor);
+    tamborel::test::ParameterWriteLatch latch (processor);
     popup.showPopupWindow();
     popup.descriptionEditor.setText ("vintage warm tape hall reverb underwater"); // a dozen parameters and more
     popup.onAiGenSubmitClicked();

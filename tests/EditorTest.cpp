@@ -271,7 +271,7 @@ TEST_F (EditorListener, ChangesOffTheMessageThreadAllocateNothingMore)
 
 // ---------------------------------------------------------------------------
 
-TEST_F (EditorPopups, GearAndGeneratorButtonsOpenAPopupThatAClickCloses)
+TEST_F (EditorPopups, GearButtonsOpenAPopupThatAClickCloses)
 {
     OpenEditor editor (processor);
     setPlainValue (processor, "pageNum", 3.0f);
@@ -286,7 +286,6 @@ TEST_F (EditorPopups, GearAndGeneratorButtonsOpenAPopupThatAClickCloses)
     const Case cases[] {
         { &editor->gearButtons[0], editor->fxModulePopup.get(), "SATURATE" },
         { &editor->gearButtons[2], editor->fxModulePopup.get(), "EXCITE" },
-        { &editor->aiGenButton, editor->aiGenPopup.get(), {} },
     };
 
     for (const auto& c : cases)

@@ -1,38 +1,22 @@
 #include "AiGenPopup.h"
 
+#include "AiGenPopupLayout.h"
 #include "controls/EmbeddedArtwork.h"
 
-#include <algorithm>
 #include <exception>
 
 namespace
 {
 constexpr int completionPollMs = 16;
-constexpr float designWidth = 800.0f, designHeight = 600.0f;
-
-struct DesignRect
-{
-    float x, y, width, height;
-};
-
-// Design units from the popup's own top-left corner; they meet the artwork's
-// panel when the popup is 4:3, as the window is at its default size.
-constexpr DesignRect closeButtonRect { 600, 125, 25, 25 };
-constexpr DesignRect descriptionRect { 175, 180, 450, 150 };
-constexpr DesignRect generateButtonRect { 340, 345, 120, 30 };
-constexpr DesignRect resultRect { 175, 385, 450, 100 };
-constexpr DesignRect statusRect { 250, 350, 300, 30 };
 
 constexpr float descriptionFontHeight = 14.0f;
 constexpr float resultFontHeight = 12.0f;
 constexpr float statusFontHeight = 14.0f;
 
-/** Each value scaled in single precision and truncated toward zero, so
-    125 at half size gives 62. */
-juce::Rectangle<int> scaled (const DesignRect& r, float scale)
+juce::Rectangle<int> scaled (const AiGenPopupLayout::DesignRect& r, float scale)
 {
-    const auto length = [scale] (float designUnits) { return (int) (designUnits * scale); };
-    return { length (r.x), length (r.y), length (r.width), length (r.height) };
+    using AiGenPopupLayout::pixels;
+    return { pixels (r.x, scale), pixels (r.y, scale), pixels (r.width, scale), pixels (r.height, scale) };
 }
 } // namespace
 
@@ -225,13 +209,13 @@ void AiGenPopup::waitForGeneration()
 
 void AiGenPopup::resized()
 {
-    const auto scale = std::min ((float) getWidth() / designWidth, (float) getHeight() / designHeight);
+    const auto scale = AiGenPopupLayout::scaleFor (getWidth(), getHeight());
 
-    closeButton.setBounds (scaled (closeButtonRect, scale));
-    descriptionEditor.setBounds (scaled (descriptionRect, scale));
-    generateButton.setBounds (scaled (generateButtonRect, scale));
-    resultLabel.setBounds (scaled (resultRect, scale));
-    statusLabel.setBounds (scaled (statusRect, scale));
+    closeButton.setBounds (scaled (AiGenPopupLayout::closeButton, scale));
+    descriptionEditor.setBounds (scaled (AiGenPopupLayout::descriptionEditor, scale));
+    generateButton.setBounds (scaled (AiGenPopupLayout::generateButton, scale));
+    resultLabel.setBounds (scaled (AiGenPopupLayout::resultLabel, scale));
+    statusLabel.setBounds (scaled (AiGenPopupLayout::statusLabel, scale));
 
     // The texts grow with the window, as every other text of the editor does.
     const juce::Font descriptionFont (descriptionFontHeight * scale, juce::Font::plain);

@@ -49,6 +49,12 @@ x11::Picture settledPicture (unsigned long window)
 
 bool writeEditorScreenshot (PluginSession& session, std::optional<juce::Point<int>> size, const juce::File& png, juce::String& error)
 {
+    return writeEditorScreenshot (session, size, png, {}, error);
+}
+
+bool writeEditorScreenshot (PluginSession& session, std::optional<juce::Point<int>> size, const juce::File& png,
+                            const EditorAction& beforePicture, juce::String& error)
+{
     std::unique_ptr<juce::AudioProcessorEditor> editor (session.getInstance().createEditorIfNeeded());
     if (editor == nullptr)
     {
@@ -77,6 +83,9 @@ bool writeEditorScreenshot (PluginSession& session, std::optional<juce::Point<in
                 + " instead of " + juce::String (wanted.x) + " x " + juce::String (wanted.y);
         return false;
     }
+
+    if (beforePicture && ! beforePicture (*editor, error))
+        return false;
 
     x11::parkPointer();
     const auto window = (unsigned long) (juce::pointer_sized_uint) editor->getWindowHandle();

@@ -2,6 +2,7 @@
 
 #include "RenderHost.h"
 
+#include <functional>
 #include <optional>
 
 namespace tamborel::render
@@ -13,4 +14,11 @@ namespace tamborel::render
     framework started; false with an error text when the plug-in has
     no editor, the window never draws or the file cannot be written. */
 bool writeEditorScreenshot (PluginSession& session, std::optional<juce::Point<int>> size, const juce::File& png, juce::String& error);
+
+/** Something done in the open editor before its picture is taken (false
+    with an error text stops the run). */
+using EditorAction = std::function<bool (juce::AudioProcessorEditor& editor, juce::String& error)>;
+
+bool writeEditorScreenshot (PluginSession& session, std::optional<juce::Point<int>> size, const juce::File& png,
+                            const EditorAction& beforePicture, juce::String& error);
 } // namespace tamborel::render

@@ -38,6 +38,8 @@ juce::String usageText()
            "  --list-parameters      print index, ID, name and current value of every parameter\n"
            "  --screenshot <file.png>  open the plug-in's own editor (needs an X display) and write a picture of it\n"
            "  --size <W>x<H>         editor size for --screenshot, e.g. 1600x1200 (default: the editor's own)\n"
+           "  --describe \"<text>\"    with --screenshot: open the description popup (AI GEN), type the text,\n"
+           "                         press Generate, wait for the result and print the parameters that changed\n"
            "  --page <1..8>          the editor page to show: the same as pageNum=<n>\n"
            "  --tempo <bpm>          host tempo (default 120)\n"
            "  --seconds <s>          length to render (default: the input's length, or 8 s of demo loop)\n"
@@ -118,6 +120,11 @@ ParsedOptions parseOptions (const juce::StringArray& arguments)
         {
             if (const auto text = takeValue())
                 options.screenshot = fileArgument (*text);
+        }
+        else if (argument == "--describe")
+        {
+            if (const auto text = takeValue())
+                options.description = *text;
         }
         else if (argument == "--size")
         {
@@ -205,6 +212,10 @@ ParsedOptions parseOptions (const juce::StringArray& arguments)
         parsed.error = "nothing to do: give --output, --save-state, --list-parameters or --screenshot";
     else if (options.editorSize && ! options.screenshot)
         parsed.error = "--size applies to --screenshot only";
+    else if (options.description && ! options.screenshot)
+        parsed.error = "--describe applies to --screenshot only";
+    else if (options.description && options.description->trim().isEmpty())
+        parsed.error = "--describe needs a description";
     else if (options.input && options.sampleRate)
         parsed.error = "--sample-rate applies to the demo loop only; an input file keeps its own rate";
     else if (! options.withPlayHead && ! options.playing)

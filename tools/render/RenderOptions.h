@@ -20,6 +20,7 @@ struct RenderOptions
     std::vector<std::pair<juce::String, juce::String>> settings; // parameter ID (or name), plain value text
     std::optional<juce::File> screenshot;
     std::optional<juce::Point<int>> editorSize;
+    std::optional<juce::String> description; // typed into the editor's description popup before the picture
 
     double tempo = 120.0;
     std::optional<double> seconds;

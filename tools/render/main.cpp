@@ -2,6 +2,7 @@
 // renders a WAV file, or the built-in demo loop, through it.
 
 #include "DemoLoop.h"
+#include "DescribeInEditor.h"
 #include "EditorScreenshot.h"
 #include "RenderHost.h"
 #include "RenderOptions.h"
@@ -76,7 +77,16 @@ int run (const RenderOptions& options)
 
     if (options.screenshot)
     {
-        if (! writeEditorScreenshot (*session, options.editorSize, *options.screenshot, error))
+        EditorAction beforePicture;
+        if (options.description)
+            beforePicture = [&session, &options] (juce::AudioProcessorEditor& editor, juce::String& actionError) {
+                juce::String changed;
+                if (! describeInEditor (*session, editor, *options.description, changed, actionError))
+                    return false;
+                std::cout << changed;
+                return true;
+            };
+        if (! writeEditorScreenshot (*session, options.editorSize, *options.screenshot, beforePicture, error))
             return fail (error);
         std::cerr << "tamborel-render: " << session->getFormatName() << " editor -> " << options.screenshot->getFullPathName() << std::endl;
     }
