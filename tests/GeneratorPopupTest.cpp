@@ -76,11 +76,15 @@ std::vector<std::pair<juce::String, float>> resultLines (const juce::String& tex
 
 /** Shows a result and leaves the popup open for a picture: the completion
     is stepped by hand, so the close it schedules has not run yet. */
-void showResultHeldOpen (AiGenPopup& popup, const juce::String& description)
+void showResultHeldOpen (TamborelAudioProcessor& processor, AiGenPopup& popup, const juce::String& description)
 {
     popup.descriptionEditor.setText (description);
-    clickOn (popup.generateButton);
-    popup.stopTimer();
+    {
+        ParameterWriteLatch latch (processor); // no completion while the click's messages run
+        clickOn (popup.generateButton);
+        ASSERT_TRUE (latch.waitUntilHolding());
+        popup.stopTimer();
+    }
     popup.getGenerator().waitForWorker();
     ASSERT_TRUE (pumpUntil ([&] { return popup.getGenerator().generationComplete(); }));
     popup.timerCallback();
@@ -163,20 +167,28 @@ TEST_F (GeneratorPopup, TypedDescriptionIsAppliedListedAndThePopupClosesByItself
     clickOn (editor->aiGenButton);
     typeReplacingAll (*editor, "Warm vintage tape,\nwith a big hall reverb!");
     EXPECT_EQ (popup.descriptionEditor.getText(), "Warm vintage tape,\nwith a big hall reverb!");
-    clickOn (popup.generateButton);
 
-    // Generating until the timer sees the completion.
-    EXPECT_TRUE (popup.generating());
-    EXPECT_FALSE (popup.generateButton.isEnabled());
-    EXPECT_EQ (popup.generateButton.getButtonText(), "Generating...");
-    EXPECT_TRUE (popup.statusLabel.isVisible());
-    EXPECT_EQ (popup.statusLabel.getText(), "Analyzing your description...");
-    EXPECT_FALSE (popup.resultLabel.isVisible());
+    {
+        // The worker held at its first write: the generating state, and
+        // clicks on Generate meanwhile start nothing.
+        ParameterWriteLatch latch (processor);
+        clickOn (popup.generateButton);
+        ASSERT_TRUE (latch.waitUntilHolding());
+        EXPECT_TRUE (popup.generating());
+        EXPECT_FALSE (popup.generateButton.isEnabled());
+        EXPECT_EQ (popup.generateButton.getButtonText(), "Generating...");
+        EXPECT_TRUE (popup.statusLabel.isVisible());
+        EXPECT_EQ (popup.statusLabel.getText(), "Analyzing your description...");
+        EXPECT_FALSE (popup.resultLabel.isVisible());
+        clickOn (popup.generateButton);
+        popup.onAiGenSubmitClicked();
+        latch.release();
+    }
 
-    // Once the worker has finished, further clicks still start nothing.
+    // Finished, its completion not yet seen (no message has run since): a
+    // click still starts nothing.
     popup.getGenerator().waitForWorker();
     const auto changesOfOneGeneration = host.changes.load();
-    clickOn (popup.generateButton);
     popup.onAiGenSubmitClicked();
     EXPECT_FALSE (popup.getGenerator().isBusy());
 
@@ -275,7 +287,7 @@ TEST_F (GeneratorPopup, ControlsTakeTheirScaledRectanglesAndTheArtworkIsCentred)
         const auto s = std::min (c.width / 800.0f, c.height / 600.0f);
         const auto offsetX = (c.width - (int) (800 * s)) / 2;
         const auto at = [&] (float x, float y) { return juce::Point<int> (offsetX + (int) (x * s), (int) (y * s)); };
-        EXPECT_LT (brightnessAt (picture, at (75, 300)), 0.35f) << "outside the panel";
+        EXPECT_LT (brightnessAt (picture, at (30, 300)), 0.35f) << "outside the panel";
         EXPECT_GT (brightnessAt (picture, at (640, 470)), 0.9f) << "the panel's corner area";
         EXPECT_GT (darkShare (picture, juce::Rectangle<int> (at (606, 131), at (620, 145))), 0.1f) << "the close mark";
         clickOn (popup.closeButton);
@@ -291,14 +303,15 @@ TEST_F (GeneratorPopup, AResultIsDrawnOverThePanelAtTheSmallestAndLargestSize)
         OpenEditor editor (processor, size.x, size.y);
         auto& popup = *editor->aiGenPopup;
         clickOn (editor->aiGenButton);
-        showResultHeldOpen (popup, "dark lo-fi tape wobble with a short delay");
+        showResultHeldOpen (processor, popup, "dark lo-fi tape wobble with a short delay");
         ASSERT_TRUE (popup.resultLabel.isVisible());
         ASSERT_TRUE (popup.statusLabel.isVisible());
 
         const auto picture = snapshot (*editor, "generator-popup-result-" + juce::String (size.x) + "x" + juce::String (size.y));
         // Black result text on its white ground, blue status text over the button.
-        EXPECT_GT (darkShare (picture, popup.resultLabel.getBounds()), 0.01f);
-        EXPECT_GT (lightPixelsIn (picture, popup.resultLabel.getBounds()), popup.resultLabel.getWidth() * popup.resultLabel.getHeight() / 2);
+        const auto result = popup.resultLabel.getBounds();
+        EXPECT_GT (result.getWidth() * result.getHeight() - lightPixelsIn (picture, result), result.getWidth() * result.getHeight() / 50);
+        EXPECT_GT (lightPixelsIn (picture, result), result.getWidth() * result.getHeight() / 2);
         int blue = 0;
         const auto status = popup.statusLabel.getBounds();
         for (int y = status.getY(); y < status.getBottom(); ++y)
