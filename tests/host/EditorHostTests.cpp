@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <thread>
 
 using namespace tamborel::hosttest;
@@ -116,4 +117,44 @@ TEST (StandaloneHost, StartsWithANullAudioDeviceAndShowsItsWindow)
         << "the window shows one flat colour";
 
     application.kill();
+}
+
+// The description popup driven in the hosted editor with the display's own
+// pointer and keyboard: the text typed, Generate pressed, the result applied.
+class DescribedInEditor : public testing::TestWithParam<Format>
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE (tamborel::x11::ensureServer()) << "no X server and no Xvfb to start"; }
+};
+
+INSTANTIATE_TEST_SUITE_P (BuiltPlugin, DescribedInEditor, testing::ValuesIn (builtFormats()),
+                          [] (const testing::TestParamInfo<Format>& info) { return std::string (info.param.name); });
+
+TEST_P (DescribedInEditor, TypedDescriptionSetsItsParametersAndTheWindowShowsAgain)
+{
+    const auto& format = GetParam();
+    ScratchFolder scratch;
+    const auto picture = scratch.file ("described.png");
+
+    // Quotes and an apostrophe reach the plug-in as typed: no shell in between.
+    const auto run = runRender ({ "--plugin", format.bundle, "--screenshot", picture.getFullPathName(), "--describe", "a \"plate\" that's bright" });
+    ASSERT_EQ (run.exitCode, 0) << run.err;
+
+    // The popup closed itself after the result: the main window's controls are back.
+    const auto image = juce::ImageFileFormat::loadFrom (picture);
+    ASSERT_TRUE (image.isValid());
+    EXPECT_EQ (tamborel::test::windowPixelFaults (image).joinIntoString ("\n"), "");
+
+    // The framework's VST3 hosting does not tell its parameter objects of
+    // changes a plug-in makes off its message thread (the generator's worker
+    // does), so only the LV2 host sees the values arrive.
+    if (juce::String (format.name) != "LV2")
+        return;
+    const auto changed = parseListing (run.out);
+    std::set<juce::String> names;
+    for (const auto& parameter : changed)
+        names.insert (parameter.name);
+    for (const auto* expected : { "Reverb Tail", "Reverb Mix", "Reverb Diffuse" })
+        EXPECT_EQ (names.count (expected), 1u) << expected << " not among the changes:\n" << run.out;
+    EXPECT_GE (changed.size(), 4u) << run.out;
 }

@@ -4,6 +4,8 @@
 #include "editor/DesignSpace.h"
 #include "generator/AiGenPopupLayout.h"
 
+#include <iostream>
+
 namespace tamborel::render
 {
 namespace
@@ -110,6 +112,11 @@ bool describeInEditor (PluginSession& session, juce::Component& editor, const ju
     runMessageLoop (300); // the popup closes itself once it has shown the result
 
     changedParameters = describeChanges (session, before);
+    if (changedParameters.isEmpty())
+        // A description that matches nothing, or a host that is not told: the
+        // framework's VST3 hosting keeps its parameters unaware of changes a
+        // plug-in makes off its message thread, as the generator's worker does.
+        std::cerr << "tamborel-render: note: no parameter change reached the host" << std::endl;
     return true;
 }
 } // namespace tamborel::render
