@@ -8,6 +8,7 @@
 #include "generator/AiGenPopup.h"
 #include "generator/DescriptionGenerator.h"
 #include "plugin/PluginProcessor.h"
+#include "support/EditorHarness.h"
 #include "support/ParameterWriteLatch.h"
 
 #include <gtest/gtest.h>
@@ -388,6 +389,9 @@ struct CountingServices : EditorServices
 
 TEST_F (DescriptionGeneratorTest, WindowClosedMidGenerationStopsTheWorkerAndWaitsForIt)
 {
+    // The window is never put on screen, but its widgets reach the display
+    // once one is named: it must be one the framework can use.
+    tamborel::test::ensureDisplay();
     auto editor = std::unique_ptr<TamborelAudioProcessorEditor> (dynamic_cast<TamborelAudioProcessorEditor*> (processor.createEditorIfNeeded()));
     ASSERT_NE (editor, nullptr);
     auto& popup = *editor->aiGenPopup;
@@ -464,7 +468,7 @@ TEST_F (DescriptionGeneratorTest, ARefusedWorkerThreadLeavesThePopupUsable)
         return std::thread (std::move (body));
     });
     popup.showPopupWindow();
-    popup.descriptionEditor.setText ("plate");
+    popup.descriptionEditor.setText ("ping pong"); // every rule of its entry always takes part
 
     popup.onAiGenSubmitClicked();
     EXPECT_FALSE (popup.generating());
@@ -474,12 +478,12 @@ TEST_F (DescriptionGeneratorTest, ARefusedWorkerThreadLeavesThePopupUsable)
     EXPECT_EQ (popup.generateButton.getButtonText(), "Generate");
     EXPECT_TRUE (popup.statusLabel.isVisible());
     EXPECT_EQ (popup.statusLabel.getText(), AiGenPopup::startFailedText);
-    EXPECT_EQ (plainValue (reverbMixID), 0.0f);
+    EXPECT_EQ (plainValue (delayMixID), 0.0f);
 
     // The next click starts a generation that runs to its end.
     popup.onAiGenSubmitClicked();
     EXPECT_TRUE (popup.generating());
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! popup.isVisible(); }));
-    EXPECT_TRUE (popup.resultLabel.getText().startsWith ("Applied Settings:\n4 parameters applied:\nreverbDiffuse = ")) << popup.resultLabel.getText();
-    EXPECT_NE (plainValue (reverbMixID), 0.0f);
+    EXPECT_TRUE (popup.resultLabel.getText().startsWith ("Applied Settings:\n4 parameters applied:\ndelayFeedback = ")) << popup.resultLabel.getText();
+    EXPECT_NE (plainValue (delayMixID), 0.0f);
 }

@@ -231,7 +231,7 @@ TEST_F (GeneratorPopup, ClosedAndReopenedDuringAGenerationItStillAppliesAndClose
     ParameterWriteLatch latch (processor);
 
     clickOn (editor->aiGenButton);
-    popup.descriptionEditor.setText ("plate");
+    popup.descriptionEditor.setText ("ping pong"); // every rule of its entry always takes part
     clickOn (popup.generateButton);
     ASSERT_TRUE (latch.waitUntilHolding());
 
@@ -248,11 +248,11 @@ TEST_F (GeneratorPopup, ClosedAndReopenedDuringAGenerationItStillAppliesAndClose
     ASSERT_TRUE (pumpUntil ([&] { return ! popup.generating(); }));
     pumpMessages (20);
     EXPECT_FALSE (popup.isVisible());
-    EXPECT_TRUE (popup.resultLabel.getText().startsWith ("Applied Settings:\n4 parameters applied:\nreverbDiffuse = ")) << popup.resultLabel.getText();
+    EXPECT_TRUE (popup.resultLabel.getText().startsWith ("Applied Settings:\n4 parameters applied:\ndelayFeedback = ")) << popup.resultLabel.getText();
     EXPECT_TRUE (popup.generateButton.isEnabled());
     for (auto* control : mainControls (*editor))
         EXPECT_TRUE (control->isVisible());
-    EXPECT_NE (plainValue (processor.apvts, "reverbMix"), 0.0f);
+    EXPECT_NE (plainValue (processor.apvts, "delayMix"), 0.0f);
 }
 
 TEST_F (GeneratorPopup, ControlsTakeTheirScaledRectanglesAndTheArtworkIsCentred)
