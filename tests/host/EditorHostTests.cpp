@@ -150,11 +150,6 @@ TEST_P (DescribedInEditor, TypedDescriptionSetsItsParametersAndTheWindowShowsAga
     ASSERT_TRUE (image.isValid());
     EXPECT_EQ (tamborel::test::windowPixelFaults (image).joinIntoString ("\n"), "");
 
-    // The framework's VST3 hosting does not tell its parameter objects of
-    // changes a plug-in makes off its message thread (the generator's worker
-    // does), so only the LV2 host sees the values arrive.
-    if (juce::String (format.name) != "LV2")
-        return;
     const auto changed = parseListing (run.out);
     std::set<juce::String> names;
     for (const auto& parameter : changed)
