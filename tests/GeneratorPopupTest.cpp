@@ -303,7 +303,7 @@ TEST_F (GeneratorPopup, AResultIsDrawnOverThePanelAtTheSmallestAndLargestSize)
         OpenEditor editor (processor, size.x, size.y);
         auto& popup = *editor->aiGenPopup;
         clickOn (editor->aiGenButton);
-        showResultHeldOpen (processor, popup, "dark lo-fi tape wobble with a short delay");
+        showResultHeldOpen (processor, popup, "filtered plate reverb");
         ASSERT_TRUE (popup.resultLabel.isVisible());
         ASSERT_TRUE (popup.statusLabel.isVisible());
 

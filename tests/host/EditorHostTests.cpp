@@ -135,6 +135,30 @@ protected:
 INSTANTIATE_TEST_SUITE_P (BuiltPlugin, DescribedInEditor, testing::ValuesIn (builtFormats()),
                           [] (const testing::TestParamInfo<Format>& info) { return std::string (info.param.name); });
 
+TEST (DescribedInEditorErrors, DescriptionWithoutScreenshotOrTextIsRefused)
+{
+    struct Case
+    {
+        juce::StringArray arguments;
+        const char* message;
+    };
+    const Case cases[] {
+        { { "--list-parameters", "--describe", "plate" }, "--describe applies to --screenshot only" },
+        { { "--screenshot", "x.png", "--describe", "  " }, "--describe needs a description" },
+        { { "--screenshot", "x.png", "--describe" }, "--describe needs a value" },
+    };
+    for (const auto& c : cases)
+    {
+        auto arguments = c.arguments;
+        arguments.insert (0, builtFormats().front().bundle);
+        arguments.insert (0, "--plugin");
+        const auto run = runRender (arguments);
+        EXPECT_EQ (run.exitCode, 2) << c.message;
+        EXPECT_TRUE (run.err.contains (c.message)) << run.err;
+        EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile ("x.png").exists());
+    }
+}
+
 TEST_P (DescribedInEditor, TypedDescriptionSetsItsParametersAndTheWindowShowsAgain)
 {
     const auto& format = GetParam();
