@@ -399,7 +399,10 @@ TEST_F (DescriptionGeneratorTest, WindowClosedMidGenerationStopsTheWorkerAndWait
 
     tamborel::test::ParameterWriteLatch latch (processor);
     popup.showPopupWindow();
-    popup.descriptionEditor.setText ("vintage warm tape hall reverb underwater"); // a dozen parameters and more
+    // Its first write (in ID order) is refreshSync, which the window itself
+    // listens to: a window that unhooked its listeners before waiting would
+    // change the listener list the held worker is walking.
+    popup.descriptionEditor.setText ("triplet");
     popup.onAiGenSubmitClicked();
     ASSERT_TRUE (latch.waitUntilHolding());
 
