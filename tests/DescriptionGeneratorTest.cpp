@@ -490,3 +490,22 @@ TEST_F (DescriptionGeneratorTest, ARefusedWorkerThreadLeavesThePopupUsable)
     EXPECT_TRUE (popup.resultLabel.getText().startsWith ("Applied Settings:\n4 parameters applied:\ndelayFeedback = ")) << popup.resultLabel.getText();
     EXPECT_NE (plainValue (delayMixID), 0.0f);
 }
+
+TEST_F (DescriptionGeneratorTest, APopupClosedDuringAGenerationRunsItsClosingStepsAgainAtCompletion)
+{
+    CountingServices services (processor.apvts);
+    AiGenPopup popup (&services);
+    popup.showPopupWindow();
+    popup.descriptionEditor.setText ("filter");
+    popup.onAiGenSubmitClicked();
+    popup.hidePopupWindow();
+    ASSERT_EQ (services.shows, 1);
+
+    // The window's controls are shown again when the closed popup completes,
+    // and the texts wait on the hidden labels.
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! popup.generating() && services.shows == 2; }));
+    EXPECT_FALSE (popup.isVisible());
+    EXPECT_TRUE (popup.resultLabel.getText().startsWith ("Applied Settings:\n2 parameters applied:\nlopassFreq = "));
+    EXPECT_TRUE (popup.generateButton.isEnabled());
+    EXPECT_EQ (services.hides, 1);
+}

@@ -323,3 +323,33 @@ TEST_F (GeneratorPopup, AResultIsDrawnOverThePanelAtTheSmallestAndLargestSize)
         ASSERT_TRUE (pumpUntil ([&] { return ! popup.isVisible(); })) << "the scheduled close";
     }
 }
+
+TEST_F (GeneratorPopup, TheResultLabelTellsWhatHappened)
+{
+    struct Case
+    {
+        const char* description;
+        juce::String resultStart;
+        bool generates;
+    };
+    const Case cases[] {
+        { "  ", "Please enter a description", false },
+        { "xyz 123", "Applied Settings:\nNo keywords recognized. Parameters unchanged.", true },
+        { "ping pong", "Applied Settings:\n4 parameters applied:\ndelayFeedback = ", true },
+    };
+    OpenEditor editor (processor);
+    auto& popup = *editor->aiGenPopup;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.description);
+        clickOn (editor->aiGenButton);
+        popup.descriptionEditor.setText (c.description);
+        clickOn (popup.generateButton);
+        if (c.generates)
+            ASSERT_TRUE (pumpUntil ([&] { return ! popup.isVisible(); }));
+        EXPECT_TRUE (popup.resultLabel.getText().startsWith (c.resultStart)) << popup.resultLabel.getText();
+        EXPECT_EQ (popup.statusLabel.getText(), c.generates ? "Generation complete!" : "");
+        if (! c.generates)
+            clickOn (popup.closeButton);
+    }
+}
