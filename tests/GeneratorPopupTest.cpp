@@ -33,14 +33,6 @@ struct HostChangeCounter : juce::AudioProcessorListener
     std::atomic<int> changes { 0 };
 };
 
-bool pumpUntil (const std::function<bool()>& done)
-{
-    const auto end = juce::Time::getMillisecondCounter() + 20000;
-    while (! done() && juce::Time::getMillisecondCounter() < end)
-        pumpMessages (5);
-    return done();
-}
-
 /** Keys as the keyboard sends them, through the window's peer to whatever
     holds the focus: select all, then the text (a line feed as Return). */
 void typeReplacingAll (juce::Component& window, const juce::String& text)
@@ -86,7 +78,7 @@ void showResultHeldOpen (TamborelAudioProcessor& processor, AiGenPopup& popup, c
         popup.stopTimer();
     }
     popup.getGenerator().waitForWorker();
-    ASSERT_TRUE (pumpUntil ([&] { return popup.getGenerator().generationComplete(); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return popup.getGenerator().generationComplete(); }));
     popup.timerCallback();
 }
 } // namespace
@@ -192,7 +184,7 @@ TEST_F (GeneratorPopup, TypedDescriptionIsAppliedListedAndThePopupClosesByItself
     popup.onAiGenSubmitClicked();
     EXPECT_FALSE (popup.getGenerator().isBusy());
 
-    ASSERT_TRUE (pumpUntil ([&] { return ! popup.isVisible(); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! popup.isVisible(); }));
     EXPECT_EQ (host.changes.load(), changesOfOneGeneration);
     EXPECT_EQ (popup.statusLabel.getText(), "Generation complete!");
     EXPECT_TRUE (popup.generateButton.isEnabled());
@@ -245,7 +237,7 @@ TEST_F (GeneratorPopup, ClosedAndReopenedDuringAGenerationItStillAppliesAndClose
     clickOn (popup.closeButton);
 
     latch.release();
-    ASSERT_TRUE (pumpUntil ([&] { return ! popup.generating(); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! popup.generating(); }));
     pumpMessages (20);
     EXPECT_FALSE (popup.isVisible());
     EXPECT_TRUE (popup.resultLabel.getText().startsWith ("Applied Settings:\n4 parameters applied:\ndelayFeedback = ")) << popup.resultLabel.getText();
@@ -320,7 +312,7 @@ TEST_F (GeneratorPopup, AResultIsDrawnOverThePanelAtTheSmallestAndLargestSize)
                     ++blue;
         EXPECT_GT (blue, 10);
 
-        ASSERT_TRUE (pumpUntil ([&] { return ! popup.isVisible(); })) << "the scheduled close";
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return ! popup.isVisible(); })) << "the scheduled close";
     }
 }
 
@@ -346,7 +338,7 @@ TEST_F (GeneratorPopup, TheResultLabelTellsWhatHappened)
         popup.descriptionEditor.setText (c.description);
         clickOn (popup.generateButton);
         if (c.generates)
-            ASSERT_TRUE (pumpUntil ([&] { return ! popup.isVisible(); }));
+            ASSERT_TRUE (pumpMessagesUntil ([&] { return ! popup.isVisible(); }));
         EXPECT_TRUE (popup.resultLabel.getText().startsWith (c.resultStart)) << popup.resultLabel.getText();
         EXPECT_EQ (popup.statusLabel.getText(), c.generates ? "Generation complete!" : "");
         if (! c.generates)
