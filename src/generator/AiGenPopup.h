@@ -45,7 +45,8 @@ public:
     void onAiGenSubmitClicked();
 
     /** Tells a running generation to write nothing more and returns once its
-        worker has ended, so the window can destroy what the worker writes to. */
+        worker has ended, so the window can destroy what the worker writes to.
+        For a popup about to go: no later generation writes anything either. */
     void waitForGeneration();
 
     bool generating() const noexcept { return isGenerating.load(); }

@@ -79,7 +79,8 @@ public:
         thread, so this always returns. */
     void waitForWorker();
 
-    /** Tells a running worker to write no further parameter and waits for it. */
+    /** Tells a running worker to write no further parameter and waits for it;
+        for a generator about to go, as later workers write nothing either. */
     void stopAndWaitForWorker();
 
     /** Set by stopAndWaitForWorker; a worker that sees it writes nothing more. */
