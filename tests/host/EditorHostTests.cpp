@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <thread>
 
 using namespace tamborel::hosttest;
@@ -74,13 +75,13 @@ TEST_P (EditorScreenshot, ShowsEveryControlOverItsArtwork)
 
 namespace
 {
-class EditorGestures : public testing::TestWithParam<Format>
+class EditorGesturesScreenshot : public testing::TestWithParam<Format>
 {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE (tamborel::x11::ensureServer()) << "no X server and no Xvfb to start"; }
 };
 
-INSTANTIATE_TEST_SUITE_P (BuiltPlugin, EditorGestures, testing::ValuesIn (builtFormats()),
+INSTANTIATE_TEST_SUITE_P (BuiltPlugin, EditorGesturesScreenshot, testing::ValuesIn (builtFormats()),
                           [] (const testing::TestParamInfo<Format>& info) { return std::string (info.param.name); });
 
 juce::String listedValue (const std::vector<ListedParameter>& listing, const juce::String& id)
@@ -106,7 +107,7 @@ float changedShare (const juce::Image& a, const juce::Image& b, juce::Rectangle<
 // A factory preset applied through the editor's preset bar shows its name and
 // changes the plug-in's parameters; the hovered knob (on another page, reached
 // with the page buttons) shows its value label.
-TEST_P (EditorGestures, PresetFromThePresetBarAndAHoveredValueLabel)
+TEST_P (EditorGesturesScreenshot, PresetFromThePresetBarAndAHoveredValueLabel)
 {
     const auto& format = GetParam();
     ScratchFolder scratch;
@@ -210,6 +211,29 @@ TEST_P (ModulePopupScreenshot, GearOpensTheModulesPopup)
     EXPECT_EQ (tamborel::test::darkShareOf (image, area (180.0f, 400.0f, 440.0f, 5.0f)), 0.0f);
 }
 
+// Every editor gesture in one run, each in its turn: the preset from the
+// preset bar, a description generated from, then the module popup over the
+// page the host asked for.
+TEST (CombinedGesturesScreenshot, PresetDescriptionAndModulePopupInOneRun)
+{
+    ScratchFolder scratch;
+    const auto picture = scratch.file ("all.png");
+    const auto run = runRender ({ "--plugin", builtFormats().front().bundle, "--screenshot", picture.getFullPathName(), "--size", "1200x900",
+                                  "--page", "2", "--preset", "12", "--describe", "a bright plate", "--module", "23", "--list-parameters" });
+    ASSERT_EQ (run.exitCode, 0) << run.err;
+
+    // The description's changes come first, then the whole listing.
+    const auto listed = parseListing (run.out);
+    EXPECT_GT (listed.size(), 278u + 3u) << run.out;
+    EXPECT_EQ (listedValue (listed, "currentPresetIndex").getIntValue(), 11);
+    EXPECT_EQ (listedValue (listed, "pageNum").getIntValue(), 8);
+
+    const auto image = juce::ImageFileFormat::loadFrom (picture);
+    ASSERT_TRUE (image.isValid());
+    EXPECT_GT (tamborel::test::brightnessOf (image, { 255, 450 }), 0.9f) << "no module popup";
+    EXPECT_LT (tamborel::test::brightnessOf (image, { 120, 120 }), 0.35f);
+}
+
 TEST (EditorScreenshotErrors, SizeWithoutScreenshotIsRefused)
 {
     const auto run = runRender ({ "--plugin", builtFormats().front().bundle, "--list-parameters", "--size", "800x600" });
@@ -221,8 +245,8 @@ TEST (EditorScreenshotErrors, SizeWithoutScreenshotIsRefused)
     EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile ("x.png").exists());
 
     // The editor gestures are refused before anything loads when they name
-    // no factory preset, no control with a value label or no module, or
-    // cannot show together.
+    // no factory preset, no control with a value label, no module or no
+    // description, or cannot show together.
     struct Case
     {
         juce::StringArray arguments;
@@ -240,6 +264,9 @@ TEST (EditorScreenshotErrors, SizeWithoutScreenshotIsRefused)
         { { "--screenshot", "x.png", "--module", "24" }, "--module" },
         { { "--screenshot", "x.png", "--module", "-1" }, "--module" },
         { { "--screenshot", "x.png", "--module", "3", "--hover", "mix" }, "--module" },
+        { { "--list-parameters", "--describe", "plate" }, "--describe apply to --screenshot only" },
+        { { "--screenshot", "x.png", "--describe", "  " }, "--describe needs a description" },
+        { { "--screenshot", "x.png", "--describe" }, "--describe needs a value" },
     };
     for (const auto& c : cases)
     {
@@ -292,4 +319,39 @@ TEST (StandaloneHost, StartsWithANullAudioDeviceAndShowsItsWindow)
         << "the window shows one flat colour";
 
     application.kill();
+}
+
+// The description popup driven in the hosted editor with the display's own
+// pointer and keyboard: the text typed, Generate pressed, the result applied.
+class DescribedInEditorScreenshot : public testing::TestWithParam<Format>
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE (tamborel::x11::ensureServer()) << "no X server and no Xvfb to start"; }
+};
+
+INSTANTIATE_TEST_SUITE_P (BuiltPlugin, DescribedInEditorScreenshot, testing::ValuesIn (builtFormats()),
+                          [] (const testing::TestParamInfo<Format>& info) { return std::string (info.param.name); });
+
+TEST_P (DescribedInEditorScreenshot, TypedDescriptionSetsItsParametersAndTheWindowShowsAgain)
+{
+    const auto& format = GetParam();
+    ScratchFolder scratch;
+    const auto picture = scratch.file ("described.png");
+
+    // Quotes and an apostrophe reach the plug-in as typed: no shell in between.
+    const auto run = runRender ({ "--plugin", format.bundle, "--screenshot", picture.getFullPathName(), "--describe", "a \"plate\" that's bright" });
+    ASSERT_EQ (run.exitCode, 0) << run.err;
+
+    // The popup closed itself after the result: the main window's controls are back.
+    const auto image = juce::ImageFileFormat::loadFrom (picture);
+    ASSERT_TRUE (image.isValid());
+    EXPECT_EQ (tamborel::test::windowPixelFaults (image).joinIntoString ("\n"), "");
+
+    const auto changed = parseListing (run.out);
+    std::set<juce::String> names;
+    for (const auto& parameter : changed)
+        names.insert (parameter.name);
+    for (const auto* expected : { "Reverb Tail", "Reverb Mix", "Reverb Diffuse" })
+        EXPECT_EQ (names.count (expected), 1u) << expected << " not among the changes:\n" << run.out;
+    EXPECT_GE (changed.size(), 4u) << run.out;
 }

@@ -1,9 +1,12 @@
 #include "EditorGestures.h"
 
+#include "DescribeInEditor.h"
 #include "EditorInput.h"
 #include "ModulePopupShot.h"
 #include "editor/DesignSpace.h"
 #include "editor/PageKnobTable.h"
+
+#include <iostream>
 
 namespace tamborel::render
 {
@@ -90,6 +93,8 @@ juce::String checkGestures (const EditorGestures& gestures)
     if (gestures.hoverParameter.isNotEmpty() && ! placeOf (gestures.hoverParameter))
         return "--hover needs the ID of a parameter with a value label on the main window (input, mix, output, "
                "or a module's main or mix knob such as gateThreshold or gateMix), not \"" + gestures.hoverParameter + "\"";
+    if (gestures.description && gestures.description->trim().isEmpty())
+        return "--describe needs a description";
     if (gestures.hoverParameter.isNotEmpty() && gestures.module)
         return "--hover and --module cannot go together: the module's popup covers the value labels";
     return {};
@@ -111,6 +116,13 @@ bool performGestures (PluginSession& session, juce::AudioProcessorEditor& editor
 {
     if (gestures.preset && ! clickInEditor (editor, centreOf (EditorLayout::nextPresetButton, editor), error))
         return false;
+    if (gestures.description)
+    {
+        juce::String changed;
+        if (! describeInEditor (session, editor, *gestures.description, changed, error))
+            return false;
+        std::cout << changed;
+    }
     if (gestures.hoverParameter.isNotEmpty() && ! hover (session, editor, gestures.hoverParameter, error))
         return false;
     if (gestures.module
