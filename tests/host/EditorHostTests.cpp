@@ -18,6 +18,17 @@ using namespace tamborel::hosttest;
 
 namespace
 {
+/** Host cases that open the plug-in's editor on the display. */
+template <typename Case>
+class OnDisplay : public testing::TestWithParam<Case>
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE (tamborel::x11::ensureServer()) << "no X server and no Xvfb to start"; }
+};
+} // namespace
+
+namespace
+{
 struct ScreenshotCase
 {
     Format format;
@@ -40,11 +51,7 @@ std::vector<ScreenshotCase> screenshotCases()
     return cases;
 }
 
-class EditorScreenshot : public testing::TestWithParam<ScreenshotCase>
-{
-protected:
-    static void SetUpTestSuite() { ASSERT_TRUE (tamborel::x11::ensureServer()) << "no X server and no Xvfb to start"; }
-};
+class EditorScreenshot : public OnDisplay<ScreenshotCase> {};
 
 INSTANTIATE_TEST_SUITE_P (BuiltPlugin, EditorScreenshot, testing::ValuesIn (screenshotCases()),
                           [] (const testing::TestParamInfo<ScreenshotCase>& info)
@@ -75,11 +82,7 @@ TEST_P (EditorScreenshot, ShowsEveryControlOverItsArtwork)
 
 namespace
 {
-class EditorGesturesScreenshot : public testing::TestWithParam<Format>
-{
-protected:
-    static void SetUpTestSuite() { ASSERT_TRUE (tamborel::x11::ensureServer()) << "no X server and no Xvfb to start"; }
-};
+class EditorGesturesScreenshot : public OnDisplay<Format> {};
 
 INSTANTIATE_TEST_SUITE_P (BuiltPlugin, EditorGesturesScreenshot, testing::ValuesIn (builtFormats()),
                           [] (const testing::TestParamInfo<Format>& info) { return std::string (info.param.name); });
@@ -171,11 +174,7 @@ std::vector<ModulePopupCase> modulePopupCases()
     return cases;
 }
 
-class ModulePopupScreenshot : public testing::TestWithParam<ModulePopupCase>
-{
-protected:
-    static void SetUpTestSuite() { ASSERT_TRUE (tamborel::x11::ensureServer()) << "no X server and no Xvfb to start"; }
-};
+class ModulePopupScreenshot : public OnDisplay<ModulePopupCase> {};
 
 INSTANTIATE_TEST_SUITE_P (BuiltPlugin, ModulePopupScreenshot, testing::ValuesIn (modulePopupCases()),
                           [] (const testing::TestParamInfo<ModulePopupCase>& info)
@@ -323,11 +322,7 @@ TEST (StandaloneHost, StartsWithANullAudioDeviceAndShowsItsWindow)
 
 // The description popup driven in the hosted editor with the display's own
 // pointer and keyboard: the text typed, Generate pressed, the result applied.
-class DescribedInEditorScreenshot : public testing::TestWithParam<Format>
-{
-protected:
-    static void SetUpTestSuite() { ASSERT_TRUE (tamborel::x11::ensureServer()) << "no X server and no Xvfb to start"; }
-};
+class DescribedInEditorScreenshot : public OnDisplay<Format> {};
 
 INSTANTIATE_TEST_SUITE_P (BuiltPlugin, DescribedInEditorScreenshot, testing::ValuesIn (builtFormats()),
                           [] (const testing::TestParamInfo<Format>& info) { return std::string (info.param.name); });
