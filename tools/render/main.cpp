@@ -125,7 +125,9 @@ int main (int argc, char* argv[])
 
     // The window code reads the X server's atoms once, when it first connects,
     // so they must be in place before the framework starts.
-    if (parsed.options.screenshot && ! tamborel::x11::prepareServer())
+    // Without a display of its own (DISPLAY unset) it starts a private one,
+    // where no other window can cover the editor it photographs.
+    if (parsed.options.screenshot && ! (tamborel::x11::ensureServer() && tamborel::x11::prepareServer()))
     {
         std::cerr << "tamborel-render: no X display to open the editor on (set DISPLAY, or run under xvfb-run -a)" << std::endl;
         return 1;
