@@ -40,8 +40,11 @@ if command -v ccache >/dev/null 2>&1; then
 fi
 
 # CPU time of everything run so far (user, then sys), after each stage.
+cpu_times=$(mktemp)
+trap 'rm -f "$cpu_times"' EXIT
 cpu_so_far() {
-    echo "   CPU so far (user sys): $(times | tail -n 1)"
+    times >"$cpu_times" # in this shell: a pipe would ask a subshell
+    echo "   CPU so far (user sys): $(tail -n 1 "$cpu_times")"
 }
 
 # The unit and editor tests may open real windows: give them a display.
