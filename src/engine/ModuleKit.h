@@ -4,6 +4,8 @@
 // parameter thread, module progress, swept values, decibel gains and the
 // linear smoother the modules ramp with.
 
+#include "FastMath.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <atomic>
@@ -30,7 +32,7 @@ inline float clampUnit (float value) noexcept { return limitTo (value, 0.0f, 1.0
     sample rates. */
 inline float sineThenAdvance (double& phase, float rateHz, float sampleRate) noexcept
 {
-    const auto value = (float) std::sin (phase);
+    const auto value = (float) oscillatorSine (phase);
     phase += juce::MathConstants<double>::twoPi * (double) rateHz / (double) sampleRate;
     if (phase >= juce::MathConstants<double>::twoPi)
         phase -= juce::MathConstants<double>::twoPi;

@@ -87,7 +87,7 @@ float ChorusModule::process (float sample, int channel, int slicePosition, int s
     smoother.state += (mean - smoother.state) * smoother.coefficient;
     if (! std::isfinite (smoother.state))
         smoother.state = 0.0f;
-    const auto wet = std::tanh (smoother.state * 1.3f) / 1.15f;
+    const auto wet = fastTanh (smoother.state * 1.3f) / 1.15f;
 
     return (u + (wet - u) * (wetMix / 100.0f)) * outputGain (output.swept (p));
 }

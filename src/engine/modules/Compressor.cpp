@@ -166,7 +166,7 @@ float CompressorModule::process (float sample, int channel, int slicePosition, i
     smoothedGain[slot] = g2;
     attackPeakDb[slot] = peak;
 
-    const auto gain = std::sin (g2 * halfPi);
+    const auto gain = oscillatorSine (g2 * halfPi);
     const auto fraction = m / 100.0f;
     const auto out = x * (fraction * curve.makeupGain * gain + (1.0f - fraction));
     return out * outputGain (output.swept (p), recompute);

@@ -44,7 +44,7 @@ float PhaserModule::process (float sample, int channel, int slicePosition, int s
     group.coefficient = a;
 
     // tanh keeps the loop bounded; a non-finite sample stays out of the stages.
-    auto in = std::tanh ((group.feedbackSample * 0.7f + (std::isfinite (u) ? u : 0.0f)) * 0.8f);
+    auto in = fastTanh ((group.feedbackSample * 0.7f + (std::isfinite (u) ? u : 0.0f)) * 0.8f);
     auto y = in;
     const auto stages = juce::jlimit (1, maximumStages, (int) order.get());
     for (int k = 0; k < stages; ++k)

@@ -47,6 +47,8 @@ public:
 
 private:
     float nextNoise() noexcept;
+    float wowSine() noexcept;
+    float flutterWave() noexcept;
 
     SweptPair wow { 25.0f };
     SweptPair flutter { 25.0f };
@@ -58,6 +60,8 @@ private:
     float wowPhase = 0.0f, flutterPhase = 0.0f;
     std::array<float, 2> hissPhase {};
     juce::uint32 noiseState = 0x2545f491u;
+    float wowSineAt = std::numeric_limits<float>::quiet_NaN(), wowSineValue = 0.0f;
+    float flutterWaveAt = std::numeric_limits<float>::quiet_NaN(), flutterWaveValue = 0.0f;
 
     // dB settings turned into factors only when they move.
     CachedDecibelGain inputGain, outputGain;

@@ -31,7 +31,7 @@ float VibratoModule::process (float sample, int channel, int slicePosition, int 
 
     if (channel == 0)
     {
-        const auto swing = (std::sin (lfoPhase) + 1.0) * 0.5;
+        const auto swing = (oscillatorSine (lfoPhase) + 1.0) * 0.5;
         const auto delay = (double) depth.swept (p) * 0.01 * maximumDelaySeconds * swing * (double) sampleRate;
         frameDelay = delay > 0.0 ? juce::jmin (delay, (double) (bufferLength - 2)) : 0.0;
     }
