@@ -22,6 +22,11 @@ struct ScreenshotCase
     int width, height, page;
 };
 
+void PrintTo (const ScreenshotCase& c, std::ostream* out)
+{
+    *out << c.format.name << ' ' << c.width << 'x' << c.height << " page " << c.page;
+}
+
 std::vector<ScreenshotCase> screenshotCases()
 {
     std::vector<ScreenshotCase> cases;
