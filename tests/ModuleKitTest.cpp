@@ -102,3 +102,52 @@ TEST (CachedDecibelGain, GivesExactlyTheFreshFactor)
         EXPECT_EQ (std::memcmp (&expected, &actual, sizeof (float)), 0) << decibels;
     }
 }
+
+TEST (FastMath, OscillatorSineMatchesTheLibraryAcrossPhases)
+{
+    // Oscillator phases live in 0 .. 2 pi; a few turns beyond and negative
+    // values check the quadrant folding.
+    struct Case
+    {
+        double from, to;
+    };
+    const Case ranges[] = { { 0.0, juce::MathConstants<double>::twoPi }, { -20.0, 20.0 }, { 1.0e5, 1.0e5 + 10.0 } };
+    for (const auto& range : ranges)
+    {
+        double worst = 0.0;
+        int floatMismatches = 0;
+        constexpr int steps = 100003;
+        for (int i = 0; i <= steps; ++i)
+        {
+            const auto x = range.from + (range.to - range.from) * i / steps;
+            worst = std::max (worst, std::abs (oscillatorSine (x) - std::sin (x)));
+            floatMismatches += (float) oscillatorSine (x) != (float) std::sin (x) ? 1 : 0;
+        }
+        EXPECT_LT (worst, 1.0e-14) << range.from;
+        EXPECT_LE (floatMismatches, 1) << range.from;
+    }
+    EXPECT_TRUE (std::isnan (oscillatorSine (std::numeric_limits<double>::infinity())));
+    EXPECT_TRUE (std::isnan (oscillatorSine (std::nan (""))));
+}
+
+TEST (FastMath, TanhStaysWithinAQuarterMillionthOfTheLibrary)
+{
+    float worst = 0.0f;
+    for (int i = -200000; i <= 200000; ++i)
+    {
+        const auto x = (float) i * 1.0e-4f; // -20 .. 20, through both hand-overs
+        worst = std::max (worst, std::abs (fastTanh (x) - std::tanh (x)));
+        ASSERT_EQ (fastTanh (-x), -fastTanh (x)) << x;
+    }
+    EXPECT_LT (worst, 2.5e-7f);
+
+    struct Case
+    {
+        float x, expected;
+    };
+    const Case edges[] = { { 0.0f, 0.0f }, { std::numeric_limits<float>::infinity(), 1.0f },
+                           { -std::numeric_limits<float>::infinity(), -1.0f }, { 1.0e30f, 1.0f } };
+    for (const auto& c : edges)
+        EXPECT_EQ (fastTanh (c.x), c.expected) << c.x;
+    EXPECT_TRUE (std::isnan (fastTanh (std::nanf (""))));
+}
