@@ -78,9 +78,15 @@ render_one () {
     if [ "$input" != drums ]; then source=(--input "$out/inputs/$input-$rate.wav"); fi
     local arguments=()
     IFS=$'\t' read -r -a arguments <<< "$settings"
-    "$host" --plugin "$plugin" "${source[@]}" --block-size "$block" --tempo 120 \
-        --output "$out/$side/$name-$input-$rate-$block.wav" "${arguments[@]}" >/dev/null 2>>"$out/$side/errors.txt" \
-        || echo "render failed: $side $name $input $rate $block" >&2
+    # A few tries: on a shared machine the display the host reaches for may go away under it.
+    local attempt
+    for attempt in 1 2 3; do
+        if "$host" --plugin "$plugin" "${source[@]}" --block-size "$block" --tempo 120 \
+            --output "$out/$side/$name-$input-$rate-$block.wav" "${arguments[@]}" >/dev/null 2>>"$out/$side/errors.txt"; then
+            return 0
+        fi
+    done
+    echo "render failed: $side $name $input $rate $block" >&2
 }
 export -f render_one
 # The vinyl's noise is seeded from the system unless this fixes it.
