@@ -30,14 +30,45 @@ inline float clampUnit (float value) noexcept { return limitTo (value, 0.0f, 1.0
 /** The sine of an oscillator's phase, then the phase advanced by one sample at
     this rate. The phase is kept in double so slow rates stay on pitch at high
     sample rates. */
-inline float sineThenAdvance (double& phase, float rateHz, float sampleRate) noexcept
+inline float sineThenAdvanceBy (double& phase, double step) noexcept
 {
     const auto value = (float) oscillatorSine (phase);
-    phase += juce::MathConstants<double>::twoPi * (double) rateHz / (double) sampleRate;
+    phase += step;
     if (phase >= juce::MathConstants<double>::twoPi)
         phase -= juce::MathConstants<double>::twoPi;
     return value;
 }
+
+/** The phase an oscillator advances by per sample at a rate, in radians. */
+inline double phaseStep (float rateHz, float sampleRate) noexcept
+{
+    return juce::MathConstants<double>::twoPi * (double) rateHz / (double) sampleRate;
+}
+
+inline float sineThenAdvance (double& phase, float rateHz, float sampleRate) noexcept
+{
+    return sineThenAdvanceBy (phase, phaseStep (rateHz, sampleRate));
+}
+
+/** An oscillator's phase step, computed afresh only when its rate or the sample rate moves. */
+class CachedPhaseStep
+{
+public:
+    double operator() (float rateHz, float sampleRate) noexcept
+    {
+        if (! (rateHz == lastRate && sampleRate == lastSampleRate))
+        {
+            lastRate = rateHz;
+            lastSampleRate = sampleRate;
+            step = phaseStep (rateHz, sampleRate);
+        }
+        return step;
+    }
+
+private:
+    float lastRate = std::numeric_limits<float>::quiet_NaN(), lastSampleRate = std::numeric_limits<float>::quiet_NaN();
+    double step = 0.0;
+};
 
 /** The positions the chain hands every module with each sample. */
 struct ChainPosition

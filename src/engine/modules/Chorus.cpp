@@ -62,7 +62,7 @@ float ChorusModule::process (float sample, int channel, int slicePosition, int s
         voice.writeIndex = (voice.writeIndex + 1) & ringMask;
 
         const auto voiceRate = limitTo (sweptRate * rateFactors[(size_t) k], 0.01f, 50.0f);
-        const auto lfo = sineThenAdvance (voice.phase, voiceRate, sampleRate);
+        const auto lfo = sineThenAdvanceBy (voice.phase, voice.step (voiceRate, sampleRate));
 
         // A delay of 1 reads the sample just written.
         auto delay = limitTo (voice.delay + lfo * modulationDepth, 1.0f, (float) ringMask);

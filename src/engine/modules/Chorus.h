@@ -47,6 +47,7 @@ private:
         int writeIndex = 0;
         float delay = 0.0f; // base plus extra delay, samples
         double phase = 0.0; // radians
+        CachedPhaseStep step;
         float gain = 0.0f;
     };
 

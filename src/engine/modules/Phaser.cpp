@@ -37,7 +37,7 @@ float PhaserModule::process (float sample, int channel, int slicePosition, int s
     auto& group = groups[(size_t) (channel == 0 ? 0 : 1)];
 
     const auto lfoRate = limitTo (rate.swept (p), 0.01f, 50.0f);
-    const auto lfo = sineThenAdvance (group.lfoPhase, lfoRate, sampleRate);
+    const auto lfo = sineThenAdvanceBy (group.lfoPhase, group.lfoStep (lfoRate, sampleRate));
 
     const auto corner = sweepMinimum + (sweepMaximum - sweepMinimum) * (lfo + 1.0f) * 0.5f * depth.swept (p) / 100.0f;
     const auto a = limitTo ((1.0f - corner) / (1.0f + corner), -0.99f, 0.99f);
