@@ -15,10 +15,7 @@ void TapesimModule::prepare (const juce::dsp::ProcessSpec& spec)
     // Each channel has a line of its own, so one channel per line is enough.
     const juce::dsp::ProcessSpec lineSpec { spec.sampleRate, juce::jmax (1u, spec.maximumBlockSize), 1 };
     for (auto& line : delayLines)
-    {
-        line.prepare (lineSpec);
         line.setMaximumDelayInSamples (juce::jmax (0, (int) (0.01f * sampleRate)) + 1);
-    }
 
     for (size_t c = 0; c < 2; ++c)
     {
@@ -118,7 +115,7 @@ float TapesimModule::process (float sample, int channel, int slicePosition, int 
         y = fastTanh (y * (1.0f + 3.0f * saturation)) / (1.0f + 0.5f * saturation);
 
     auto& line = delayLines[c];
-    line.pushSample (0, y);
+    line.pushSample (y);
 
     if (channel == 0)
     {
@@ -135,7 +132,7 @@ float TapesimModule::process (float sample, int channel, int slicePosition, int 
     if (fl * 0.01f > 0.001f)
         flutterModulation = fl * 0.01f * flutterWave() * 0.5f;
 
-    const auto z = line.popSample (0, tapeDelayInSamples (wowModulation + flutterModulation, sampleRate));
+    const auto z = line.popSample (tapeDelayInSamples (wowModulation + flutterModulation, sampleRate));
 
     auto noise = 0.0f;
     const auto hissAmount = w * 0.005f;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../FilterDesign.h"
+#include "../LinearDelayLine.h"
 #include "../ModuleKit.h"
 #include "../SettingCache.h"
 
@@ -53,7 +54,7 @@ private:
     SweptPair wow { 25.0f };
     SweptPair flutter { 25.0f };
 
-    using Line = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear>;
+    using Line = LinearDelayLine;
     std::array<Line, 2> delayLines;
     std::array<Biquad, 2> lowPass, highPass;
 
