@@ -70,6 +70,19 @@ private:
     double step = 0.0;
 };
 
+/** value % length (length above 0), without a division while the value already
+    lies in 0 .. length - 1, as ring positions nearly always do. */
+inline int wrapIndex (int value, int length) noexcept
+{
+    return value >= 0 && value < length ? value : value % length;
+}
+
+/** (index + 1) % length, without a division but at the end of the ring. */
+inline int nextIndex (int index, int length) noexcept
+{
+    return wrapIndex (index + 1, length);
+}
+
 /** The positions the chain hands every module with each sample. */
 struct ChainPosition
 {
