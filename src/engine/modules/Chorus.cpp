@@ -38,6 +38,17 @@ void ChorusModule::reset()
         smoother.state = 0.0f;
 }
 
+float ChorusModule::modulationDepthFor (float depthPercent) noexcept
+{
+    if (! (depthPercent == depthOfModulation && sampleRate == rateOfModulation))
+    {
+        depthOfModulation = depthPercent;
+        rateOfModulation = sampleRate;
+        modulationInSamples = depthPercent / 100.0f * maximumModulationMs * sampleRate / 1000.0f;
+    }
+    return modulationInSamples;
+}
+
 float ChorusModule::process (float sample, int channel, int slicePosition, int sliceLength, int refreshCounter, int refreshLength)
 {
     const auto p = progress (slicePosition, sliceLength, refreshCounter, refreshLength);
@@ -48,7 +59,7 @@ float ChorusModule::process (float sample, int channel, int slicePosition, int s
         return u * outputGain (output.swept (p));
 
     const auto group = channel == 0 ? 0 : 1;
-    const auto modulationDepth = depth.swept (p) / 100.0f * maximumModulationMs * sampleRate / 1000.0f;
+    const auto modulationDepth = modulationDepthFor (depth.swept (p));
     const auto sweptRate = rate.swept (p);
     // Keep a non-finite sample out of the rings, where it would sound again 15 ms later.
     const auto written = std::isfinite (u) ? u : 0.0f;
