@@ -18,17 +18,27 @@ namespace fastmath_detail
     constexpr double halfPiLow = 6.077100506506192e-11;
     constexpr double twoOverPi = 0.63661977236758134;
 
-    /** sin and cos of r in -pi/4 .. pi/4 by their Taylor series (terms below 1e-17 left out). */
+    /** sin and cos of r in -pi/4 .. pi/4 by their Taylor series (terms below
+        1e-17 left out), summed in pairs so that the terms do not wait on each
+        other one by one. */
     inline double sinNearZero (double r) noexcept
     {
         const auto r2 = r * r;
-        return r + r * r2 * (-1.0 / 6.0 + r2 * (1.0 / 120.0 + r2 * (-1.0 / 5040.0 + r2 * (1.0 / 362880.0 + r2 * (-1.0 / 39916800.0 + r2 * (1.0 / 6227020800.0 + r2 * (-1.0 / 1307674368000.0)))))));
+        const auto r4 = r2 * r2;
+        const auto r8 = r4 * r4;
+        const auto low = (-1.0 / 6.0 + r2 * (1.0 / 120.0)) + r4 * (-1.0 / 5040.0 + r2 * (1.0 / 362880.0));
+        const auto high = (-1.0 / 39916800.0 + r2 * (1.0 / 6227020800.0)) + r4 * (-1.0 / 1307674368000.0);
+        return r + (r * r2) * (low + r8 * high);
     }
 
     inline double cosNearZero (double r) noexcept
     {
         const auto r2 = r * r;
-        return 1.0 + r2 * (-0.5 + r2 * (1.0 / 24.0 + r2 * (-1.0 / 720.0 + r2 * (1.0 / 40320.0 + r2 * (-1.0 / 3628800.0 + r2 * (1.0 / 479001600.0 + r2 * (-1.0 / 87178291200.0 + r2 * (1.0 / 20922789888000.0))))))));
+        const auto r4 = r2 * r2;
+        const auto r8 = r4 * r4;
+        const auto low = (-0.5 + r2 * (1.0 / 24.0)) + r4 * (-1.0 / 720.0 + r2 * (1.0 / 40320.0));
+        const auto high = (-1.0 / 3628800.0 + r2 * (1.0 / 479001600.0)) + r4 * (-1.0 / 87178291200.0 + r2 * (1.0 / 20922789888000.0));
+        return 1.0 + r2 * (low + r8 * high);
     }
 } // namespace fastmath_detail
 
@@ -40,9 +50,12 @@ inline double oscillatorSine (double x) noexcept
     if (! (std::abs (x) < 1.0e6))
         return std::sin (x);
 
-    const auto quadrant = std::nearbyint (x * twoOverPi);
+    // Rounded by a truncating conversion: without SSE4.1 a rounding function
+    // is a library call, and a tie resolved either way leaves r within pi/4.
+    const auto whole = (long long) (x * twoOverPi + (x >= 0.0 ? 0.5 : -0.5));
+    const auto quadrant = (double) whole;
     const auto r = (x - quadrant * halfPiHigh) - quadrant * halfPiLow;
-    switch (((long long) quadrant) & 3)
+    switch (whole & 3)
     {
         case 0: return sinNearZero (r);
         case 1: return cosNearZero (r);
