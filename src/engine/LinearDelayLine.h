@@ -32,10 +32,11 @@ public:
         std::fill (buffer.begin(), buffer.end(), 0.0f);
     }
 
-    /** Limits the delay to 0 .. the maximum, as the framework does. */
+    /** Limits the delay to 0 .. the maximum, as the framework does; NaN reads
+        the newest sample rather than an index far outside the line. */
     void setDelay (float newDelay) noexcept
     {
-        delay = juce::jlimit (0.0f, (float) getMaximumDelayInSamples(), newDelay);
+        delay = std::isnan (newDelay) ? 0.0f : juce::jlimit (0.0f, (float) getMaximumDelayInSamples(), newDelay);
         delayWhole = (int) std::floor (delay);
         delayFraction = delay - (float) delayWhole;
     }
