@@ -94,6 +94,29 @@ if(TAMBOREL_TSAN)
     endforeach()
 endif()
 
+# A sanitizer build beside a test build can link that build's framework
+# instead of compiling it again (-DTAMBOREL_FRAMEWORK_FROM=<that build
+# directory>): the AddressSanitizer build compiles the framework plainly at -O1,
+# as the test build does, so the objects would come out the same. Both must be
+# configured with the same plug-in formats, so that the framework reads the same
+# settings on both sides.
+set(TAMBOREL_FRAMEWORK_FROM "" CACHE PATH
+    "Build directory (TAMBOREL_QUICK_FRAMEWORK=ON) whose compiled framework this build links instead of compiling its own")
+
+# tamborel_take_framework_from_other_build(<target>)
+function(tamborel_take_framework_from_other_build target)
+    if(NOT TAMBOREL_FRAMEWORK_FROM)
+        return()
+    endif()
+    file(GLOB_RECURSE objects "${TAMBOREL_FRAMEWORK_FROM}/CMakeFiles/${target}.dir${TAMBOREL_JUCE_MODULES_DIR}/*.o")
+    if(NOT objects)
+        message(FATAL_ERROR "TAMBOREL_FRAMEWORK_FROM: no framework objects of ${target} under ${TAMBOREL_FRAMEWORK_FROM}")
+    endif()
+    set_source_files_properties(${TAMBOREL_JUCE_MODULE_SOURCES} DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTIES HEADER_FILE_ONLY ON)
+    set_source_files_properties(${objects} DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTIES EXTERNAL_OBJECT ON GENERATED ON)
+    target_sources(${target} PRIVATE ${objects})
+endfunction()
+
 # tamborel_precompile_framework_headers(<target> [<more headers>...])
 function(tamborel_precompile_framework_headers target)
     target_precompile_headers(${target} PRIVATE ${TAMBOREL_PRECOMPILED_HEADERS} ${ARGN})

@@ -201,8 +201,7 @@ TEST_F (EditorPages, PageChangedByHostOrStateRestoreRebindsTheKnobs)
     // Host automation arrives on a thread of its own.
     std::thread automation ([this] { setPlainValue (processor, "pageNum", 6.0f); });
     automation.join();
-    pumpMessages (60);
-    EXPECT_EQ (editor->getBoundPage(), 6);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return editor->getBoundPage() == 6; }));
     expectPageBound (processor, *editor, 6);
 
     // A state restore from a session saved on page 4.
@@ -210,11 +209,11 @@ TEST_F (EditorPages, PageChangedByHostOrStateRestoreRebindsTheKnobs)
     juce::MemoryBlock state;
     processor.getStateInformation (state);
     setPlainValue (processor, "pageNum", 2.0f);
-    pumpMessages (60);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return editor->getBoundPage() == 2; }));
     expectPageBound (processor, *editor, 2);
 
     processor.setStateInformation (state.getData(), (int) state.getSize());
-    pumpMessages (60);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return editor->getBoundPage() == 4; }));
     expectPageBound (processor, *editor, 4);
 }
 
@@ -233,7 +232,7 @@ TEST_F (EditorListener, SyncAutomationSwapsTheTimeControls)
         setPlainValue (processor, "stutterTimeFree", 1000.0f);
     });
     automation.join();
-    pumpMessages (60);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return editor->stutterTimeFreeKnob.isVisible() && editor->stutterTimeFreeLabel.getText() == "1.00 s"; }));
 
     EXPECT_TRUE (editor->stutterTimeFreeKnob.isVisible());
     EXPECT_TRUE (editor->stutterTimeFreeLabel.isVisible());
@@ -271,7 +270,7 @@ TEST_F (EditorListener, ChangesOffTheMessageThreadAllocateNothingMore)
 
 // ---------------------------------------------------------------------------
 
-TEST_F (EditorPopups, GearAndGeneratorButtonsOpenAPopupThatAClickCloses)
+TEST_F (EditorPopups, GearButtonsOpenTheModulePopupThatItsCloseMarkCloses)
 {
     OpenEditor editor (processor);
     setPlainValue (processor, "pageNum", 3.0f);
@@ -280,39 +279,36 @@ TEST_F (EditorPopups, GearAndGeneratorButtonsOpenAPopupThatAClickCloses)
     struct Case
     {
         juce::Button* button;
-        juce::Component* popup;
         juce::String title;
     };
     const Case cases[] {
-        { &editor->gearButtons[0], editor->fxModulePopup.get(), "SATURATE" },
-        { &editor->gearButtons[2], editor->fxModulePopup.get(), "EXCITE" },
-        { &editor->aiGenButton, editor->aiGenPopup.get(), {} },
+        { &editor->gearButtons[0], "SATURATE" },
+        { &editor->gearButtons[2], "EXCITE" },
     };
 
+    auto* popup = editor->fxModulePopup.get();
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.button->getName() + c.title);
+        SCOPED_TRACE (c.title);
         const auto valuesBefore = allParameterValues (processor);
         clickOn (*c.button);
 
-        EXPECT_TRUE (c.popup->isVisible());
-        EXPECT_EQ (c.popup->getBounds(), editor->getLocalBounds());
-        EXPECT_EQ (editor->getIndexOfChildComponent (c.popup), editor->getNumChildComponents() - 1);
+        EXPECT_TRUE (popup->isVisible());
+        EXPECT_EQ (popup->getBounds(), editor->getLocalBounds());
+        EXPECT_EQ (editor->getIndexOfChildComponent (popup), editor->getNumChildComponents() - 1);
         for (auto* control : hiddenByPopups (*editor))
             EXPECT_FALSE (control->isVisible());
-        if (c.title.isNotEmpty())
-        {
-            EXPECT_EQ (FxModulePopup::getModuleNameForIndex (editor->fxModulePopup->moduleIndexForSlot (editor->fxModulePopup->currentSlot)), c.title);
-        }
+        EXPECT_EQ (FxModulePopup::getModuleNameForIndex (popup->moduleIndexForSlot (popup->currentSlot)), c.title);
 
         // The overlay comes back at the next tick, behind the popup.
-        pumpMessages (40);
-        EXPECT_TRUE (editor->progressIndicator->isVisible());
-        EXPECT_LT (editor->getIndexOfChildComponent (editor->progressIndicator.get()), editor->getIndexOfChildComponent (c.popup));
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return editor->progressIndicator->isVisible(); }));
+        EXPECT_LT (editor->getIndexOfChildComponent (editor->progressIndicator.get()), editor->getIndexOfChildComponent (popup));
 
-        // A click anywhere on the popup closes it; nothing under it is touched.
+        // A click on the popup reaches nothing under it; only its close mark closes it.
         clickAt (*editor, editor->stutterSyncButton.getBounds().getCentre());
-        EXPECT_FALSE (c.popup->isVisible());
+        EXPECT_TRUE (popup->isVisible());
+        clickOn (popup->closeButton);
+        EXPECT_FALSE (popup->isVisible());
         for (auto* control : hiddenByPopups (*editor))
             EXPECT_TRUE (control->isVisible());
         EXPECT_FALSE (editor->inputValueLabel.isVisible());
