@@ -217,6 +217,8 @@ TEST (PluginState, RejectedBlocksChangeNothing)
     cases.push_back ({ "elements nested a hundred thousand deep",
                        blockWithParams ("<PARAM id=\"gateMix\" value=\"50.0\"/>" + juce::String::repeatedString ("<a>", 100000)
                                         + juce::String::repeatedString ("</a>", 100000)) });
+    cases.push_back ({ "an instruction inside an element, text after it (the parser never returned)",
+                       blockAround ("<PARS><iM t0\"RAM<?xml?>ETERS") });
     cases.push_back ({ "an attribute named twice", blockWithParams ("<PARAM id=\"gateMix\" value=\"50.0\" value=\"60.0\"/>") });
     cases.push_back ({ "a DOCTYPE", blockAround ("<?xml version=\"1.0\"?><!DOCTYPE PARAMETERS [<!ENTITY a \"50\">]><PARAMETERS><PARAM id=\"gateMix\" value=\"&a;\"/></PARAMETERS>") });
     cases.push_back ({ "valid text after a zero byte", [] {
@@ -470,6 +472,15 @@ TEST (ParameterDocument, RefusesWhatTheParserAndTheValueTreeCannotTakeSafely)
           "<PARAMETERS><!--" + Bytes (100, 'x') + "<a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a>--><b><![CDATA[<a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a>]]></b></PARAMETERS>",
           true },
         { "empty elements open nothing", nested (40, "<a/>", "").toStdString(), true },
+        { "a malformed attribute, tags after it", "<PARAMETERS><a x\"" + Bytes (20, ' ') + "<b><b><b>\"/></PARAMETERS>", false },
+        { "a tag whose name is missing", "<PARAMETERS>< a/></PARAMETERS>", false },
+        { "the named and numeric entities", "<PARAMETERS note=\"&amp;&lt;&gt;&quot;&apos;&#60;&#x1F600;\">&amp;&#10;</PARAMETERS>", true },
+        { "an entity of a DTD", "<PARAMETERS note=\"&laugh;\"/>", false },
+        { "a numeric entity past U+10FFFF", "<PARAMETERS note=\"&#x110000;\"/>", false },
+        { "a numeric entity without its end", "<PARAMETERS note=\"&#x.0\"/>", false },
+        { "a declaration and instructions before the root", "<?xml version=\"1.0\"?> <?tool x?><PARAMETERS/>", true },
+        { "an instruction inside an element, text after it", "<PARAMETERS><?tool x?>text</PARAMETERS>", false },
+        { "an instruction deeper down", "<PARAMETERS><a><?xml?></a></PARAMETERS>", false },
         { "an attribute named twice", "<PARAMETERS><PARAM id=\"a\" value=\"1\" value=\"2\"/></PARAMETERS>", false },
         { "an attribute named twice deeper down", "<PARAMETERS><x><y id=\"1\" id=\"1\"/></x></PARAMETERS>", false },
         { "UTF-8 text", "<PARAMETERS note=\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\"/>", true },

@@ -29,55 +29,181 @@ std::size_t skipPast (std::string_view text, std::size_t from, std::string_view 
     return found == std::string_view::npos ? text.size() : found + terminator.size();
 }
 
-/** Follows start and end tags the way the parser does (comments, character
-    data and processing instructions hold no elements; a quoted attribute
-    value may hold '>' and "/>") and reports nesting past the limit. */
-bool nestsTooDeep (std::string_view text) noexcept
+/** Reads a document's markup the way the framework's parser tokenises it and
+    accepts only markup on which the two cannot differ: start tags made of a
+    name and name="value" (or 'value') attributes, end tags, comments,
+    character data, the five named entities and numeric ones for real
+    characters, and processing instructions before the root. Whatever else
+    the parser would meet (a malformed tag, any other entity), it reads in
+    ways that can hide or reveal elements, so the document is refused, as it
+    is when its nesting passes the limit (the parser recurses once per level)
+    or a processing instruction stands inside an element (the parser steps
+    back and forth over one followed by text for ever). */
+class MarkupCheck
 {
-    int depth = 0;
-    std::size_t i = 0;
-    while ((i = text.find ('<', i)) != std::string_view::npos)
+public:
+    explicit MarkupCheck (std::string_view documentText) noexcept : text (documentText) {}
+
+    bool isSafe() noexcept
     {
-        const auto rest = text.substr (i);
-        if (rest.starts_with ("<!--"))
+        while ((position = text.find_first_of ("<&", position)) != std::string_view::npos)
         {
-            i = skipPast (text, i + 4, "-->");
-            continue;
+            const auto rest = text.substr (position);
+            if (rest[0] == '&')
+            {
+                if (! skipEntity())
+                    return false;
+            }
+            else if (rest.starts_with ("<!--"))
+                position = skipPast (text, position + 4, "-->");
+            else if (rest.starts_with ("<![CDATA["))
+                position = skipPast (text, position + 9, "]]>");
+            else if (rest.starts_with ("<?"))
+            {
+                if (insideRoot)
+                    return false;
+                position = skipPast (text, position + 2, "?>");
+            }
+            else if (rest.starts_with ("</"))
+            {
+                // The parser ends an element at the first '>', whatever the name says.
+                position = skipPast (text, position + 2, ">");
+                depth = juce::jmax (0, depth - 1);
+            }
+            else if (! readStartTag())
+                return false;
         }
-        if (rest.starts_with ("<![CDATA["))
-        {
-            i = skipPast (text, i + 9, "]]>");
-            continue;
-        }
-        if (rest.starts_with ("<?"))
-        {
-            i = skipPast (text, i + 2, "?>");
-            continue;
-        }
-
-        const bool isEndTag = rest.starts_with ("</");
-        char quote = 0;
-        std::size_t end = i + 1;
-        for (; end < text.size(); ++end)
-        {
-            const auto c = text[end];
-            if (quote != 0)
-                quote = c == quote ? 0 : quote;
-            else if (c == '"' || c == '\'')
-                quote = c;
-            else if (c == '>')
-                break;
-        }
-        const bool isEmptyElement = ! isEndTag && end < text.size() && text[end - 1] == '/';
-
-        if (isEndTag)
-            depth = juce::jmax (0, depth - 1);
-        else if (! isEmptyElement && ++depth > maximumParameterDocumentDepth)
-            return true;
-        i = end;
+        return true;
     }
-    return false;
-}
+
+private:
+    static bool isNameCharacter (char c) noexcept
+    {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+            || c == '_' || c == '-' || c == ':' || c == '.';
+    }
+
+    static bool isSpace (char c) noexcept { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+    char at (std::size_t index) const noexcept { return index < text.size() ? text[index] : '\0'; }
+
+    bool readName() noexcept
+    {
+        const auto start = position;
+        while (isNameCharacter (at (position)))
+            ++position;
+        return position > start;
+    }
+
+    void skipSpaces() noexcept
+    {
+        while (isSpace (at (position)))
+            ++position;
+    }
+
+    bool readStartTag() noexcept
+    {
+        ++position; // '<'
+        if (! readName())
+            return false;
+        for (;;)
+        {
+            skipSpaces();
+            if (at (position) == '/' && at (position + 1) == '>')
+            {
+                position += 2;
+                insideRoot = true;
+                return true;
+            }
+            if (at (position) == '>')
+            {
+                ++position;
+                insideRoot = true;
+                return ++depth <= maximumParameterDocumentDepth;
+            }
+            if (! readAttribute())
+                return false;
+        }
+    }
+
+    bool readAttribute() noexcept
+    {
+        if (! readName())
+            return false;
+        skipSpaces();
+        if (at (position) != '=')
+            return false;
+        ++position;
+        skipSpaces();
+        const auto quote = at (position);
+        if (quote != '"' && quote != '\'')
+            return false;
+        ++position;
+        for (;;)
+        {
+            const auto c = at (position);
+            if (c == '\0')
+                return false;
+            if (c == quote)
+            {
+                ++position;
+                return true;
+            }
+            if (c == '&')
+            {
+                if (! skipEntity())
+                    return false;
+            }
+            else
+                ++position;
+        }
+    }
+
+    /** A named entity of the five, or a numeric one for a character that is
+        neither zero, a surrogate nor past U+10FFFF. */
+    bool skipEntity() noexcept
+    {
+        const auto rest = text.substr (position);
+        for (std::string_view named : { "&amp;", "&quot;", "&apos;", "&lt;", "&gt;" })
+        {
+            if (rest.starts_with (named))
+            {
+                position += named.size();
+                return true;
+            }
+        }
+        if (! rest.starts_with ("&#"))
+            return false;
+
+        const bool isHex = at (position + 2) == 'x' || at (position + 2) == 'X';
+        auto index = position + (isHex ? 3 : 2);
+        std::uint32_t code = 0;
+        int digits = 0;
+        for (;; ++index, ++digits)
+        {
+            const auto c = at (index);
+            int value = -1;
+            if (c >= '0' && c <= '9')
+                value = c - '0';
+            else if (isHex && c >= 'a' && c <= 'f')
+                value = c - 'a' + 10;
+            else if (isHex && c >= 'A' && c <= 'F')
+                value = c - 'A' + 10;
+            if (value < 0 || digits >= 7)
+                break;
+            code = code * (isHex ? 16u : 10u) + (std::uint32_t) value;
+        }
+        if (digits == 0 || at (index) != ';' || code == 0 || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+            return false;
+        position = index + 1;
+        return true;
+    }
+
+    std::string_view text;
+    std::size_t position = 0;
+    int depth = 0;
+    bool insideRoot = false;
+};
 
 bool namesAnAttributeTwice (const juce::XmlElement& element)
 {
@@ -127,7 +253,7 @@ std::unique_ptr<juce::XmlElement> parseParameterDocument (const char* bytes, std
     const auto string = juce::String::fromUTF8 (text.data(), (int) text.size());
     if (string.containsIgnoreCase ("<!DOCTYPE") || string.containsIgnoreCase ("<!ENTITY"))
         return {};
-    if (nestsTooDeep (text))
+    if (! MarkupCheck (text).isSafe())
         return {};
 
     auto document = juce::parseXML (string);

@@ -22,7 +22,11 @@ bool isWellFormedUtf8 (const char* bytes, std::size_t numBytes) noexcept;
 /** The XML document in a state block's or a preset file's bytes, read up to
     the first zero byte. Null, without parsing anything, for bytes that are not
     UTF-8, a DOCTYPE or ENTITY declaration (no entity is ever expanded),
-    elements nested deeper than maximumParameterDocumentDepth; null as well for
+    elements nested deeper than maximumParameterDocumentDepth, a processing
+    instruction inside an element (the framework's parser never returns from
+    one followed by text; the declaration before the root is fine) or markup
+    the parser could read otherwise than the depth check does (a malformed
+    tag, an entity other than the five named and real numeric ones); null as well for
     text that does not parse or an element that names one attribute twice
     (the value tree would keep both and write back only one). The root's tag
     is the caller's to check. */
