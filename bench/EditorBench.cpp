@@ -1,7 +1,9 @@
 // The main window's 16 ms refresh: every tick repaints the whole window, so
 // one tick costs a paint of the window with all its controls. Measured here
 // as that paint into an image at the design size and at the largest size.
+// Opening or resizing the window scales the page artwork from its full size.
 
+#include "controls/EmbeddedArtwork.h"
 #include "editor/PluginEditor.h"
 
 #include <benchmark/benchmark.h>
@@ -35,6 +37,16 @@ void BM_EditorTickPaint (benchmark::State& state)
                                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     editor.reset();
 }
+
+void BM_ScaleArtwork (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    const auto width = (int) state.range (0), height = (int) state.range (1);
+    const auto page = EmbeddedArtwork::pageBackground (1);
+    for (auto _ : state)
+        benchmark::DoNotOptimize (EmbeddedArtwork::scaleArtwork (page, width, height));
+}
 } // namespace
 
+BENCHMARK (BM_ScaleArtwork)->Args ({ 800, 600 })->Args ({ 1600, 1200 })->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorTickPaint)->Args ({ 800, 600 })->Args ({ 1600, 1200 })->Unit (benchmark::kMillisecond);

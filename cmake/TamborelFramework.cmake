@@ -60,8 +60,8 @@ set_source_files_properties(${TAMBOREL_JUCE_MODULE_SOURCES} DIRECTORY ${CMAKE_SO
 # The fuzz build keeps AddressSanitizer in the framework (hostile bytes go
 # through its parser and strings) but leaves it out of the fuzzer's coverage,
 # which then measures the project's own code.
-# ThreadSanitizer needs every lock and atomic instrumented, so it keeps the
-# framework instrumented.
+# ThreadSanitizer needs the locks and atomics the threads meet in
+# instrumented (see below).
 #
 # A test build can also ask for the framework at light optimisation
 # (-DTAMBOREL_QUICK_FRAMEWORK=ON): the project's own code keeps the build's
@@ -80,6 +80,47 @@ if(TAMBOREL_FRAMEWORK_SOURCE_OPTIONS)
     set_source_files_properties(${TAMBOREL_JUCE_MODULE_SOURCES} DIRECTORY ${CMAKE_SOURCE_DIR}
         PROPERTIES COMPILE_OPTIONS "${TAMBOREL_FRAMEWORK_SOURCE_OPTIONS}")
 endif()
+
+# Under ThreadSanitizer, the modules the threads meet in (threads, locks,
+# events, the message queue, value trees, audio buffers, parameters) stay
+# instrumented; the drawing, windowing, device and file-format modules, which
+# the threaded tests never run off the message thread, compile plainly and
+# unoptimised, as they hold most of the framework's compile time.
+set(TAMBOREL_TSAN_INSTRUMENTED_MODULES
+    juce_core juce_events juce_data_structures juce_audio_basics juce_audio_processors)
+if(TAMBOREL_TSAN)
+    foreach(source IN LISTS TAMBOREL_JUCE_MODULE_SOURCES)
+        get_filename_component(module_dir ${source} DIRECTORY)
+        get_filename_component(module ${module_dir} NAME)
+        if(NOT module IN_LIST TAMBOREL_TSAN_INSTRUMENTED_MODULES)
+            set_source_files_properties(${source} DIRECTORY ${CMAKE_SOURCE_DIR}
+                PROPERTIES COMPILE_OPTIONS "-fno-sanitize=all;-O0")
+        endif()
+    endforeach()
+endif()
+
+# A sanitizer build beside a test build can link that build's framework
+# instead of compiling it again (-DTAMBOREL_FRAMEWORK_FROM=<that build
+# directory>): the AddressSanitizer build compiles the framework plainly at -O1,
+# as the test build does, so the objects would come out the same. Both must be
+# configured with the same plug-in formats, so that the framework reads the same
+# settings on both sides.
+set(TAMBOREL_FRAMEWORK_FROM "" CACHE PATH
+    "Build directory (TAMBOREL_QUICK_FRAMEWORK=ON) whose compiled framework this build links instead of compiling its own")
+
+# tamborel_take_framework_from_other_build(<target>)
+function(tamborel_take_framework_from_other_build target)
+    if(NOT TAMBOREL_FRAMEWORK_FROM)
+        return()
+    endif()
+    file(GLOB_RECURSE objects "${TAMBOREL_FRAMEWORK_FROM}/CMakeFiles/${target}.dir${TAMBOREL_JUCE_MODULES_DIR}/*.o")
+    if(NOT objects)
+        message(FATAL_ERROR "TAMBOREL_FRAMEWORK_FROM: no framework objects of ${target} under ${TAMBOREL_FRAMEWORK_FROM}")
+    endif()
+    set_source_files_properties(${TAMBOREL_JUCE_MODULE_SOURCES} DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTIES HEADER_FILE_ONLY ON)
+    set_source_files_properties(${objects} DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTIES EXTERNAL_OBJECT ON GENERATED ON)
+    target_sources(${target} PRIVATE ${objects})
+endfunction()
 
 # tamborel_precompile_framework_headers(<target> [<more headers>...])
 function(tamborel_precompile_framework_headers target)
@@ -122,6 +163,15 @@ tamborel_quick_to_build(TamborelToolsJuce)
 # A host loading an instrumented plug-in must be instrumented itself.
 tamborel_sanitize(TamborelToolsJuce)
 
+# The parameter table, compiled once for every tool that reads it (the
+# generators of presets and keywords, the LV2 description's corrector, the host
+# tests) instead of once per tool.
+add_library(TamborelToolsParameters STATIC ${CMAKE_SOURCE_DIR}/src/parameters/Parameters.cpp)
+target_include_directories(TamborelToolsParameters PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(TamborelToolsParameters PUBLIC TamborelToolsJuce)
+set_target_properties(TamborelToolsParameters PROPERTIES POSITION_INDEPENDENT_CODE ON)
+tamborel_quick_to_build(TamborelToolsParameters)
+
 # A build whose generators would only repeat another build's (the sanitizer
 # builds beside the Release build) runs that build's instead:
 # -DTAMBOREL_BUILD_TOOLS_FROM=<that build directory>.
@@ -143,7 +193,7 @@ function(tamborel_add_build_tool name)
         return()
     endif()
     add_executable(${name} ${ARGN})
-    target_link_libraries(${name} PRIVATE TamborelToolsJuce)
+    target_link_libraries(${name} PRIVATE TamborelToolsParameters)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
     tamborel_quick_to_build(${name})

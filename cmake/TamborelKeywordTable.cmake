@@ -5,7 +5,7 @@
 #
 # Included once the `Tamborel` library exists.
 
-tamborel_add_build_tool(make_keyword_table tools/make_keyword_table.cpp src/parameters/Parameters.cpp)
+tamborel_add_build_tool(make_keyword_table tools/make_keyword_table.cpp)
 
 set(TAMBOREL_KEYWORD_TABLE ${CMAKE_CURRENT_SOURCE_DIR}/resources/keyword_table.txt)
 set(TAMBOREL_KEYWORD_BUILDERS ${TAMBOREL_GENERATED_DIR}/keywords/KeywordTableBuilders.cpp)

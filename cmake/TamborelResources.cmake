@@ -39,7 +39,7 @@ tamborel_embed(TamborelShapes TamborelShapeData ${TAMBOREL_SHAPE_FILES})
 # Parameters.cpp and the tools' framework, not Tamborel, which links these very
 # resources) and expands the preset table into one document per preset.
 set(TAMBOREL_FACTORY_PRESET_COUNT 110)
-tamborel_add_build_tool(make_factory_presets tools/make_factory_presets.cpp src/parameters/Parameters.cpp)
+tamborel_add_build_tool(make_factory_presets tools/make_factory_presets.cpp)
 
 set(TAMBOREL_PRESET_DIR ${TAMBOREL_GENERATED_DIR}/presets)
 set(TAMBOREL_PRESET_FILES)

@@ -62,10 +62,13 @@ echo "== Host-level tests"
 # which may be a private server another test is about to close.
 on_display ctest --test-dir "$build" -L '^host$' --output-on-failure -j "$jobs"
 
-# The sanitizer builds hold the shared code and the tests only: no plug-in
-# formats, and the generators of the Release build instead of their own.
-# -O1 with line tables keeps them quick to build and still gives readable
-# stack traces.
+# The sanitizer builds compile the shared code and the tests only, and run the
+# generators of the Release build instead of their own. -O1 with line tables
+# keeps them quick to build and still gives readable stack traces. The
+# AddressSanitizer build checks the project's code over the framework of the
+# Release build (compiled plainly at -O1, as that build would compile it
+# again), and is configured with the same plug-in formats for that reason,
+# though it builds none of them.
 sanitizer_flags='-O1 -g1 -DNDEBUG'
 case $build in
     /*) release_tools=$build ;;
@@ -73,9 +76,9 @@ case $build in
 esac
 
 echo "== Unit tests under AddressSanitizer + UndefinedBehaviorSanitizer"
-configure "$sanitize_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMBOREL_SANITIZE=ON -DTAMBOREL_BUILD_PLUGIN=OFF \
+configure "$sanitize_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMBOREL_SANITIZE=ON -DTAMBOREL_BUILD_PLUGIN=ON \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$sanitizer_flags" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$sanitizer_flags" \
-    -DTAMBOREL_TEST_GLOB='*.cpp' -DTAMBOREL_BUILD_TOOLS_FROM="$release_tools"
+    -DTAMBOREL_TEST_GLOB='*.cpp' -DTAMBOREL_BUILD_TOOLS_FROM="$release_tools" -DTAMBOREL_FRAMEWORK_FROM="$release_tools"
 ninja -C "$sanitize_build" -j "$jobs" TamborelTests
 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1} \
 UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \

@@ -19,13 +19,28 @@ constexpr std::uint32_t testSeed = 20261217;
 /** Records what the host hears: value changes in order, and any gesture. */
 struct HostRecorder : juce::AudioProcessorListener
 {
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { changedIndices.push_back (index); }
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
+    {
+        // Holding the worker at its first write keeps it mid-generation for
+        // as long as a test needs, however the threads are scheduled.
+        if (changedIndices.empty() && holdFirstChange != nullptr)
+            holdFirstChange->wait (-1);
+        changedIndices.push_back (index);
+    }
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
     void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++gestures; }
     void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++gestures; }
 
     std::vector<int> changedIndices;
     std::atomic<int> gestures { 0 };
+    juce::WaitableEvent* holdFirstChange = nullptr;
+};
+
+/** Lets a held worker go on when the test leaves, whichever way it leaves. */
+struct Release
+{
+    ~Release() { event.signal(); }
+    juce::WaitableEvent event;
 };
 
 class DescriptionGeneratorTest : public testing::Test
@@ -303,9 +318,12 @@ TEST_F (DescriptionGeneratorTest, WorkerAppliesWhileTheAudioThreadRunsAndTheMess
     processor.addListener (&host);
     AudioThread audio (processor);
     DescriptionGenerator generator (processor.apvts, testSeed);
+    Release release;
+    host.holdFirstChange = &release.event;
 
     ASSERT_TRUE (generator.startGeneration ("  dark lo-fi half-time tape wobble  "));
     EXPECT_FALSE (generator.startGeneration ("glitch")) << "one generation at a time";
+    release.event.signal();
 
     float readBack = 0.0f;
     ASSERT_TRUE (pumpMessagesUntil ([&] {

@@ -201,8 +201,7 @@ TEST_F (EditorPages, PageChangedByHostOrStateRestoreRebindsTheKnobs)
     // Host automation arrives on a thread of its own.
     std::thread automation ([this] { setPlainValue (processor, "pageNum", 6.0f); });
     automation.join();
-    pumpMessages (60);
-    EXPECT_EQ (editor->getBoundPage(), 6);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return editor->getBoundPage() == 6; }));
     expectPageBound (processor, *editor, 6);
 
     // A state restore from a session saved on page 4.
@@ -210,11 +209,11 @@ TEST_F (EditorPages, PageChangedByHostOrStateRestoreRebindsTheKnobs)
     juce::MemoryBlock state;
     processor.getStateInformation (state);
     setPlainValue (processor, "pageNum", 2.0f);
-    pumpMessages (60);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return editor->getBoundPage() == 2; }));
     expectPageBound (processor, *editor, 2);
 
     processor.setStateInformation (state.getData(), (int) state.getSize());
-    pumpMessages (60);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return editor->getBoundPage() == 4; }));
     expectPageBound (processor, *editor, 4);
 }
 
@@ -233,7 +232,7 @@ TEST_F (EditorListener, SyncAutomationSwapsTheTimeControls)
         setPlainValue (processor, "stutterTimeFree", 1000.0f);
     });
     automation.join();
-    pumpMessages (60);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return editor->stutterTimeFreeKnob.isVisible() && editor->stutterTimeFreeLabel.getText() == "1.00 s"; }));
 
     EXPECT_TRUE (editor->stutterTimeFreeKnob.isVisible());
     EXPECT_TRUE (editor->stutterTimeFreeLabel.isVisible());
@@ -306,8 +305,7 @@ TEST_F (EditorPopups, GearAndGeneratorButtonsOpenAPopupThatAClickCloses)
         }
 
         // The overlay comes back at the next tick, behind the popup.
-        pumpMessages (40);
-        EXPECT_TRUE (editor->progressIndicator->isVisible());
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return editor->progressIndicator->isVisible(); }));
         EXPECT_LT (editor->getIndexOfChildComponent (editor->progressIndicator.get()), editor->getIndexOfChildComponent (c.popup));
 
         // A click anywhere on the popup closes it; nothing under it is touched.

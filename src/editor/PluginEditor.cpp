@@ -1,5 +1,6 @@
 #include "PluginEditor.h"
 
+#include "ValueDisplay.h"
 #include "controls/EmbeddedArtwork.h"
 
 namespace
@@ -12,7 +13,6 @@ constexpr int statusWidth = 200, statusHeight = 30, statusTop = 250;
 constexpr float valueLabelHeight = 20.0f;
 constexpr float sliderLabelLift = 25.0f;
 constexpr float knobLabelDrop = 1.2f;
-constexpr float negativeInfinityDb = -60.0f;
 constexpr juce::uint8 valueLabelBackgroundAlpha = 0xb2;
 
 const std::array<const juce::String*, 7> listenedParameterIDs()
@@ -42,35 +42,17 @@ void styleRotary (juce::Slider& knob, juce::LookAndFeel& lookAndFeel)
 
 const std::array<TamborelAudioProcessorEditor::ModuleKnobRow, tamborel::numModules>& TamborelAudioProcessorEditor::moduleKnobTable()
 {
-#define TAMBOREL_MODULE_ROW(word, main, suffix) \
-    ModuleKnobRow { main##ID, main##RangeID, word##MixID, word##MixRangeID, suffix }
-    static const std::array<ModuleKnobRow, tamborel::numModules> table {
-        TAMBOREL_MODULE_ROW (gate, gateThreshold, " dB"),
-        TAMBOREL_MODULE_ROW (sidechain, sidechainVol, " dB"),
-        TAMBOREL_MODULE_ROW (fade, fadeVol, " dB"),
-        TAMBOREL_MODULE_ROW (lopass, lopassFreq, " Hz"),
-        TAMBOREL_MODULE_ROW (hipass, hipassFreq, " Hz"),
-        TAMBOREL_MODULE_ROW (telephone, telephonePeak, " %"),
-        TAMBOREL_MODULE_ROW (saturation, saturationDrive, " %"),
-        TAMBOREL_MODULE_ROW (distortion, distortionDrive, " %"),
-        TAMBOREL_MODULE_ROW (exciter, exciterFreq, " Hz"),
-        TAMBOREL_MODULE_ROW (bitcrusher, bitcrusherBit, ""),
-        TAMBOREL_MODULE_ROW (lofi, lofiDegrade, " %"),
-        TAMBOREL_MODULE_ROW (vinyl, vinylAge, " %"),
-        TAMBOREL_MODULE_ROW (vibrato, vibratoRate, " Hz"),
-        TAMBOREL_MODULE_ROW (tremolo, tremoloSpeed, " Hz"),
-        TAMBOREL_MODULE_ROW (tapesim, tapesimWow, " %"),
-        TAMBOREL_MODULE_ROW (chorus, chorusDepth, " %"),
-        TAMBOREL_MODULE_ROW (flanger, flangerDepth, " %"),
-        TAMBOREL_MODULE_ROW (phaser, phaserDepth, " %"),
-        TAMBOREL_MODULE_ROW (deesser, deesserFreq, " Hz"),
-        TAMBOREL_MODULE_ROW (delay, delayTime, " ms"),
-        TAMBOREL_MODULE_ROW (reverb, reverbTail, " s"),
-        TAMBOREL_MODULE_ROW (spread, spreadWidth, " %"),
-        TAMBOREL_MODULE_ROW (compressor, compressorThreshold, " dB"),
-        TAMBOREL_MODULE_ROW (limiter, limiterThreshold, " dB"),
-    };
-#undef TAMBOREL_MODULE_ROW
+    static_assert (PageKnobTable::rows.size() == tamborel::numModules);
+    static const auto table = []
+    {
+        std::array<ModuleKnobRow, tamborel::numModules> rows;
+        for (size_t index = 0; index < rows.size(); ++index)
+        {
+            const auto& row = PageKnobTable::rows[index];
+            rows[index] = { row.mainID, juce::String (row.mainID) + "Range", row.mixID, juce::String (row.mixID) + "Range", row.mainSuffix };
+        }
+        return rows;
+    }();
     return table;
 }
 
@@ -155,9 +137,13 @@ TamborelAudioProcessorEditor::~TamborelAudioProcessorEditor()
     for (const auto* id : listenedParameterIDs())
         apvts.removeParameterListener (*id, this);
 
-    // A menu still open (the preset list's) and a running generation both
-    // reach into members: end them while every member is still whole.
+    // Menus (the preset list's, the burger menu), a file chooser, the
+    // overwrite question and a running generation all reach into members:
+    // end them while every member is still whole. Their late results find
+    // the window gone and do nothing.
     juce::PopupMenu::dismissAllActiveMenus();
+    overwriteQuestion.reset();
+    activeChooser.reset();
     if (aiGenPopup != nullptr)
         aiGenPopup->waitForGeneration();
 
@@ -360,6 +346,8 @@ void TamborelAudioProcessorEditor::setupButtons()
         aiGenPopup->toFront (false);
         repaint();
     };
+
+    freezeButton.onClick = [this] { toggleFreeze(); };
 }
 
 void TamborelAudioProcessorEditor::setupAttachments()
@@ -376,6 +364,12 @@ void TamborelAudioProcessorEditor::setupTaskbar()
     const auto names = presetManager->getFactoryPresetNames();
     for (int index = 0; index < names.size(); ++index)
         presetComboBox.addItem (names[index], index + 2);
+
+    presetComboBox.onChange = [this] { onPresetDropdownChanged(); };
+    prevPresetButton.onClick = [this] { showPreviousPreset(); };
+    nextPresetButton.onClick = [this] { showNextPreset(); };
+    presetSaveButton.onClick = [this] { onPresetSaveClicked(); };
+    burgerMenuButton.onClick = [this] { showBurgerMenuDropdown(); };
 }
 
 void TamborelAudioProcessorEditor::changePage (int step)
@@ -548,21 +542,14 @@ juce::String TamborelAudioProcessorEditor::valueLabelText (const ValueLabelBindi
     switch (binding.unit)
     {
         case Unit::decibels:
-            return value < negativeInfinityDb ? juce::String ("-inf dB") : formatZeroValueToString ((float) value) + " dB";
+            return ValueDisplay::decibelLabelText (value);
         case Unit::percent:
-            return formatZeroValueToString ((float) value) + " %";
+            return ValueDisplay::knobLabelText (value, " %", infAtLimit);
         case Unit::knobSuffix:
             break;
     }
-
-    const auto suffix = binding.control.getTextValueSuffix();
-    if (suffix == " dB" && (infAtLimit ? value <= negativeInfinityDb : value < negativeInfinityDb))
-        return "-inf" + suffix;
-    if (suffix == " ms" && value >= 1000.0)
-        return formatZeroValueToString ((float) (value / 1000.0)) + " s";
-    if (suffix == " Hz" && value >= 1000.0)
-        return formatZeroValueToString ((float) (value / 1000.0)) + " kHz";
-    return formatZeroValueToString ((float) value) + suffix;
+    // The suffix follows the page the knob is bound to.
+    return ValueDisplay::knobLabelText (value, binding.control.getTextValueSuffix(), infAtLimit);
 }
 
 void TamborelAudioProcessorEditor::showLabel (juce::Label* label)
@@ -594,23 +581,12 @@ void TamborelAudioProcessorEditor::sliderValueChanged (juce::Slider*)
 
 juce::String TamborelAudioProcessorEditor::formatBpmValue (float value)
 {
-    static const juce::StringArray delayTimeNames {
-        "1/128 T", "1/128", "1/128 D", "1/64 T", "1/64", "1/64 D", "1/32 T", "1/32", "1/32 D",
-        "1/16 T", "1/16", "1/16 D", "1/8 T", "1/8", "1/8 D", "1/4 T", "1/4", "1/4 D",
-        "1/2 T", "1/2", "1/2 D", "1 BAR", "2 BARS"
-    };
-    // NaN and huge values have no integer; they show the nearest end.
-    const auto index = std::isnan (value) ? 0 : (int) juce::jlimit (0.0f, 22.0f, value);
-    return delayTimeNames[index];
+    return ValueDisplay::noteDivisionName (value);
 }
 
 void TamborelAudioProcessorEditor::updateLabelText()
 {
-    const auto freeTimeText = [this] (const juce::String& id)
-    {
-        const auto t = apvts.getRawParameterValue (id)->load();
-        return t >= 1000.0f ? juce::String (t / 1000.0f, 2) + " s" : juce::String (t) + " ms";
-    };
+    const auto freeTimeText = [this] (const juce::String& id) { return ValueDisplay::freeTimeText (apvts.getRawParameterValue (id)->load()); };
     const auto noteText = [this] (const juce::String& id) { return formatBpmValue (apvts.getRawParameterValue (id)->load()); };
 
     stutterTimeFreeLabel.setText (freeTimeText (stutterTimeFreeID), juce::dontSendNotification);

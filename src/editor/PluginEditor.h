@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DesignSpace.h"
+#include "PageKnobTable.h"
 #include "PresetManager.h"
 #include "controls/EditorComponents.h"
 #include "controls/EditorServices.h"
@@ -25,6 +26,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 /** The plug-in's main window: eight pages of three modules over full-window
@@ -44,10 +46,7 @@ public:
     /** One page slot's parameters and the main knob's unit, by module index. */
     struct ModuleKnobRow
     {
-        const juce::String& mainID;
-        const juce::String& mainRangeID;
-        const juce::String& mixID;
-        const juce::String& mixRangeID;
+        juce::String mainID, mainRangeID, mixID, mixRangeID;
         const char* mainSuffix;
     };
 
@@ -83,6 +82,39 @@ public:
     static juce::String formatBpmValue (float value);
 
     void sliderValueChanged (juce::Slider* slider) override;
+
+    // Preset bar, burger menu and freeze button (message thread).
+    void onPresetDropdownChanged();
+    void showPreviousPreset();
+    void showNextPreset();
+    void loadCustomPreset();
+    void onPresetSaveClicked();
+    void showBurgerMenuDropdown();
+    void resetAllParameters();
+    void toggleFreeze();
+
+    /** The burger menu's web pages, set when the plug-in is built; empty
+        when the build names none (the menu item is then disabled). */
+    static juce::String manualPageAddress();
+    static juce::String helpPageAddress();
+
+    /** How the window waits on the user for a file or a menu pick. The
+        framework's dialogs by default; window tests answer in their place. */
+    struct UserQuestions
+    {
+        using FileAnswer = std::function<void (const juce::File&)>;
+        using MenuAnswer = std::function<void (int)>;
+        std::function<void (juce::FileChooser&, int flags, FileAnswer)> chooseFile;
+        std::function<void (juce::PopupMenu&, const juce::PopupMenu::Options&, MenuAnswer)> pickFromMenu;
+
+        static UserQuestions framework();
+    };
+    UserQuestions userQuestions = UserQuestions::framework();
+
+    /** The chooser of a load or save still waiting on the user, and the
+        question asked before a save replaces a file the chooser did not see. */
+    std::unique_ptr<juce::FileChooser> activeChooser;
+    std::unique_ptr<juce::AlertWindow> overwriteQuestion;
 
     /** The page the knobs are bound to now (1..8). */
     int getBoundPage() const noexcept { return boundPage; }
@@ -154,6 +186,15 @@ private:
     void applySyncVisibility();
     void feedMeters();
     void changePage (int step);
+
+    void showPresetName (const juce::String& name);
+    void postPresetRefresh (bool onlyWhileShowing);
+    void finishLoadingPreset (juce::FileChooser* chooser, const juce::File& file);
+    void finishSavingPreset (juce::FileChooser* chooser, const juce::File& file);
+    void writePresetFile (const juce::File& target);
+    void askBeforeReplacing (const juce::File& target);
+    void releaseChooser (juce::FileChooser* chooser);
+    void actOnBurgerMenu (int resultId);
 
     void layOutValueLabels (const DesignSpace& space);
     void layOutMeters (const DesignSpace& space);

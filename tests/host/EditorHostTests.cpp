@@ -6,6 +6,7 @@
 
 #include "HostTestSupport.h"
 #include "WindowCapture.h"
+#include "editor/DesignSpace.h"
 #include "support/WindowPixelProbes.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,11 @@ struct ScreenshotCase
     Format format;
     int width, height, page;
 };
+
+void PrintTo (const ScreenshotCase& c, std::ostream* out)
+{
+    *out << c.format.name << ' ' << c.width << 'x' << c.height << " page " << c.page;
+}
 
 std::vector<ScreenshotCase> screenshotCases()
 {
@@ -66,6 +72,82 @@ TEST_P (EditorScreenshot, ShowsEveryControlOverItsArtwork)
     EXPECT_TRUE (faults.isEmpty()) << faults.joinIntoString ("\n");
 }
 
+namespace
+{
+class EditorGestures : public testing::TestWithParam<Format>
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE (tamborel::x11::ensureServer()) << "no X server and no Xvfb to start"; }
+};
+
+INSTANTIATE_TEST_SUITE_P (BuiltPlugin, EditorGestures, testing::ValuesIn (builtFormats()),
+                          [] (const testing::TestParamInfo<Format>& info) { return std::string (info.param.name); });
+
+juce::String listedValue (const std::vector<ListedParameter>& listing, const juce::String& id)
+{
+    for (const auto& parameter : listing)
+        if (hostIdMatches (parameter.id, id))
+            return parameter.value;
+    return "(missing)";
+}
+
+/** Share of the pixels in `area` that differ clearly between two pictures. */
+float changedShare (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    int changed = 0, total = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x, ++total)
+            if (std::abs (a.getPixelAt (x, y).getPerceivedBrightness() - b.getPixelAt (x, y).getPerceivedBrightness()) > 0.25f)
+                ++changed;
+    return total > 0 ? (float) changed / (float) total : 0.0f;
+}
+} // namespace
+
+// A factory preset applied through the editor's preset bar shows its name and
+// changes the plug-in's parameters; the hovered knob (on another page, reached
+// with the page buttons) shows its value label.
+TEST_P (EditorGestures, PresetFromThePresetBarAndAHoveredValueLabel)
+{
+    const auto& format = GetParam();
+    ScratchFolder scratch;
+    const auto plain = scratch.file ("plain.png");
+    const auto worked = scratch.file ("worked.png");
+
+    const auto before = runRender ({ "--plugin", format.bundle, "--screenshot", plain.getFullPathName(), "--page", "7", "--list-parameters" });
+    ASSERT_EQ (before.exitCode, 0) << before.err;
+    const auto after = runRender ({ "--plugin", format.bundle, "--screenshot", worked.getFullPathName(), "--preset", "12",
+                                    "--hover", "delayTime", "--list-parameters" });
+    ASSERT_EQ (after.exitCode, 0) << after.err;
+
+    const auto listedBefore = parseListing (before.out);
+    const auto listedAfter = parseListing (after.out);
+    ASSERT_EQ (listedBefore.size(), listedAfter.size());
+    EXPECT_EQ (listedAfter.size(), 278u);
+    EXPECT_EQ (listedValue (listedAfter, "currentPresetIndex").getIntValue(), 11);
+    EXPECT_EQ (listedValue (listedAfter, "pageNum").getIntValue(), 7);
+    int changed = 0;
+    for (size_t i = 0; i < listedAfter.size(); ++i)
+        if (listedAfter[i].value != listedBefore[i].value)
+            ++changed;
+    EXPECT_GE (changed, 5) << "the preset changed too few parameters";
+
+    const auto a = juce::ImageFileFormat::loadFrom (plain);
+    const auto b = juce::ImageFileFormat::loadFrom (worked);
+    ASSERT_TRUE (a.isValid() && b.isValid());
+    ASSERT_EQ (a.getBounds(), b.getBounds());
+    const auto space = DesignSpace::forWindow (a.getWidth(), a.getHeight());
+
+    // The name field shows the preset's name in place of "Default".
+    EXPECT_GT (changedShare (a, b, space.place (EditorLayout::presetComboBox).reduced (4)), 0.03f);
+
+    // The value label of the delay time: a box below the knob, left of it.
+    const auto knob = EditorLayout::moduleMainKnobs[1];
+    const auto label = space.place ({ knob.x - knob.width, knob.y + 1.2f * knob.height, 2.0f * knob.width, 20.0f });
+    EXPECT_GT (changedShare (a, b, label), 0.1f);
+    // Nothing else in the module row moved but the six knobs.
+    EXPECT_LT (changedShare (a, b, space.place ({ 0.0f, 420.0f, 100.0f, 40.0f })), 0.01f);
+}
+
 TEST (EditorScreenshotErrors, SizeWithoutScreenshotIsRefused)
 {
     const auto run = runRender ({ "--plugin", builtFormats().front().bundle, "--list-parameters", "--size", "800x600" });
@@ -75,6 +157,33 @@ TEST (EditorScreenshotErrors, SizeWithoutScreenshotIsRefused)
     const auto malformed = runRender ({ "--plugin", builtFormats().front().bundle, "--screenshot", "x.png", "--size", "800by600" });
     EXPECT_NE (malformed.exitCode, 0);
     EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile ("x.png").exists());
+
+    // The editor gestures are refused before anything loads when they name
+    // no factory preset or no control with a value label.
+    struct Case
+    {
+        juce::StringArray arguments;
+        const char* named;
+    };
+    const Case cases[] {
+        { { "--list-parameters", "--preset", "3" }, "--preset" },
+        { { "--screenshot", "x.png", "--preset", "0" }, "--preset" },
+        { { "--screenshot", "x.png", "--preset", "111" }, "--preset" },
+        { { "--screenshot", "x.png", "--preset", "2.5" }, "--preset" },
+        { { "--screenshot", "x.png", "--hover", "gateAttack" }, "--hover" },
+        { { "--screenshot", "x.png", "--hover", "stutterTimeFree" }, "--hover" },
+        { { "--list-parameters", "--hover", "mix" }, "--hover" },
+    };
+    for (const auto& c : cases)
+    {
+        auto arguments = c.arguments;
+        arguments.insert (0, builtFormats().front().bundle);
+        arguments.insert (0, "--plugin");
+        const auto refused = runRender (arguments);
+        EXPECT_EQ (refused.exitCode, 2) << c.arguments.joinIntoString (" ");
+        EXPECT_TRUE (refused.err.contains (c.named)) << refused.err;
+        EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile ("x.png").exists());
+    }
 }
 
 TEST (StandaloneHost, StartsWithANullAudioDeviceAndShowsItsWindow)

@@ -6,6 +6,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
 
+#include <ostream>
 #include <vector>
 
 namespace tamborel::hosttest
@@ -17,6 +18,9 @@ struct Format
 };
 
 const std::vector<Format>& builtFormats();
+
+// Names the format in test listings instead of dumping its bytes.
+inline void PrintTo (const Format& format, std::ostream* out) { *out << format.name; }
 
 struct RunResult
 {

@@ -15,6 +15,14 @@ void pumpMessages (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
+bool pumpMessagesUntil (const std::function<bool()>& done, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (! done() && juce::Time::getMillisecondCounter() < end)
+        pumpMessages (5);
+    return done();
+}
+
 OpenEditor::OpenEditor (TamborelAudioProcessor& p, int width, int height) : processor (p)
 {
     ensureDisplay();

@@ -9,6 +9,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 #include <memory>
 
 namespace tamborel::test
@@ -19,6 +21,11 @@ void ensureDisplay();
 
 /** Runs the message loop for `milliseconds`: timers, repaints and posted calls. */
 void pumpMessages (int milliseconds);
+
+/** Runs the message loop until `done` holds or `timeoutMs` has passed, and
+    returns `done`: for changes that arrive through timers and posted calls,
+    which a busy machine can hold back well beyond any fixed wait. */
+bool pumpMessagesUntil (const std::function<bool()>& done, int timeoutMs = 10000);
 
 /** A processor with its editor open in a window on the display. */
 struct OpenEditor

@@ -49,6 +49,12 @@ x11::Picture settledPicture (unsigned long window)
 
 bool writeEditorScreenshot (PluginSession& session, std::optional<juce::Point<int>> size, const juce::File& png, juce::String& error)
 {
+    return writeEditorScreenshot (session, size, png, error, {});
+}
+
+bool writeEditorScreenshot (PluginSession& session, std::optional<juce::Point<int>> size, const juce::File& png, juce::String& error,
+                            const BeforePicture& beforePicture)
+{
     std::unique_ptr<juce::AudioProcessorEditor> editor (session.getInstance().createEditorIfNeeded());
     if (editor == nullptr)
     {
@@ -80,6 +86,8 @@ bool writeEditorScreenshot (PluginSession& session, std::optional<juce::Point<in
 
     x11::parkPointer();
     const auto window = (unsigned long) (juce::pointer_sized_uint) editor->getWindowHandle();
+    if (beforePicture && ! beforePicture (window, wanted, error))
+        return false;
     const auto picture = settledPicture (window);
     editor.reset();
 

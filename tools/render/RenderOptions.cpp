@@ -39,6 +39,8 @@ juce::String usageText()
            "  --screenshot <file.png>  open the plug-in's own editor (needs an X display) and write a picture of it\n"
            "  --size <W>x<H>         editor size for --screenshot, e.g. 1600x1200 (default: the editor's own)\n"
            "  --page <1..8>          the editor page to show: the same as pageNum=<n>\n"
+           "  --preset <1..110>      for --screenshot: apply that factory preset with the editor's preset bar\n"
+           "  --hover <parameter ID> for --screenshot: rest the pointer on that control so its value label shows\n"
            "  --tempo <bpm>          host tempo (default 120)\n"
            "  --seconds <s>          length to render (default: the input's length, or 8 s of demo loop)\n"
            "  --block-size <n>       samples per processing block (default 512)\n"
@@ -141,6 +143,23 @@ ParsedOptions parseOptions (const juce::StringArray& arguments)
                 options.settings.emplace_back ("pageNum", juce::String ((int) *value));
             }
         }
+        else if (argument == "--preset")
+        {
+            if (const auto value = takeNumber (1.0, (double) numFactoryPresets))
+            {
+                if (*value != std::floor (*value))
+                    parsed.error = "--preset needs a whole number";
+                options.gestures.preset = (int) *value;
+            }
+        }
+        else if (argument == "--hover")
+        {
+            if (const auto text = takeValue())
+            {
+                options.gestures.hoverParameter = text->trim();
+                parsed.error = checkGestures (options.gestures);
+            }
+        }
         else if (argument == "--tempo")
         {
             if (const auto value = takeNumber (1.0, 999.0))
@@ -205,6 +224,8 @@ ParsedOptions parseOptions (const juce::StringArray& arguments)
         parsed.error = "nothing to do: give --output, --save-state, --list-parameters or --screenshot";
     else if (options.editorSize && ! options.screenshot)
         parsed.error = "--size applies to --screenshot only";
+    else if (options.gestures.any() && ! options.screenshot)
+        parsed.error = "--preset and --hover apply to --screenshot only";
     else if (options.input && options.sampleRate)
         parsed.error = "--sample-rate applies to the demo loop only; an input file keeps its own rate";
     else if (! options.withPlayHead && ! options.playing)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EditorGestures.h"
+
 #include <juce_core/juce_core.h>
 #include <juce_graphics/juce_graphics.h>
 
@@ -20,6 +22,7 @@ struct RenderOptions
     std::vector<std::pair<juce::String, juce::String>> settings; // parameter ID (or name), plain value text
     std::optional<juce::File> screenshot;
     std::optional<juce::Point<int>> editorSize;
+    EditorGestures gestures; // worked in the editor before its picture
 
     double tempo = 120.0;
     std::optional<double> seconds;

@@ -57,7 +57,11 @@ int run (const RenderOptions& options)
     if (options.stateToLoad && ! session->loadState (*options.stateToLoad, error))
         return fail (error);
 
-    for (const auto& [id, value] : options.settings)
+    auto settings = options.settings;
+    for (const auto& setting : settingsBeforeGestures (options.gestures))
+        settings.push_back (setting);
+
+    for (const auto& [id, value] : settings)
     {
         juce::String note;
         error = session->setParameter (id, value, note);
@@ -68,18 +72,21 @@ int run (const RenderOptions& options)
     }
     session->flushParameters();
 
+    if (options.screenshot)
+    {
+        const auto gestures = [&] (unsigned long window, juce::Point<int> size, juce::String& gestureError)
+        { return performGestures (*session, window, size, options.gestures, gestureError); };
+        if (! writeEditorScreenshot (*session, options.editorSize, *options.screenshot, error, gestures))
+            return fail (error);
+        std::cerr << "tamborel-render: " << session->getFormatName() << " editor -> " << options.screenshot->getFullPathName() << std::endl;
+    }
+
+    // After the editor: what the user did in it (a preset) shows here.
     if (options.listParameters)
         std::cout << session->describeParameters();
 
     if (options.stateToSave && ! session->saveState (*options.stateToSave, error))
         return fail (error);
-
-    if (options.screenshot)
-    {
-        if (! writeEditorScreenshot (*session, options.editorSize, *options.screenshot, error))
-            return fail (error);
-        std::cerr << "tamborel-render: " << session->getFormatName() << " editor -> " << options.screenshot->getFullPathName() << std::endl;
-    }
 
     if (options.output)
     {
@@ -118,7 +125,9 @@ int main (int argc, char* argv[])
 
     // The window code reads the X server's atoms once, when it first connects,
     // so they must be in place before the framework starts.
-    if (parsed.options.screenshot && ! tamborel::x11::prepareServer())
+    // Without a display of its own (DISPLAY unset) it starts a private one,
+    // where no other window can cover the editor it photographs.
+    if (parsed.options.screenshot && ! (tamborel::x11::ensureServer() && tamborel::x11::prepareServer()))
     {
         std::cerr << "tamborel-render: no X display to open the editor on (set DISPLAY, or run under xvfb-run -a)" << std::endl;
         return 1;

@@ -2,17 +2,22 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// The input, mix and output sliders: only the thumb shows over the artwork's
-// tracks.
+// The input, mix and output sliders: a white thumb with two grip lines over
+// the artwork's tracks. Track and fill are drawn in this look-and-feel's own
+// colours (transparent), so the three sliders always look alike whatever
+// colours a single slider carries.
 class HorizontalSliderLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
-    HorizontalSliderLookAndFeel()
-    {
-        setColour (juce::Slider::trackColourId, juce::Colours::transparentBlack);
-        setColour (juce::Slider::backgroundColourId, juce::Colours::transparentBlack);
-        setColour (juce::Slider::thumbColourId, juce::Colours::white);
-    }
+    HorizontalSliderLookAndFeel();
+
+    void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height,
+                           float sliderPos, float minSliderPos, float maxSliderPos,
+                           juce::Slider::SliderStyle, juce::Slider&) override;
+
+    /** Thumb size in design units. */
+    static constexpr float thumbWidth = 18.75f;
+    static constexpr float thumbHeight = 7.9f;
 
     // The window's design-units scale, written by its layout.
     float scale = 1.0f;

@@ -2,17 +2,21 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// The four time knobs over the large black discs of the artwork.
+// The four time knobs over the large black discs of the artwork: a thin white
+// arc from the start angle to the value.
 class LargeKnobLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
-    LargeKnobLookAndFeel()
-    {
-        setColour (juce::Slider::thumbColourId, juce::Colours::white);
-        setColour (juce::Slider::rotarySliderOutlineColourId, juce::Colours::white.withAlpha (0.25f));
-        setColour (juce::Slider::rotarySliderFillColourId, juce::Colours::white);
-    }
+    LargeKnobLookAndFeel();
 
-    // The window's design-units scale, written by its layout.
+    void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float position,
+                           float startAngle, float endAngle, juce::Slider&) override;
+    juce::Slider::SliderLayout getSliderLayout (juce::Slider&) override;
+
+    static constexpr float outerRadiusProportion = 0.95f;
+    static constexpr float innerRadiusProportion = 0.9f;
+
+    // The window's design-units scale, written by its layout; the arc itself
+    // follows the knob's size.
     float scale = 1.0f;
 };

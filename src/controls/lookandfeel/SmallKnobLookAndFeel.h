@@ -2,17 +2,22 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// The six module knobs over the small black discs of the module panels.
+// The six module knobs over the small black discs of the module panels: a
+// white radial pointer, 2 pixels wide at its tip at every size. The range
+// knob draws its range marker with the same geometry, so the two line up.
 class SmallKnobLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
-    SmallKnobLookAndFeel()
-    {
-        setColour (juce::Slider::thumbColourId, juce::Colours::white);
-        setColour (juce::Slider::rotarySliderOutlineColourId, juce::Colours::white.withAlpha (0.25f));
-        setColour (juce::Slider::rotarySliderFillColourId, juce::Colours::white);
-    }
+    SmallKnobLookAndFeel();
 
-    // The window's design-units scale, written by its layout.
+    void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float position,
+                           float startAngle, float endAngle, juce::Slider&) override;
+    juce::Slider::SliderLayout getSliderLayout (juce::Slider&) override;
+
+    static constexpr float outerRadiusProportion = 0.95f;
+    static constexpr float innerRadiusProportion = 0.6f;
+    static constexpr float pointerWidthAtTip = 2.0f;
+
+    // Kept at 1: the pointer's width is fixed in pixels, its length follows the knob.
     float scale = 1.0f;
 };

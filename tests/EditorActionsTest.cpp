@@ -1,0 +1,502 @@
+// The main window's actions in a real window on the display: the preset bar
+// (list, previous and next), user preset files through the window's chooser
+// path, the burger menu, reset and the freeze button. The file chooser and
+// the menu are answered by the test in place of the user; everything after
+// the answer runs as it does for a user.
+
+#include "support/EditorHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace tamborel::test;
+
+namespace
+{
+constexpr int numFactoryPresets = 110;
+
+/** Stands in for the user at the file chooser and the menu: records what the
+    window asked and keeps the answer callbacks for the test to call. */
+struct ScriptedUser
+{
+    struct ChooserRequest
+    {
+        int flags;
+        TamborelAudioProcessorEditor::UserQuestions::FileAnswer answer;
+    };
+    std::vector<ChooserRequest> choosers;
+
+    struct MenuRequest
+    {
+        std::vector<std::tuple<int, juce::String, bool>> items; // id, text, enabled
+        TamborelAudioProcessorEditor::UserQuestions::MenuAnswer answer;
+    };
+    std::vector<MenuRequest> menus;
+
+    void answerFor (TamborelAudioProcessorEditor& editor)
+    {
+        editor.userQuestions.chooseFile = [this] (juce::FileChooser&, int flags, auto answer) { choosers.push_back ({ flags, std::move (answer) }); };
+        editor.userQuestions.pickFromMenu = [this] (juce::PopupMenu& menu, const juce::PopupMenu::Options&, auto answer)
+        {
+            MenuRequest request { {}, std::move (answer) };
+            for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+                if (! it.getItem().isSeparator)
+                    request.items.emplace_back (it.getItem().itemID, it.getItem().text, it.getItem().isEnabled);
+            menus.push_back (std::move (request));
+        };
+    }
+
+    /** Answers the newest chooser and lets the posted result run. */
+    void choose (const juce::File& file)
+    {
+        ASSERT_FALSE (choosers.empty());
+        choosers.back().answer (file);
+        pumpMessages (20);
+    }
+
+    void pick (int itemId)
+    {
+        ASSERT_FALSE (menus.empty());
+        menus.back().answer (itemId);
+        pumpMessages (20);
+    }
+};
+
+struct ActionsFixture : testing::Test
+{
+    static void SetUpTestSuite() { ensureDisplay(); }
+
+    ActionsFixture()
+    {
+        // As a host does: the rate first, then preparation.
+        processor.setRateAndBufferSizeDetails (44100.0, 512);
+        processor.prepareToPlay (44100.0, 512);
+    }
+
+    float plain (const juce::String& id) const { return processor.apvts.getRawParameterValue (id)->load(); }
+
+    std::vector<float> defaults() const
+    {
+        std::vector<float> values;
+        for (auto* parameter : processor.getParameters())
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+                values.push_back (ranged->convertFrom0to1 (ranged->getDefaultValue()));
+        return values;
+    }
+
+    TamborelAudioProcessor processor;
+    juce::TemporaryFile scratch { "presets" };
+    juce::File folder = [this] { scratch.getFile().createDirectory(); return scratch.getFile(); }();
+
+    ~ActionsFixture() override { folder.deleteRecursively(); }
+};
+
+using EditorPresetBar = ActionsFixture;
+using EditorPresetFiles = ActionsFixture;
+using EditorBurgerMenu = ActionsFixture;
+using EditorFreeze = ActionsFixture;
+
+void expectShows (TamborelAudioProcessorEditor& editor, const juce::String& name, int selectedId)
+{
+    EXPECT_EQ (editor.presetComboBox.getText(), name);
+    EXPECT_EQ (editor.presetComboBox.getSelectedId(), selectedId);
+    EXPECT_EQ (editor.presetManager->currentPresetName, name);
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+TEST_F (EditorPresetBar, NextRunsThroughEveryFactoryPresetAndDefaultAndPreviousStopsAtDefault)
+{
+    OpenEditor editor (processor);
+    const auto names = editor->presetManager->getFactoryPresetNames();
+    ASSERT_EQ (names.size(), numFactoryPresets);
+    expectShows (*editor, "Default", 0);
+
+    std::vector<float> lastValues;
+    for (int index = 0; index < numFactoryPresets; ++index)
+    {
+        SCOPED_TRACE (names[index]);
+        clickOn (editor->nextPresetButton);
+        pumpMessages (1);
+        expectShows (*editor, names[index], index + 2);
+        EXPECT_EQ ((int) plain ("currentPresetIndex"), index);
+        // The refresh posted after the load binds the page the preset names.
+        EXPECT_EQ (editor->getBoundPage(), (int) plain ("pageNum"));
+        EXPECT_EQ (editor->moduleMainKnobs[0]->getValue(),
+                   plain (TamborelAudioProcessorEditor::moduleKnobTable()[(size_t) (editor->getBoundPage() - 1) * 3].mainID));
+        const auto values = allParameterValues (processor);
+        EXPECT_NE (values, lastValues);
+        lastValues = values;
+    }
+
+    // After the last preset comes "Default", which changes no value.
+    clickOn (editor->nextPresetButton);
+    expectShows (*editor, "Default", 0);
+    EXPECT_EQ (allParameterValues (processor), lastValues);
+
+    clickOn (editor->nextPresetButton);
+    expectShows (*editor, names[0], 2);
+
+    // Previous from the first preset gives "Default" and stays there.
+    const auto firstValues = allParameterValues (processor);
+    for (int click = 0; click < 2; ++click)
+    {
+        clickOn (editor->prevPresetButton);
+        expectShows (*editor, "Default", 0);
+        EXPECT_EQ (allParameterValues (processor), firstValues);
+    }
+
+    // From a picked preset, previous steps down one by one.
+    editor->presetComboBox.setSelectedId (2 + 5, juce::sendNotificationSync);
+    for (int index = 4; index >= 0; --index)
+    {
+        clickOn (editor->prevPresetButton);
+        expectShows (*editor, names[index], index + 2);
+    }
+}
+
+TEST_F (EditorPresetBar, ListPickAppliesAPresetOnlyWhenTheShownTextChanges)
+{
+    OpenEditor editor (processor);
+    const auto names = editor->presetManager->getFactoryPresetNames();
+
+    editor->presetComboBox.setSelectedId (2 + 13, juce::sendNotificationSync);
+    pumpMessages (20);
+    expectShows (*editor, names[13], 15);
+    EXPECT_EQ ((int) plain ("currentPresetIndex"), 13);
+    EXPECT_EQ (editor->getBoundPage(), (int) plain ("pageNum"));
+
+    // Picking what the list already shows does nothing, even after a change.
+    setPlainValue (processor, "mix", 12.0f);
+    editor->presetComboBox.setSelectedId (2 + 13, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (plain ("mix"), 12.0f);
+
+    // "Load Custom Preset..." opens the load chooser; a cancel leaves the item
+    // showing and the values as they were.
+    ScriptedUser user;
+    user.answerFor (*editor);
+    editor->presetComboBox.setSelectedId (1, juce::sendNotificationSync);
+    ASSERT_EQ (user.choosers.size(), 1u);
+    user.choose ({});
+    EXPECT_EQ (editor->presetComboBox.getText(), "Load Custom Preset...");
+    EXPECT_FLOAT_EQ (plain ("mix"), 12.0f);
+    EXPECT_EQ (editor->activeChooser, nullptr);
+
+    // Picked again after the cancelled load, the same preset applies anew.
+    editor->presetComboBox.setSelectedId (2 + 13, juce::sendNotificationSync);
+    EXPECT_NE (plain ("mix"), 12.0f);
+}
+
+TEST_F (EditorPresetBar, ResetSetsEveryDefaultShowsDefaultAndNextCarriesOn)
+{
+    OpenEditor editor (processor);
+    ScriptedUser user;
+    user.answerFor (*editor);
+    const auto names = editor->presetManager->getFactoryPresetNames();
+
+    editor->presetComboBox.setSelectedId (2 + 40, juce::sendNotificationSync);
+    setPlainValue (processor, "pageNum", 6.0f);
+    pumpMessages (40);
+
+    clickOn (editor->burgerMenuButton);
+    user.pick (1);
+    pumpMessages (40);
+    EXPECT_EQ (allParameterValues (processor), defaults());
+    EXPECT_EQ ((int) plain ("currentPresetIndex"), -1);
+    expectShows (*editor, "Default", 0);
+    EXPECT_EQ (editor->getBoundPage(), 1);
+
+    clickOn (editor->nextPresetButton);
+    expectShows (*editor, names[41], 43);
+}
+
+// ---------------------------------------------------------------------------
+
+TEST_F (EditorPresetFiles, SaveAndLoadGoThroughTheChooserAndTheExtensionIsAdded)
+{
+    OpenEditor editor (processor);
+    ScriptedUser user;
+    user.answerFor (*editor);
+
+    setPlainValue (processor, "mix", 33.0f);
+    setPlainValue (processor, "pageNum", 5.0f);
+    pumpMessages (40);
+    const auto saved = allParameterValues (processor);
+
+    clickOn (editor->presetSaveButton);
+    ASSERT_EQ (user.choosers.size(), 1u);
+    const auto flags = user.choosers.back().flags;
+    EXPECT_TRUE (flags & juce::FileBrowserComponent::saveMode);
+    EXPECT_TRUE (flags & juce::FileBrowserComponent::warnAboutOverwriting);
+    user.choose (folder.getChildFile ("Bass"));
+
+    const auto written = folder.getChildFile ("Bass.tmbp");
+    EXPECT_TRUE (written.existsAsFile());
+    EXPECT_FALSE (folder.getChildFile ("Bass").exists());
+    EXPECT_EQ (editor->presetComboBox.getText(), "Bass");
+    EXPECT_EQ (allParameterValues (processor), saved);
+    EXPECT_EQ (editor->activeChooser, nullptr);
+
+    // Another state, then the file loads back through the list's item.
+    editor->presetComboBox.setSelectedId (2 + 7, juce::sendNotificationSync);
+    pumpMessages (20);
+    ASSERT_NE (allParameterValues (processor), saved);
+
+    editor->presetComboBox.setSelectedId (1, juce::sendNotificationSync);
+    ASSERT_EQ (user.choosers.size(), 2u);
+    EXPECT_TRUE (user.choosers.back().flags & juce::FileBrowserComponent::openMode);
+    user.choose (written);
+    auto loaded = allParameterValues (processor);
+    EXPECT_EQ (editor->presetComboBox.getText(), "Bass");
+    EXPECT_EQ (editor->getBoundPage(), 5);
+    EXPECT_EQ (editor->activeChooser, nullptr);
+    // The loaded document never restores its preset index.
+    const auto presetIndex = (size_t) processor.getParameters().indexOf (processor.apvts.getParameter ("currentPresetIndex"));
+    loaded[presetIndex] = saved[presetIndex];
+    EXPECT_EQ (loaded, saved);
+}
+
+TEST_F (EditorPresetFiles, FilesThatAreNoPresetLoadNothing)
+{
+    OpenEditor editor (processor);
+    ScriptedUser user;
+    user.answerFor (*editor);
+
+    const auto good = folder.getChildFile ("Good.tmbp");
+    ASSERT_TRUE (editor->presetManager->savePresetToFile (good));
+    struct Case
+    {
+        const char* name;
+        const char* content; // nullptr: leave the path as made below
+    };
+    const Case cases[] {
+        { "Text.txt", nullptr },
+        { "Empty.tmbp", "" },
+        { "Garbage.tmbp", "not xml at all <" },
+        { "OtherRoot.tmbp", "<?xml version=\"1.0\"?><SETTINGS><PARAM id=\"mix\" value=\"1\"/></SETTINGS>" },
+        { "Folder.tmbp", nullptr },
+        { "Missing.tmbp", nullptr },
+    };
+    good.copyFileTo (folder.getChildFile ("Text.txt"));
+    folder.getChildFile ("Folder.tmbp").createDirectory();
+
+    setPlainValue (processor, "mix", 44.0f);
+    const auto before = allParameterValues (processor);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = folder.getChildFile (c.name);
+        if (c.content != nullptr)
+            ASSERT_TRUE (file.replaceWithText (c.content));
+        editor->presetComboBox.setText ("Kept", juce::dontSendNotification);
+        editor->loadCustomPreset();
+        user.choose (file);
+        EXPECT_EQ (allParameterValues (processor), before);
+        EXPECT_EQ (editor->presetComboBox.getText(), "Kept");
+        EXPECT_EQ (editor->activeChooser, nullptr);
+    }
+
+    // The extension counts in any case.
+    const auto upper = folder.getChildFile ("Upper.TMBP");
+    good.copyFileTo (upper);
+    editor->loadCustomPreset();
+    user.choose (upper);
+    EXPECT_NE (allParameterValues (processor), before);
+    EXPECT_EQ (editor->presetComboBox.getText(), "Upper");
+}
+
+TEST_F (EditorPresetFiles, ReplacingAFileTheChooserDidNotSeeIsAskedFirst)
+{
+    OpenEditor editor (processor);
+    ScriptedUser user;
+    user.answerFor (*editor);
+
+    const auto target = folder.getChildFile ("Bass.tmbp");
+    ASSERT_TRUE (target.replaceWithText ("the user's own"));
+
+    struct Case
+    {
+        const char* button;   // the answer to the question
+        const char* contentAfter;
+    };
+    for (const auto& c : { Case { "Cancel", "the user's own" }, Case { "Replace", nullptr } })
+    {
+        SCOPED_TRACE (c.button);
+        clickOn (editor->presetSaveButton);
+        user.choose (folder.getChildFile ("Bass"));
+        ASSERT_NE (editor->overwriteQuestion, nullptr);
+        EXPECT_TRUE (editor->overwriteQuestion->isShowing());
+        EXPECT_EQ (target.loadFileAsString(), "the user's own");
+
+        juce::Button* answer = nullptr;
+        for (auto* child : editor->overwriteQuestion->getChildren())
+            if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == c.button)
+                answer = button;
+        ASSERT_NE (answer, nullptr);
+        clickOn (*answer);
+        pumpMessages (40);
+
+        EXPECT_EQ (editor->overwriteQuestion, nullptr);
+        if (c.contentAfter != nullptr)
+            EXPECT_EQ (target.loadFileAsString(), c.contentAfter);
+        else
+            EXPECT_NE (PresetManager::readPresetDocument (target), nullptr);
+    }
+
+    // A name typed with its extension was the chooser's to ask about, and a
+    // new name needs no question.
+    for (const char* typed : { "Bass.tmbp", "Lead" })
+    {
+        SCOPED_TRACE (typed);
+        ASSERT_TRUE (target.replaceWithText ("the user's own"));
+        clickOn (editor->presetSaveButton);
+        user.choose (folder.getChildFile (typed));
+        EXPECT_EQ (editor->overwriteQuestion, nullptr);
+        EXPECT_NE (PresetManager::readPresetDocument (folder.getChildFile (typed).withFileExtension (".tmbp")), nullptr);
+    }
+}
+
+TEST_F (EditorPresetFiles, AnswersArrivingAfterTheWindowClosedDoNothing)
+{
+    setPlainValue (processor, "mix", 21.0f);
+    const auto preset = folder.getChildFile ("Saved.tmbp");
+    ScriptedUser user;
+    {
+        OpenEditor editor (processor);
+        user.answerFor (*editor);
+        ASSERT_TRUE (editor->presetManager->savePresetToFile (preset));
+        editor->loadCustomPreset();
+        editor->onPresetSaveClicked();
+        clickOn (editor->burgerMenuButton);
+    }
+    setPlainValue (processor, "mix", 77.0f);
+    const auto before = allParameterValues (processor);
+    ASSERT_EQ (user.choosers.size(), 2u);
+    user.choosers[0].answer (preset);
+    user.choosers[1].answer (folder.getChildFile ("Late"));
+    user.pick (1);
+    pumpMessages (40);
+    EXPECT_EQ (allParameterValues (processor), before);
+    EXPECT_FALSE (folder.getChildFile ("Late.tmbp").exists());
+
+    // A question still open when the window closes goes with it.
+    {
+        OpenEditor editor (processor);
+        user.answerFor (*editor);
+        editor->onPresetSaveClicked();
+        user.choose (folder.getChildFile ("Saved"));
+        ASSERT_NE (editor->overwriteQuestion, nullptr);
+        const auto text = preset.loadFileAsString();
+        setPlainValue (processor, "mix", 5.0f);
+        editor.editor.reset();
+        pumpMessages (40);
+        EXPECT_EQ (preset.loadFileAsString(), text);
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+TEST_F (EditorBurgerMenu, OffersItsItemsAndActsOnThePick)
+{
+    OpenEditor editor (processor);
+    ScriptedUser user;
+    user.answerFor (*editor);
+
+    clickOn (editor->burgerMenuButton);
+    ASSERT_EQ (user.menus.size(), 1u);
+    using Item = std::tuple<int, juce::String, bool>;
+    const std::vector<Item> expected { { 1, "Reset", true }, { 2, "Save Preset", true }, { 3, "Load Preset", true },
+                                       { 4, "Manual", TamborelAudioProcessorEditor::manualPageAddress().isNotEmpty() },
+                                       { 5, "Help", TamborelAudioProcessorEditor::helpPageAddress().isNotEmpty() } };
+    EXPECT_EQ (user.menus.back().items, expected);
+
+    // A dismissed menu, or an id it never offered, does nothing.
+    setPlainValue (processor, "mix", 61.0f);
+    const auto before = allParameterValues (processor);
+    for (int id : { 0, 6, -1 })
+    {
+        user.pick (id);
+        EXPECT_EQ (allParameterValues (processor), before);
+        EXPECT_TRUE (user.choosers.empty());
+    }
+
+    struct Case
+    {
+        int item;
+        int chooserMode;
+    };
+    for (const auto& c : { Case { 2, juce::FileBrowserComponent::saveMode }, Case { 3, juce::FileBrowserComponent::openMode } })
+    {
+        clickOn (editor->burgerMenuButton);
+        user.pick (c.item);
+        ASSERT_FALSE (user.choosers.empty());
+        EXPECT_TRUE (user.choosers.back().flags & c.chooserMode) << c.item;
+        user.choose ({});
+    }
+    EXPECT_EQ (allParameterValues (processor), before);
+}
+
+// ---------------------------------------------------------------------------
+
+TEST_F (EditorFreeze, SavesThePublishedPositionAndShowsWhenItWas)
+{
+    constexpr auto none = std::numeric_limits<double>::quiet_NaN();
+    OpenEditor editor (processor);
+
+    struct Case
+    {
+        double published;
+        const char* message; // empty: freeze goes on with no position and no message
+    };
+    for (const auto& c : { Case { 2877525.0, "Frozen! Start Time Saved: 1:05.25" },
+                           Case { 59.996 * 44100.0, "Frozen! Start Time Saved: 1:00.00" },
+                           Case { none, "" },
+                           Case { -4410.0, "" } })
+    {
+        SCOPED_TRACE (c.published);
+        editor->statusLabel.setVisible (false);
+        processor.publishedHostSample.store (c.published);
+
+        clickOn (editor->freezeButton);
+        EXPECT_TRUE (processor.freezeEnabled.load());
+        EXPECT_TRUE (editor->freezeButton.getToggleState());
+        if (juce::String (c.message).isEmpty())
+        {
+            EXPECT_TRUE (std::isnan (processor.freezeStartSample.load()));
+            EXPECT_FALSE (editor->statusLabel.isVisible());
+        }
+        else
+        {
+            EXPECT_EQ (processor.freezeStartSample.load(), c.published);
+            EXPECT_TRUE (editor->statusLabel.isVisible());
+            EXPECT_EQ (editor->statusLabel.getText(), c.message);
+            EXPECT_GT (editor->statusMessageTicks, 40); // 50, less the ticks of the click
+        }
+
+        // Off clears the position and leaves the message to its countdown.
+        const auto shown = editor->statusLabel.isVisible();
+        clickOn (editor->freezeButton);
+        EXPECT_FALSE (processor.freezeEnabled.load());
+        EXPECT_FALSE (editor->freezeButton.getToggleState());
+        EXPECT_TRUE (std::isnan (processor.freezeStartSample.load()));
+        EXPECT_EQ (editor->statusLabel.isVisible(), shown);
+    }
+
+    // The message counts down on the window's timer and then goes.
+    processor.publishedHostSample.store (44100.0);
+    clickOn (editor->freezeButton);
+    ASSERT_TRUE (editor->statusLabel.isVisible());
+    for (int wait = 0; wait < 100 && editor->statusLabel.isVisible(); ++wait)
+        pumpMessages (50);
+    EXPECT_FALSE (editor->statusLabel.isVisible());
+    EXPECT_TRUE (processor.freezeEnabled.load());
+
+    // The freeze state belongs to the processor: a new window shows it on,
+    // without the old message.
+    editor.editor.reset();
+    OpenEditor reopened (processor);
+    EXPECT_FALSE (reopened->statusLabel.isVisible());
+    EXPECT_EQ (processor.freezeStartSample.load(), 44100.0);
+}
