@@ -1,5 +1,6 @@
 // The whole processor per channel sample at 48 kHz stereo in 512-frame blocks:
-// each of the 24 modules switched on alone (its mix at 60 %), then all 24 at once.
+// each of the 24 modules switched on alone (its mix at 60 %), then all 24 at once,
+// on noise and on the silence after it.
 
 #include "support/BenchSupport.h"
 
@@ -7,9 +8,7 @@ namespace
 {
 using namespace tamborel::bench;
 
-/** range(0): the module index to switch on alone, 24 for every module, -1 for none
-    (the processor's own cost: slicing, edge fades, mix and meters). */
-void WholeChain (benchmark::State& state)
+std::unique_ptr<TamborelAudioProcessor> preparedProcessor (PlayingTransport& transport)
 {
     auto processor = std::make_unique<TamborelAudioProcessor>();
     juce::AudioProcessor::BusesLayout layout;
@@ -17,9 +16,46 @@ void WholeChain (benchmark::State& state)
     layout.outputBuses.add (juce::AudioChannelSet::stereo());
     processor->setBusesLayout (layout);
     processor->setPlayConfigDetails (numChannels, numChannels, sampleRate, blockSize);
-    PlayingTransport transport;
     processor->setPlayHead (&transport);
     processor->prepareToPlay (sampleRate, blockSize);
+    return processor;
+}
+
+/** All 24 modules on, fed silence after two seconds of noise: the tails decaying
+    towards zero must cost what the noise did (no denormal arithmetic). */
+void WholeChainSilenceAfterNoise (benchmark::State& state)
+{
+    PlayingTransport transport;
+    auto processor = preparedProcessor (transport);
+    for (int index = 0; index < tamborel::numModules; ++index)
+        setPlain (*processor, tamborel::moduleWords()[index] + "Mix", 60.0f);
+
+    const auto noise = noiseBlock();
+    juce::AudioBuffer<float> block (numChannels, blockSize);
+    juce::MidiBuffer midi;
+    for (int b = 0; b < (int) (2.0 * sampleRate) / blockSize; ++b)
+    {
+        block.makeCopyOf (noise, true);
+        processor->processBlock (block, midi);
+        transport.timeInSamples += blockSize;
+    }
+    for (auto _ : state)
+    {
+        block.clear();
+        processor->processBlock (block, midi);
+        transport.timeInSamples += blockSize;
+        benchmark::ClobberMemory();
+    }
+    processor->setPlayHead (nullptr);
+    reportPerSample (state);
+}
+
+/** range(0): the module index to switch on alone, 24 for every module, -1 for none
+    (the processor's own cost: slicing, edge fades, mix and meters). */
+void WholeChain (benchmark::State& state)
+{
+    PlayingTransport transport;
+    auto processor = preparedProcessor (transport);
 
     const auto chosen = (int) state.range (0);
     for (int index = 0; index < tamborel::numModules; ++index)
@@ -41,4 +77,5 @@ void WholeChain (benchmark::State& state)
 }
 } // namespace
 
+BENCHMARK (WholeChainSilenceAfterNoise);
 BENCHMARK (WholeChain)->ArgName ("module")->Arg (-1)->DenseRange (0, tamborel::numModules);

@@ -66,20 +66,32 @@ set_source_files_properties(${TAMBOREL_JUCE_MODULE_SOURCES} DIRECTORY ${CMAKE_SO
 # A test build can also ask for the framework at light optimisation
 # (-DTAMBOREL_QUICK_FRAMEWORK=ON): the project's own code keeps the build's
 # optimisation, and the framework's sources compile in about half the time.
-option(TAMBOREL_QUICK_FRAMEWORK "Compile the framework's modules at -O1 (test builds)" OFF)
+option(TAMBOREL_QUICK_FRAMEWORK "Compile the framework's modules at -O1 or -O0 (test builds)" OFF)
+# Of those, the modules whose code the tests run hard (strings and threads,
+# audio buffers, the drawing of every window test, the DSP helpers) keep -O1;
+# the others compile unoptimised, in about two thirds of the time.
+set(TAMBOREL_QUICK_FRAMEWORK_OPTIMISED_MODULES juce_core juce_audio_basics juce_graphics juce_dsp)
 set(TAMBOREL_FRAMEWORK_SOURCE_OPTIONS)
 if(TAMBOREL_SANITIZE)
     list(APPEND TAMBOREL_FRAMEWORK_SOURCE_OPTIONS -fno-sanitize=all)
 elseif(TAMBOREL_FUZZ)
     list(APPEND TAMBOREL_FRAMEWORK_SOURCE_OPTIONS -fno-sanitize=fuzzer-no-link,undefined)
 endif()
-if(TAMBOREL_QUICK_FRAMEWORK)
-    list(APPEND TAMBOREL_FRAMEWORK_SOURCE_OPTIONS -O1)
-endif()
-if(TAMBOREL_FRAMEWORK_SOURCE_OPTIONS)
-    set_source_files_properties(${TAMBOREL_JUCE_MODULE_SOURCES} DIRECTORY ${CMAKE_SOURCE_DIR}
-        PROPERTIES COMPILE_OPTIONS "${TAMBOREL_FRAMEWORK_SOURCE_OPTIONS}")
-endif()
+foreach(source IN LISTS TAMBOREL_JUCE_MODULE_SOURCES)
+    set(options ${TAMBOREL_FRAMEWORK_SOURCE_OPTIONS})
+    if(TAMBOREL_QUICK_FRAMEWORK)
+        get_filename_component(module_dir ${source} DIRECTORY)
+        get_filename_component(module ${module_dir} NAME)
+        if(module IN_LIST TAMBOREL_QUICK_FRAMEWORK_OPTIMISED_MODULES)
+            list(APPEND options -O1)
+        else()
+            list(APPEND options -O0)
+        endif()
+    endif()
+    if(options)
+        set_source_files_properties(${source} DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTIES COMPILE_OPTIONS "${options}")
+    endif()
+endforeach()
 
 # Under ThreadSanitizer, the modules the threads meet in (threads, locks,
 # events, the message queue, value trees, audio buffers, parameters) stay

@@ -12,7 +12,7 @@ scripts/setup.sh
 # number of cores).
 jobs=${TAMBOREL_JOBS:-$(nproc 2>/dev/null || echo 2)}
 build=${TAMBOREL_BUILD_DIR:-build}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAMBOREL_LTO=ON -DTAMBOREL_QUICK_FRAMEWORK=OFF -DTAMBOREL_BUILD_PLUGIN=ON
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE='-O3 -DNDEBUG' -DCMAKE_C_FLAGS_RELEASE='-O3 -DNDEBUG' -DTAMBOREL_LTO=ON -DTAMBOREL_QUICK_FRAMEWORK=OFF -DTAMBOREL_BUILD_PLUGIN=ON
 ninja -C "$build" -j "$jobs" Tamborel_VST3 Tamborel_LV2 Tamborel_Standalone tamborel-render make_factory_presets tamborel-describe
 
 artefacts="$build/Tamborel_artefacts/Release"

@@ -39,6 +39,14 @@ if command -v ccache >/dev/null 2>&1; then
     ccache --zero-stats >/dev/null 2>&1 || true
 fi
 
+# CPU time of everything run so far (user, then sys), after each stage.
+cpu_times=$(mktemp)
+trap 'rm -f "$cpu_times"' EXIT
+cpu_so_far() {
+    times >"$cpu_times" # in this shell: a pipe would ask a subshell
+    echo "   CPU so far (user sys): $(tail -n 1 "$cpu_times")"
+}
+
 # The unit and editor tests may open real windows: give them a display.
 on_display() {
     xvfb-run -a -s "-screen 0 2048x1536x24" "$@"
@@ -53,14 +61,18 @@ configure() {
 # The unit and editor tests run once, in the sanitizer build below: compiling
 # them a second time here would cost more than a quarter of the whole run.
 echo "== Release build: plug-in, render host, host-level tests"
+# The plug-in's own code at -O1: the tests need it correct, not fast.
 configure "$build" -DCMAKE_BUILD_TYPE=Release -DTAMBOREL_BUILD_PLUGIN=ON -DTAMBOREL_TEST_GLOB='*.cpp' \
+    -DCMAKE_CXX_FLAGS_RELEASE='-O1 -DNDEBUG' -DCMAKE_C_FLAGS_RELEASE='-O1 -DNDEBUG' \
     -DTAMBOREL_QUICK_FRAMEWORK=ON -DTAMBOREL_BUILD_TOOLS_FROM=
 ninja -C "$build" -j "$jobs" TamborelHostTests tamborel-render Tamborel_VST3 Tamborel_LV2 Tamborel_Standalone
+cpu_so_far
 
 echo "== Host-level tests"
 # On a display of their own: the framework opens ":0.0" when DISPLAY is empty,
 # which may be a private server another test is about to close.
 on_display ctest --test-dir "$build" -L '^host$' --output-on-failure -j "$jobs"
+cpu_so_far
 
 # The sanitizer builds compile the shared code and the tests only, and run the
 # generators of the Release build instead of their own. -O1 with line tables
@@ -80,17 +92,21 @@ configure "$sanitize_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMBOREL_SANITIZ
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$sanitizer_flags" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$sanitizer_flags" \
     -DTAMBOREL_TEST_GLOB='*.cpp' -DTAMBOREL_BUILD_TOOLS_FROM="$release_tools" -DTAMBOREL_FRAMEWORK_FROM="$release_tools"
 ninja -C "$sanitize_build" -j "$jobs" TamborelTests
+cpu_so_far
 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1} \
 UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
     on_display ctest --test-dir "$sanitize_build" -L '^unit$' --output-on-failure -j "$jobs"
+cpu_so_far
 
 echo "== Parameter changes racing the audio thread (host automation, the generator's worker), under ThreadSanitizer"
 configure "$tsan_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMBOREL_TSAN=ON -DTAMBOREL_BUILD_PLUGIN=OFF \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$sanitizer_flags" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$sanitizer_flags" \
     -DTAMBOREL_TEST_GLOB='ModuleActivationTest.cpp;DescriptionGeneratorTest.cpp' -DTAMBOREL_BUILD_TOOLS_FROM="$release_tools"
 ninja -C "$tsan_build" -j "$jobs" TamborelTests
+cpu_so_far
 TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} \
     "$tsan_build/tests/TamborelTests" --gtest_filter='ModuleActivation.*:DescriptionGeneratorTest.*'
+cpu_so_far
 
 if command -v ccache >/dev/null 2>&1; then
     ccache --show-stats 2>/dev/null | grep -iE 'hits|misses|cache directory' || true

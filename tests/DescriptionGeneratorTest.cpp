@@ -1,14 +1,21 @@
 // Turning a description into settings: the uniform draw, seeded golden runs
 // over entries whose every value the design fixes, the application to the
-// parameter tree (order, clamping, notification) and the worker thread.
+// parameter tree (order, clamping, notification), the worker thread, and the
+// worker's lifetime against the popup and the window that own it. (These run
+// under ThreadSanitizer too, without a display: no window is put on screen.)
 
+#include "editor/PluginEditor.h"
+#include "generator/AiGenPopup.h"
 #include "generator/DescriptionGenerator.h"
 #include "plugin/PluginProcessor.h"
+#include "support/EditorHarness.h"
+#include "support/ParameterWriteLatch.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <map>
+#include <system_error>
 #include <thread>
 
 namespace
@@ -382,3 +389,143 @@ TEST_F (DescriptionGeneratorTest, ALateCompletionOfTheLastGenerationDoesNotCompl
     EXPECT_TRUE (generator.getAppliedSettingsText().contains ("reverbTail = ")) << generator.getAppliedSettingsText();
 }
 
+
+// ---------------------------------------------------------------------------
+// The worker against the popup and the window that own it.
+
+namespace
+{
+/** The window's services, counting the popup's calls; never on screen. */
+struct CountingServices : EditorServices
+{
+    using EditorServices::EditorServices;
+    void showLabel (juce::Label*) override {}
+    void hideMainInterfaceElements() override { ++hides; }
+    void showMainInterfaceElements() override { ++shows; }
+    int hides = 0, shows = 0;
+};
+
+} // namespace
+
+TEST_F (DescriptionGeneratorTest, WindowClosedMidGenerationStopsTheWorkerAndWaitsForIt)
+{
+    // The window is never put on screen, but its widgets reach the display
+    // once one is named: it must be one the framework can use.
+    tamborel::test::ensureDisplay();
+    auto editor = std::unique_ptr<TamborelAudioProcessorEditor> (dynamic_cast<TamborelAudioProcessorEditor*> (processor.createEditorIfNeeded()));
+    ASSERT_NE (editor, nullptr);
+    auto& popup = *editor->aiGenPopup;
+    auto& generator = popup.getGenerator();
+
+    tamborel::test::ParameterWriteLatch latch (processor);
+    popup.showPopupWindow();
+    // Its first write (in ID order) is refreshSync, which the window itself
+    // listens to: a window that unhooked its listeners before waiting would
+    // change the listener list the held worker is walking.
+    popup.descriptionEditor.setText ("triplet");
+    popup.onAiGenSubmitClicked();
+    ASSERT_TRUE (latch.waitUntilHolding());
+
+    // Released only once the closing window has asked the worker to stop: a
+    // window that joined without asking would wait here for ever.
+    std::atomic<bool> releasedByStopRequest { false };
+    std::thread releaser ([&] {
+        const auto end = juce::Time::getMillisecondCounter() + 20000;
+        while (! generator.stopRequested() && juce::Time::getMillisecondCounter() < end)
+            std::this_thread::yield();
+        releasedByStopRequest.store (generator.stopRequested());
+        latch.release();
+    });
+
+    editor.reset(); // the host closes the window
+    releaser.join();
+    EXPECT_TRUE (releasedByStopRequest.load());
+    EXPECT_EQ (latch.writes.load(), 1) << "the worker wrote on after the window asked it to stop";
+
+    // The completion call the worker posted and any close finds nothing to touch
+    // (the sanitizers watch this stretch).
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+}
+
+TEST_F (DescriptionGeneratorTest, APopupGoneBeforeItsCompletionOrCloseCallRunsIsNotTouched)
+{
+    enum class Moment
+    {
+        completionQueued,
+        resultShownCloseQueued,
+    };
+    for (const auto moment : { Moment::completionQueued, Moment::resultShownCloseQueued })
+    {
+        SCOPED_TRACE ((int) moment);
+        CountingServices services (processor.apvts);
+        auto popup = std::make_unique<AiGenPopup> (&services);
+        popup->showPopupWindow();
+        popup->descriptionEditor.setText ("filter");
+        popup->onAiGenSubmitClicked();
+        popup->stopTimer(); // the completion is stepped by hand below
+        popup->getGenerator().waitForWorker();
+
+        if (moment == Moment::resultShownCloseQueued)
+        {
+            ASSERT_TRUE (pumpMessagesUntil ([&] { return popup->getGenerator().generationComplete(); }));
+            popup->timerCallback();
+            EXPECT_TRUE (popup->resultLabel.isVisible());
+            EXPECT_TRUE (popup->isVisible()) << "the close is only queued";
+        }
+
+        const auto showsBefore = services.shows;
+        popup.reset();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        EXPECT_EQ (services.shows, showsBefore) << "a call reached the destroyed popup";
+    }
+}
+
+TEST_F (DescriptionGeneratorTest, ARefusedWorkerThreadLeavesThePopupUsable)
+{
+    CountingServices services (processor.apvts);
+    AiGenPopup popup (&services);
+    int refusals = 1;
+    popup.getGenerator().setThreadStarter ([&refusals] (std::function<void()> body) {
+        if (refusals-- > 0)
+            throw std::system_error (std::make_error_code (std::errc::resource_unavailable_try_again));
+        return std::thread (std::move (body));
+    });
+    popup.showPopupWindow();
+    popup.descriptionEditor.setText ("ping pong"); // every rule of its entry always takes part
+
+    popup.onAiGenSubmitClicked();
+    EXPECT_FALSE (popup.generating());
+    EXPECT_FALSE (popup.getGenerator().isBusy());
+    EXPECT_FALSE (popup.isTimerRunning());
+    EXPECT_TRUE (popup.generateButton.isEnabled());
+    EXPECT_EQ (popup.generateButton.getButtonText(), "Generate");
+    EXPECT_TRUE (popup.statusLabel.isVisible());
+    EXPECT_EQ (popup.statusLabel.getText(), AiGenPopup::startFailedText);
+    EXPECT_EQ (plainValue (delayMixID), 0.0f);
+
+    // The next click starts a generation that runs to its end.
+    popup.onAiGenSubmitClicked();
+    EXPECT_TRUE (popup.generating());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! popup.isVisible(); }));
+    EXPECT_TRUE (popup.resultLabel.getText().startsWith ("Applied Settings:\n4 parameters applied:\ndelayFeedback = ")) << popup.resultLabel.getText();
+    EXPECT_NE (plainValue (delayMixID), 0.0f);
+}
+
+TEST_F (DescriptionGeneratorTest, APopupClosedDuringAGenerationRunsItsClosingStepsAgainAtCompletion)
+{
+    CountingServices services (processor.apvts);
+    AiGenPopup popup (&services);
+    popup.showPopupWindow();
+    popup.descriptionEditor.setText ("filter");
+    popup.onAiGenSubmitClicked();
+    popup.hidePopupWindow();
+    ASSERT_EQ (services.shows, 1);
+
+    // The window's controls are shown again when the closed popup completes,
+    // and the texts wait on the hidden labels.
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! popup.generating() && services.shows == 2; }));
+    EXPECT_FALSE (popup.isVisible());
+    EXPECT_TRUE (popup.resultLabel.getText().startsWith ("Applied Settings:\n2 parameters applied:\nlopassFreq = "));
+    EXPECT_TRUE (popup.generateButton.isEnabled());
+    EXPECT_EQ (services.hides, 1);
+}

@@ -270,7 +270,7 @@ TEST_F (EditorListener, ChangesOffTheMessageThreadAllocateNothingMore)
 
 // ---------------------------------------------------------------------------
 
-TEST_F (EditorPopups, GearAndGeneratorButtonsOpenAPopupThatAClickCloses)
+TEST_F (EditorPopups, GearButtonsOpenTheModulePopupThatItsCloseMarkCloses)
 {
     OpenEditor editor (processor);
     setPlainValue (processor, "pageNum", 3.0f);
@@ -279,38 +279,36 @@ TEST_F (EditorPopups, GearAndGeneratorButtonsOpenAPopupThatAClickCloses)
     struct Case
     {
         juce::Button* button;
-        juce::Component* popup;
         juce::String title;
     };
     const Case cases[] {
-        { &editor->gearButtons[0], editor->fxModulePopup.get(), "SATURATE" },
-        { &editor->gearButtons[2], editor->fxModulePopup.get(), "EXCITE" },
-        { &editor->aiGenButton, editor->aiGenPopup.get(), {} },
+        { &editor->gearButtons[0], "SATURATE" },
+        { &editor->gearButtons[2], "EXCITE" },
     };
 
+    auto* popup = editor->fxModulePopup.get();
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.button->getName() + c.title);
+        SCOPED_TRACE (c.title);
         const auto valuesBefore = allParameterValues (processor);
         clickOn (*c.button);
 
-        EXPECT_TRUE (c.popup->isVisible());
-        EXPECT_EQ (c.popup->getBounds(), editor->getLocalBounds());
-        EXPECT_EQ (editor->getIndexOfChildComponent (c.popup), editor->getNumChildComponents() - 1);
+        EXPECT_TRUE (popup->isVisible());
+        EXPECT_EQ (popup->getBounds(), editor->getLocalBounds());
+        EXPECT_EQ (editor->getIndexOfChildComponent (popup), editor->getNumChildComponents() - 1);
         for (auto* control : hiddenByPopups (*editor))
             EXPECT_FALSE (control->isVisible());
-        if (c.title.isNotEmpty())
-        {
-            EXPECT_EQ (FxModulePopup::getModuleNameForIndex (editor->fxModulePopup->moduleIndexForSlot (editor->fxModulePopup->currentSlot)), c.title);
-        }
+        EXPECT_EQ (FxModulePopup::getModuleNameForIndex (popup->moduleIndexForSlot (popup->currentSlot)), c.title);
 
         // The overlay comes back at the next tick, behind the popup.
         EXPECT_TRUE (pumpMessagesUntil ([&] { return editor->progressIndicator->isVisible(); }));
-        EXPECT_LT (editor->getIndexOfChildComponent (editor->progressIndicator.get()), editor->getIndexOfChildComponent (c.popup));
+        EXPECT_LT (editor->getIndexOfChildComponent (editor->progressIndicator.get()), editor->getIndexOfChildComponent (popup));
 
-        // A click anywhere on the popup closes it; nothing under it is touched.
+        // A click on the popup reaches nothing under it; only its close mark closes it.
         clickAt (*editor, editor->stutterSyncButton.getBounds().getCentre());
-        EXPECT_FALSE (c.popup->isVisible());
+        EXPECT_TRUE (popup->isVisible());
+        clickOn (popup->closeButton);
+        EXPECT_FALSE (popup->isVisible());
         for (auto* control : hiddenByPopups (*editor))
             EXPECT_TRUE (control->isVisible());
         EXPECT_FALSE (editor->inputValueLabel.isVisible());

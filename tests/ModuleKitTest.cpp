@@ -1,6 +1,8 @@
 // The shared pieces every module relies on: decibel gains, swept values,
 // module progress and the linear smoother.
 
+#include "engine/FilterDesign.h"
+#include "engine/LinearDelayLine.h"
 #include "engine/ModuleKit.h"
 
 #include <gtest/gtest.h>
@@ -100,5 +102,104 @@ TEST (CachedDecibelGain, GivesExactlyTheFreshFactor)
         const auto expected = decibelGain (decibels);
         const auto actual = cached (decibels);
         EXPECT_EQ (std::memcmp (&expected, &actual, sizeof (float)), 0) << decibels;
+    }
+}
+
+TEST (FastMath, OscillatorSineMatchesTheLibraryAcrossPhases)
+{
+    // Oscillator phases live in 0 .. 2 pi; a few turns beyond and negative
+    // values check the quadrant folding.
+    struct Case
+    {
+        double from, to;
+    };
+    const Case ranges[] = { { 0.0, juce::MathConstants<double>::twoPi }, { -20.0, 20.0 }, { 1.0e5, 1.0e5 + 10.0 } };
+    for (const auto& range : ranges)
+    {
+        double worst = 0.0;
+        int floatMismatches = 0;
+        constexpr int steps = 100003;
+        for (int i = 0; i <= steps; ++i)
+        {
+            const auto x = range.from + (range.to - range.from) * i / steps;
+            worst = std::max (worst, std::abs (oscillatorSine (x) - std::sin (x)));
+            floatMismatches += (float) oscillatorSine (x) != (float) std::sin (x) ? 1 : 0;
+        }
+        EXPECT_LT (worst, 1.0e-14) << range.from;
+        EXPECT_LE (floatMismatches, 1) << range.from;
+    }
+    EXPECT_TRUE (std::isnan (oscillatorSine (std::numeric_limits<double>::infinity())));
+    EXPECT_TRUE (std::isnan (oscillatorSine (std::nan (""))));
+}
+
+TEST (FastMath, TanhStaysWithinAQuarterMillionthOfTheLibrary)
+{
+    float worst = 0.0f;
+    for (int i = -200000; i <= 200000; ++i)
+    {
+        const auto x = (float) i * 1.0e-4f; // -20 .. 20, through both hand-overs
+        worst = std::max (worst, std::abs (fastTanh (x) - std::tanh (x)));
+        ASSERT_EQ (fastTanh (-x), -fastTanh (x)) << x;
+    }
+    EXPECT_LT (worst, 2.5e-7f);
+
+    struct Case
+    {
+        float x, expected;
+    };
+    const Case edges[] = { { 0.0f, 0.0f }, { std::numeric_limits<float>::infinity(), 1.0f },
+                           { -std::numeric_limits<float>::infinity(), -1.0f }, { 1.0e30f, 1.0f } };
+    for (const auto& c : edges)
+        EXPECT_EQ (fastTanh (c.x), c.expected) << c.x;
+    EXPECT_TRUE (std::isnan (fastTanh (std::nanf (""))));
+}
+
+TEST (InlineFilters, DelayLineAndBiquadGiveTheFrameworkSamplesExactly)
+{
+    // Delays across the whole line, fractions and the wrap, changing every sample.
+    struct Case
+    {
+        int maximumDelay;
+        float lowest, highest;
+    };
+    const Case cases[] = { { 0, 0.0f, 3.0f }, { 10, 0.0f, 10.0f }, { 441, 0.1f, 441.0f }, { 1000, -5.0f, 1200.0f } };
+    for (const auto& c : cases)
+    {
+        juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> framework (c.maximumDelay);
+        framework.prepare ({ 48000.0, 64, 1 });
+        LinearDelayLine line;
+        line.setMaximumDelayInSamples (c.maximumDelay);
+        EXPECT_EQ (line.getMaximumDelayInSamples(), framework.getMaximumDelayInSamples());
+
+        juce::Random random (c.maximumDelay);
+        for (int i = 0; i < 5000; ++i)
+        {
+            const auto sample = random.nextFloat() * 2.0f - 1.0f;
+            const auto delay = c.lowest + (c.highest - c.lowest) * random.nextFloat();
+            framework.pushSample (0, sample);
+            line.pushSample (sample);
+            const auto clamped = juce::jlimit (0.0f, (float) framework.getMaximumDelayInSamples(), delay);
+            ASSERT_EQ (line.popSample (delay), framework.popSample (0, delay < 0.0f ? -1.0f : clamped)) << c.maximumDelay << " at " << i;
+        }
+    }
+
+    LinearDelayLine line;
+    line.setMaximumDelayInSamples (8);
+    line.pushSample (0.5f);
+    EXPECT_EQ (line.popSample (std::nanf ("")), 0.5f) << "NaN keeps the last delay, 0";
+    line.setDelay (std::nanf (""));
+    line.pushSample (0.25f);
+    EXPECT_EQ (line.popSample (-1.0f), 0.25f);
+
+    juce::dsp::IIR::Filter<float> frameworkFilter (new juce::dsp::IIR::Coefficients<float> (1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f));
+    Biquad biquad;
+    const auto design = ArrayDesigns::makePeakFilter (48000.0, 2500.0f, 2.0f, 3.0f);
+    *frameworkFilter.coefficients = design;
+    biquad.setDesign (design);
+    juce::Random random (7);
+    for (int i = 0; i < 2000; ++i)
+    {
+        const auto sample = random.nextFloat() * 2.0f - 1.0f;
+        ASSERT_EQ (biquad.processSample (sample), frameworkFilter.processSample (sample)) << i;
     }
 }

@@ -130,6 +130,11 @@ TamborelAudioProcessorEditor::TamborelAudioProcessorEditor (TamborelAudioProcess
 
 TamborelAudioProcessorEditor::~TamborelAudioProcessorEditor()
 {
+    // First of all: a running generation writes parameters whose listeners
+    // reach into this window. It stops at its next write and is waited for.
+    if (aiGenPopup != nullptr)
+        aiGenPopup->waitForGeneration();
+
     stopTimer();
 
     // No listener call may start once the controls begin to go; removing a
@@ -137,15 +142,12 @@ TamborelAudioProcessorEditor::~TamborelAudioProcessorEditor()
     for (const auto* id : listenedParameterIDs())
         apvts.removeParameterListener (*id, this);
 
-    // Menus (the preset list's, the burger menu), a file chooser, the
-    // overwrite question and a running generation all reach into members:
-    // end them while every member is still whole. Their late results find
-    // the window gone and do nothing.
+    // Menus (the preset list's, the burger menu), a file chooser and the
+    // overwrite question reach into members: end them while every member is
+    // still whole. Their late results find the window gone and do nothing.
     juce::PopupMenu::dismissAllActiveMenus();
     overwriteQuestion.reset();
     activeChooser.reset();
-    if (aiGenPopup != nullptr)
-        aiGenPopup->waitForGeneration();
 
     for (auto* knob : { &stutterTimeFreeKnob, &stutterTimeBpmKnob, &refreshTimeFreeKnob, &refreshTimeBpmKnob })
         knob->setLookAndFeel (nullptr);

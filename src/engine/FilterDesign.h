@@ -4,14 +4,15 @@
 //
 // The framework's Coefficients::make... allocate a new object on every call,
 // and a filter whose order changes re-allocates and zeroes its state. A
-// `Biquad` therefore owns one second-order coefficient object for its whole
-// life, takes new designs by assignment (no allocation), and runs first-order
-// designs as biquads with zero second-order terms, so a switch between first
-// and second order neither allocates nor clears the filter's memory.
+// `Biquad` therefore holds its second-order coefficients by value, takes new
+// designs by assignment (no allocation), and runs first-order designs as
+// biquads with zero second-order terms, so a switch between first and second
+// order neither allocates nor clears the filter's memory.
 
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
+#include <complex>
 
 namespace tamborel
 {
@@ -36,41 +37,53 @@ inline float limitBelowNyquist (float frequency, double sampleRate) noexcept
     return juce::jlimit (1.0f, juce::jmax (1.0f, ceiling), frequency);
 }
 
+/** A second-order section in transposed direct form II, with the framework
+    filter's arithmetic (coefficients normalised by a0 through its inverse,
+    the same products in the same order) inline, so that it costs no call and
+    no order check per sample. */
 class Biquad
 {
 public:
-    Biquad() : filter (new juce::dsp::IIR::Coefficients<float> (1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f)) {}
-
-    Biquad (const Biquad& other) : Biquad() { setDesign (other.getDesign()); }
-    Biquad& operator= (const Biquad& other)
-    {
-        setDesign (other.getDesign());
-        return *this;
-    }
-
-    /** Prepares the state memory once (second order), off the audio thread. */
-    void prepare (const juce::dsp::ProcessSpec& spec) { filter.prepare (spec); }
+    /** Clears the memory; the section needs nothing else. */
+    void prepare (const juce::dsp::ProcessSpec&) noexcept { reset(); }
 
     /** Takes a new design in place; the filter's memory keeps its values. */
-    void setDesign (const BiquadDesign& design) noexcept { *filter.coefficients = design; }
+    void setDesign (const BiquadDesign& design) noexcept
+    {
+        const auto a0 = design[3];
+        const auto a0Inverse = a0 != 0.0f ? 1.0f / a0 : 0.0f;
+        coefficients = { design[0] * a0Inverse, design[1] * a0Inverse, design[2] * a0Inverse, design[4] * a0Inverse, design[5] * a0Inverse };
+    }
 
     BiquadDesign getDesign() const noexcept
     {
-        const auto* c = filter.coefficients->getRawCoefficients();
+        const auto& c = coefficients;
         return { c[0], c[1], c[2], 1.0f, c[3], c[4] };
     }
 
-    void reset() noexcept { filter.reset(); }
+    void reset() noexcept { state = { 0.0f, 0.0f }; }
 
-    float processSample (float sample) noexcept { return filter.processSample (sample); }
+    float processSample (float sample) noexcept
+    {
+        const auto& c = coefficients;
+        const auto output = (c[0] * sample) + state[0];
+        state[0] = (c[1] * sample) - (c[3] * output) + state[1];
+        state[1] = (c[2] * sample) - (c[4] * output);
+        return output;
+    }
 
     /** Magnitude response at a frequency, for tests and displays. */
     double magnitudeAt (double frequency, double sampleRate) const noexcept
     {
-        return filter.coefficients->getMagnitudeForFrequency (frequency, sampleRate);
+        const auto& c = coefficients;
+        const auto z = std::polar (1.0, -juce::MathConstants<double>::twoPi * frequency / sampleRate);
+        const auto numerator = (double) c[0] + (double) c[1] * z + (double) c[2] * z * z;
+        const auto denominator = 1.0 + (double) c[3] * z + (double) c[4] * z * z;
+        return std::abs (numerator / denominator);
     }
 
 private:
-    juce::dsp::IIR::Filter<float> filter;
+    std::array<float, 5> coefficients { 1.0f, 0.0f, 0.0f, 0.0f, 0.0f }; // b0 b1 b2 a1 a2, a0 = 1
+    std::array<float, 2> state { 0.0f, 0.0f };
 };
 } // namespace tamborel

@@ -4,6 +4,8 @@
 // parameter thread, module progress, swept values, decibel gains and the
 // linear smoother the modules ramp with.
 
+#include "FastMath.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <atomic>
@@ -28,13 +30,57 @@ inline float clampUnit (float value) noexcept { return limitTo (value, 0.0f, 1.0
 /** The sine of an oscillator's phase, then the phase advanced by one sample at
     this rate. The phase is kept in double so slow rates stay on pitch at high
     sample rates. */
-inline float sineThenAdvance (double& phase, float rateHz, float sampleRate) noexcept
+inline float sineThenAdvanceBy (double& phase, double step) noexcept
 {
-    const auto value = (float) std::sin (phase);
-    phase += juce::MathConstants<double>::twoPi * (double) rateHz / (double) sampleRate;
+    const auto value = (float) oscillatorSine (phase);
+    phase += step;
     if (phase >= juce::MathConstants<double>::twoPi)
         phase -= juce::MathConstants<double>::twoPi;
     return value;
+}
+
+/** The phase an oscillator advances by per sample at a rate, in radians. */
+inline double phaseStep (float rateHz, float sampleRate) noexcept
+{
+    return juce::MathConstants<double>::twoPi * (double) rateHz / (double) sampleRate;
+}
+
+inline float sineThenAdvance (double& phase, float rateHz, float sampleRate) noexcept
+{
+    return sineThenAdvanceBy (phase, phaseStep (rateHz, sampleRate));
+}
+
+/** An oscillator's phase step, computed afresh only when its rate or the sample rate moves. */
+class CachedPhaseStep
+{
+public:
+    double operator() (float rateHz, float sampleRate) noexcept
+    {
+        if (! (rateHz == lastRate && sampleRate == lastSampleRate))
+        {
+            lastRate = rateHz;
+            lastSampleRate = sampleRate;
+            step = phaseStep (rateHz, sampleRate);
+        }
+        return step;
+    }
+
+private:
+    float lastRate = std::numeric_limits<float>::quiet_NaN(), lastSampleRate = std::numeric_limits<float>::quiet_NaN();
+    double step = 0.0;
+};
+
+/** value % length (length above 0), without a division while the value already
+    lies in 0 .. length - 1, as ring positions nearly always do. */
+inline int wrapIndex (int value, int length) noexcept
+{
+    return value >= 0 && value < length ? value : value % length;
+}
+
+/** (index + 1) % length, without a division but at the end of the ring. */
+inline int nextIndex (int index, int length) noexcept
+{
+    return wrapIndex (index + 1, length);
 }
 
 /** The positions the chain hands every module with each sample. */

@@ -411,53 +411,128 @@ void StutterMainModule::process (juce::AudioBuffer<float>& block, float tempo, b
     const bool limiterRuns = limiterRunsOn (block);
     const bool limiterEverySample = limiterRuns && limiter.followsProgress();
 
-    for (int i = 0; i < numSamples; ++i)
+    float lastStutterProgress = 0.0f, lastRefreshProgress = 0.0f;
+    for (int start = 0; start < numSamples; start += chunkLength)
     {
-        if (refreshCounter >= refreshLength)
-            startNewSliceAndPeriod();
-        if (readPosition >= sliceLength)
-            readPosition = 0;
+        const auto length = juce::jmin (chunkLength, numSamples - start);
 
-        recording = writePosition < sliceLength;
-        const auto slicePosition = recording ? writePosition : readPosition;
-        const bool fades = sliceLength < refreshLength;
-        const auto edgeGain = fades ? sliceEdgeGain (slicePosition) : 1.0f;
-        const auto endGain = fades && ! recording ? refreshEndGain() : 1.0f;
-
-        for (int c = 0; c < channels; ++c)
+        // Slicing first, the chain after: every module reads only its own state
+        // and its input, so running each over the chunk in turn gives what
+        // running the whole chain sample by sample gives.
+        for (int k = 0; k < length; ++k)
         {
-            float chainInput;
+            const auto i = start + k;
+            if (refreshCounter >= refreshLength)
+                startNewSliceAndPeriod();
+            if (readPosition >= sliceLength)
+                readPosition = 0;
+
+            recording = writePosition < sliceLength;
+            const auto slicePosition = recording ? writePosition : readPosition;
+            const bool fades = sliceLength < refreshLength;
+            const auto edgeGain = fades ? sliceEdgeGain (slicePosition) : 1.0f;
+            const auto endGain = fades && ! recording ? refreshEndGain() : 1.0f;
+
+            for (int c = 0; c < channels; ++c)
+            {
+                if (recording)
+                {
+                    const auto x = samples[c][i];
+                    if (writePosition < captureCapacity)
+                        capture[c][writePosition] = x;
+                    samples[c][i] = x * edgeGain;
+                }
+                else
+                {
+                    samples[c][i] = capture[c][readPosition] * edgeGain * endGain;
+                }
+            }
+            chunkPositions[(size_t) k] = { slicePosition, sliceLength, refreshCounter, refreshLength };
+
+            lastStutterProgress = sliceLength > 0 ? juce::jlimit (0.0f, 1.0f, (float) slicePosition / (float) sliceLength) : 0.0f;
+            lastRefreshProgress = refreshLength > 0 ? juce::jlimit (0.0f, 1.0f, (float) refreshCounter / (float) refreshLength) : 0.0f;
+
             if (recording)
-            {
-                const auto x = samples[c][i];
-                if (writePosition < captureCapacity)
-                    capture[c][writePosition] = x;
-                chainInput = x * edgeGain;
-            }
+                ++writePosition;
             else
-            {
-                chainInput = capture[c][readPosition] * edgeGain * endGain;
-            }
-            samples[c][i] = _processFXChain (c, slicePosition, sliceLength, refreshCounter, refreshLength, i, chainInput);
+                ++readPosition;
+            ++refreshCounter;
+            chunkPositionsAfter[(size_t) k] = positionAfterSample();
         }
 
-        stutterProgress.store (sliceLength > 0 ? juce::jlimit (0.0f, 1.0f, (float) slicePosition / (float) sliceLength) : 0.0f,
-                               std::memory_order_relaxed);
-        refreshProgress.store (refreshLength > 0 ? juce::jlimit (0.0f, 1.0f, (float) refreshCounter / (float) refreshLength) : 0.0f,
-                               std::memory_order_relaxed);
-
-        if (recording)
-            ++writePosition;
-        else
-            ++readPosition;
-        ++refreshCounter;
+        runChainOver (samples, channels, start, length);
 
         if (limiterEverySample)
-            limiter.process (limiterBlock.getSubBlock ((size_t) i, 1), positionAfterSample());
+            for (int k = 0; k < length; ++k)
+                limiter.process (limiterBlock.getSubBlock ((size_t) (start + k), 1), chunkPositionsAfter[(size_t) k]);
+    }
+
+    if (numSamples > 0)
+    {
+        stutterProgress.store (lastStutterProgress, std::memory_order_relaxed);
+        refreshProgress.store (lastRefreshProgress, std::memory_order_relaxed);
     }
 
     if (limiterRuns && ! limiterEverySample)
         limiter.process (limiterBlock, positionAfterSample());
+}
+
+template <typename Module, typename RunsOn>
+void StutterMainModule::runModuleOver (Module& module, int moduleIndex, float* const* samples, int channels, int start, int length, RunsOn runsOn) noexcept
+{
+    if (! runs (moduleIndex, module.getFollow()))
+        return;
+
+    // Sample by sample, channel by channel within each sample: the order the
+    // modules that share state between channels were written for.
+    for (int k = 0; k < length; ++k)
+    {
+        const auto& position = chunkPositions[(size_t) k];
+        for (int c = 0; c < channels; ++c)
+        {
+            if (! runsOn (c, position))
+                continue;
+            auto& x = samples[c][start + k];
+            x = module.process (x, c, position.slicePosition, position.sliceLength, position.refreshCounter, position.refreshLength);
+        }
+    }
+}
+
+void StutterMainModule::runChainOver (float* const* samples, int channels, int start, int length) noexcept
+{
+    const auto always = [] (int, const ChainPosition&) { return true; };
+    const auto firstTwoChannels = [] (int c, const ChainPosition&) { return c < 2; };
+    const auto positionsKnown = [] (int, const ChainPosition& p) { return p.sliceLength > 0 && p.refreshLength > 0; };
+    const auto preparedChannelsOf = [] (const auto& module) {
+        return [channelCount = module.getPreparedChannels()] (int c, const ChainPosition&) { return c < channelCount; };
+    };
+    const auto lofiReady = lofi.getSampleRate() > 0.0f;
+    const auto lofiChannels = lofi.getPreparedChannels();
+
+    runModuleOver (gate, gateModule, samples, channels, start, length, firstTwoChannels);
+    runModuleOver (sidechain, sidechainModule, samples, channels, start, length, always);
+    runModuleOver (fade, fadeModule, samples, channels, start, length, positionsKnown);
+    runModuleOver (lopass, lopassModule, samples, channels, start, length, always);
+    runModuleOver (hipass, hipassModule, samples, channels, start, length, always);
+    runModuleOver (telephone, telephoneModule, samples, channels, start, length, firstTwoChannels);
+    runModuleOver (saturation, saturationModule, samples, channels, start, length, firstTwoChannels);
+    runModuleOver (distortion, distortionModule, samples, channels, start, length, firstTwoChannels);
+    runModuleOver (exciter, exciterModule, samples, channels, start, length, preparedChannelsOf (exciter));
+    runModuleOver (bitcrusher, bitcrusherModule, samples, channels, start, length, always);
+    runModuleOver (lofi, lofiModule, samples, channels, start, length,
+                   [lofiReady, lofiChannels] (int c, const ChainPosition&) { return lofiReady && c < lofiChannels; });
+    runModuleOver (vinyl, vinylModule, samples, channels, start, length, positionsKnown);
+    runModuleOver (vibrato, vibratoModule, samples, channels, start, length, always);
+    runModuleOver (tremolo, tremoloModule, samples, channels, start, length, always);
+    runModuleOver (tapesim, tapesimModule, samples, channels, start, length, firstTwoChannels);
+    runModuleOver (chorus, chorusModule, samples, channels, start, length, always);
+    runModuleOver (flanger, flangerModule, samples, channels, start, length, always);
+    runModuleOver (phaser, phaserModule, samples, channels, start, length, always);
+    runModuleOver (deesser, deesserModule, samples, channels, start, length, always);
+    runModuleOver (delay, delayModule, samples, channels, start, length, firstTwoChannels);
+    runModuleOver (reverb, reverbModule, samples, channels, start, length, always);
+    runModuleOver (spread, spreadModule, samples, channels, start, length, always);
+    runModuleOver (compressor, compressorModule, samples, channels, start, length, always);
 }
 
 bool StutterMainModule::limiterRunsOn (const juce::AudioBuffer<float>& block) const noexcept

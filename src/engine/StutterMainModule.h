@@ -189,6 +189,12 @@ private:
     /** Positions after the current sample's advance, as the limiter's progress reads them. */
     ChainPosition positionAfterSample() const noexcept;
 
+    /** Runs the chain, module after module, over samples start .. start + length
+        of the block, whose positions chunkPositions holds. */
+    void runChainOver (float* const* samples, int channels, int start, int length) noexcept;
+    template <typename Module, typename RunsOn>
+    void runModuleOver (Module& module, int moduleIndex, float* const* samples, int channels, int start, int length, RunsOn runsOn) noexcept;
+
     juce::AudioProcessorValueTreeState& apvts;
 
     std::array<std::atomic<bool>, 24> moduleActive {};
@@ -229,5 +235,11 @@ private:
     bool wasPlaying = false;
     bool reinitRequested = false;
     int edgeFadeLength = 0;
+
+    // Each sample's positions within the chunk the chain runs over, and those
+    // after its advance that a limiter closing every sample reads.
+    static constexpr int chunkLength = 256;
+    std::array<ChainPosition, chunkLength> chunkPositions {};
+    std::array<ChainPosition, chunkLength> chunkPositionsAfter {};
 };
 } // namespace tamborel

@@ -48,12 +48,26 @@ bool DescriptionGenerator::startGeneration (const juce::String& description)
     waitForWorker(); // an earlier worker that has finished still needs joining
 
     const auto generation = ++startedGeneration;
+    // The completion's reference is taken here, on the message thread that
+    // owns the generator, and handed to the worker whole.
+    std::weak_ptr<CompletionState> completionReference = completion;
     workerRunning.store (true);
-    worker = std::thread ([this, generation, text = description.trim()] {
-        runGeneration (text);
-        postCompletion (generation);
+    try
+    {
+        worker = threadStarter ([this, generation, completionReference, text = description.trim()] {
+            runGeneration (text);
+            postCompletion (completionReference, generation);
+            workerRunning.store (false);
+        });
+    }
+    catch (...)
+    {
+        // No worker will ever clear these: leave the generator as it was, so
+        // the next request can start.
         workerRunning.store (false);
-    });
+        --startedGeneration;
+        throw;
+    }
     return true;
 }
 
@@ -63,11 +77,17 @@ void DescriptionGenerator::waitForWorker()
         worker.join();
 }
 
-void DescriptionGenerator::postCompletion (std::uint64_t generation)
+void DescriptionGenerator::stopAndWaitForWorker()
+{
+    stopRequest.store (true);
+    waitForWorker();
+}
+
+void DescriptionGenerator::postCompletion (std::weak_ptr<CompletionState> state, std::uint64_t generation)
 {
     // Dropped by the framework when no message manager runs; a generator
     // destroyed before the call arrives leaves an expired reference behind.
-    juce::MessageManager::callAsync ([state = std::weak_ptr<CompletionState> (completion), generation] {
+    juce::MessageManager::callAsync ([state = std::move (state), generation] {
         if (auto alive = state.lock())
             alive->finishedGeneration.store (generation);
     });
@@ -128,6 +148,8 @@ juce::String DescriptionGenerator::applySettings (const juce::String& cleanedSet
     juce::String lines;
     for (const auto& line : juce::StringArray::fromLines (cleanedSettings))
     {
+        if (stopRequest.load())
+            break;
         if (! line.contains ("="))
             continue;
         const auto parameterID = line.upToFirstOccurrenceOf ("=", false, false).trim();

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <random>
 #include <thread>
@@ -29,7 +30,12 @@ float uniformFromEngineOutput (std::uint32_t engineOutput) noexcept;
     runs the work on a worker thread and posts a completion call that sets
     generationComplete(); the result text may be read once that is set.
     Destroying the generator waits for a running worker, and a completion
-    call that arrives after that does nothing. */
+    call that arrives after that does nothing.
+
+    A window that is closing asks the worker to stop first: the worker checks
+    between two parameter writes and leaves the rest unwritten, so the wait
+    lasts at most one write, however slowly the host takes its notifications.
+    The worker itself never waits for the message thread. */
 class DescriptionGenerator
 {
 public:
@@ -49,8 +55,15 @@ public:
     // ---- The worker (message thread) ---------------------------------------
 
     /** Starts a worker on the trimmed description; false, and nothing
-        started, while an earlier worker still runs. */
+        started, while an earlier worker still runs. When the system refuses
+        a new thread (std::system_error) the generator is left idle, as before
+        the call, and the exception goes on to the caller. */
     bool startGeneration (const juce::String& description);
+
+    /** Starts the worker's thread; the default makes a std::thread. Tests
+        put one in that fails as a system out of threads does. */
+    using ThreadStarter = std::function<std::thread (std::function<void()> body)>;
+    void setThreadStarter (ThreadStarter starter) { threadStarter = std::move (starter); }
 
     /** True while a worker thread runs. */
     bool isBusy() const noexcept { return workerRunning.load(); }
@@ -65,6 +78,13 @@ public:
     /** Returns once no worker runs. The worker never waits for the message
         thread, so this always returns. */
     void waitForWorker();
+
+    /** Tells a running worker to write no further parameter and waits for it;
+        for a generator about to go, as later workers write nothing either. */
+    void stopAndWaitForWorker();
+
+    /** Set by stopAndWaitForWorker; a worker that sees it writes nothing more. */
+    bool stopRequested() const noexcept { return stopRequest.load(); }
 
     // ---- The steps, run on whichever single thread calls them --------------
 
@@ -93,7 +113,7 @@ private:
         std::atomic<std::uint64_t> finishedGeneration { 0 };
     };
 
-    void postCompletion (std::uint64_t generation);
+    static void postCompletion (std::weak_ptr<CompletionState> state, std::uint64_t generation);
 
     juce::AudioProcessorValueTreeState& apvts;
     const KeywordTable keywordTable;
@@ -102,5 +122,7 @@ private:
     std::shared_ptr<CompletionState> completion = std::make_shared<CompletionState>();
     std::uint64_t startedGeneration = 0; // message thread only
     std::atomic<bool> workerRunning { false };
+    std::atomic<bool> stopRequest { false };
+    ThreadStarter threadStarter = [] (std::function<void()> body) { return std::thread (std::move (body)); };
     std::thread worker;
 };

@@ -44,6 +44,13 @@ TamborelAudioProcessor::TamborelAudioProcessor()
       transfer (apvts, stutterModule, { inputGainDb, mixPercent, outputGainDb })
 {
     hostPosition.setAlwaysPlaying (wrapperType == wrapperType_Standalone);
+
+    // Renders meant to be compared sample by sample fix the vinyl's noise,
+    // otherwise seeded from the system; hosts never set this.
+    const auto seed = juce::SystemStats::getEnvironmentVariable ("TAMBOREL_RANDOM_SEED", {});
+    if (seed.isNotEmpty())
+        stutterModule.vinyl.setSeed (seed.getLargeIntValue());
+
     for (const auto& id : listenedParameterIDs())
         apvts.addParameterListener (id, this);
 }

@@ -11,9 +11,21 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <thread>
 
 using namespace tamborel::hosttest;
+
+namespace
+{
+/** Host cases that open the plug-in's editor on the display. */
+template <typename Case>
+class OnDisplay : public testing::TestWithParam<Case>
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE (tamborel::x11::ensureServer()) << "no X server and no Xvfb to start"; }
+};
+} // namespace
 
 namespace
 {
@@ -39,11 +51,7 @@ std::vector<ScreenshotCase> screenshotCases()
     return cases;
 }
 
-class EditorScreenshot : public testing::TestWithParam<ScreenshotCase>
-{
-protected:
-    static void SetUpTestSuite() { ASSERT_TRUE (tamborel::x11::ensureServer()) << "no X server and no Xvfb to start"; }
-};
+class EditorScreenshot : public OnDisplay<ScreenshotCase> {};
 
 INSTANTIATE_TEST_SUITE_P (BuiltPlugin, EditorScreenshot, testing::ValuesIn (screenshotCases()),
                           [] (const testing::TestParamInfo<ScreenshotCase>& info)
@@ -74,13 +82,9 @@ TEST_P (EditorScreenshot, ShowsEveryControlOverItsArtwork)
 
 namespace
 {
-class EditorGestures : public testing::TestWithParam<Format>
-{
-protected:
-    static void SetUpTestSuite() { ASSERT_TRUE (tamborel::x11::ensureServer()) << "no X server and no Xvfb to start"; }
-};
+class EditorGesturesScreenshot : public OnDisplay<Format> {};
 
-INSTANTIATE_TEST_SUITE_P (BuiltPlugin, EditorGestures, testing::ValuesIn (builtFormats()),
+INSTANTIATE_TEST_SUITE_P (BuiltPlugin, EditorGesturesScreenshot, testing::ValuesIn (builtFormats()),
                           [] (const testing::TestParamInfo<Format>& info) { return std::string (info.param.name); });
 
 juce::String listedValue (const std::vector<ListedParameter>& listing, const juce::String& id)
@@ -106,7 +110,7 @@ float changedShare (const juce::Image& a, const juce::Image& b, juce::Rectangle<
 // A factory preset applied through the editor's preset bar shows its name and
 // changes the plug-in's parameters; the hovered knob (on another page, reached
 // with the page buttons) shows its value label.
-TEST_P (EditorGestures, PresetFromThePresetBarAndAHoveredValueLabel)
+TEST_P (EditorGesturesScreenshot, PresetFromThePresetBarAndAHoveredValueLabel)
 {
     const auto& format = GetParam();
     ScratchFolder scratch;
@@ -148,6 +152,87 @@ TEST_P (EditorGestures, PresetFromThePresetBarAndAHoveredValueLabel)
     EXPECT_LT (changedShare (a, b, space.place ({ 0.0f, 420.0f, 100.0f, 40.0f })), 0.01f);
 }
 
+namespace
+{
+struct ModulePopupCase
+{
+    Format format;
+    int module;
+    int width, height;
+};
+
+void PrintTo (const ModulePopupCase& c, std::ostream* out)
+{
+    *out << c.format.name << " module " << c.module << ' ' << c.width << 'x' << c.height;
+}
+
+std::vector<ModulePopupCase> modulePopupCases()
+{
+    std::vector<ModulePopupCase> cases;
+    for (const auto& format : builtFormats())
+        cases.push_back ({ format, cases.empty() ? 19 : 23, cases.empty() ? 800 : 1200, cases.empty() ? 600 : 900 });
+    return cases;
+}
+
+class ModulePopupScreenshot : public OnDisplay<ModulePopupCase> {};
+
+INSTANTIATE_TEST_SUITE_P (BuiltPlugin, ModulePopupScreenshot, testing::ValuesIn (modulePopupCases()),
+                          [] (const testing::TestParamInfo<ModulePopupCase>& info)
+                          { return std::string (info.param.format.name) + "_module" + std::to_string (info.param.module); });
+} // namespace
+
+// The render host turns to the module's page and clicks its gear through the
+// X server, as a user's mouse would; the picture must show the open popup.
+TEST_P (ModulePopupScreenshot, GearOpensTheModulesPopup)
+{
+    const auto& c = GetParam();
+    ScratchFolder scratch;
+    const auto picture = scratch.file ("popup.png");
+
+    const auto run = runRender ({ "--plugin", c.format.bundle, "--screenshot", picture.getFullPathName(), "--size",
+                                  juce::String (c.width) + "x" + juce::String (c.height), "--module", juce::String (c.module) });
+    ASSERT_EQ (run.exitCode, 0) << run.err;
+    const auto image = juce::ImageFileFormat::loadFrom (picture);
+    ASSERT_TRUE (image.isValid());
+
+    const auto s = (float) c.width / 800.0f;
+    const auto at = [&] (float x, float y) { return juce::Point<int> ((int) (x * s), (int) (y * s)); };
+    const auto area = [&] (float x, float y, float w, float h) { return juce::Rectangle<float> (x, y, w, h).transformedBy (juce::AffineTransform::scale (s)).toNearestInt(); };
+
+    // The white panel over a shaded window, the main window's controls gone.
+    EXPECT_GT (tamborel::test::brightnessOf (image, at (170.0f, 300.0f)), 0.9f);
+    EXPECT_LT (tamborel::test::brightnessOf (image, at (80.0f, 80.0f)), 0.35f);
+    EXPECT_LT (tamborel::test::brightnessOf (image, at (700.0f, 520.0f)), 0.35f);
+    // The title's letters, and the track of the first slider row (row 1).
+    EXPECT_GT (tamborel::test::darkShareOf (image, area (275.0f, 150.0f, 250.0f, 24.0f)), 0.05f);
+    EXPECT_GT (tamborel::test::darkShareOf (image, area (320.0f, 225.0f, 160.0f, 30.0f)), 0.01f);
+    // No row below the module's last one.
+    EXPECT_EQ (tamborel::test::darkShareOf (image, area (180.0f, 400.0f, 440.0f, 5.0f)), 0.0f);
+}
+
+// Every editor gesture in one run, each in its turn: the preset from the
+// preset bar, a description generated from, then the module popup over the
+// page the host asked for.
+TEST (CombinedGesturesScreenshot, PresetDescriptionAndModulePopupInOneRun)
+{
+    ScratchFolder scratch;
+    const auto picture = scratch.file ("all.png");
+    const auto run = runRender ({ "--plugin", builtFormats().front().bundle, "--screenshot", picture.getFullPathName(), "--size", "1200x900",
+                                  "--page", "2", "--preset", "12", "--describe", "a bright plate", "--module", "23", "--list-parameters" });
+    ASSERT_EQ (run.exitCode, 0) << run.err;
+
+    // The description's changes come first, then the whole listing.
+    const auto listed = parseListing (run.out);
+    EXPECT_GT (listed.size(), 278u + 3u) << run.out;
+    EXPECT_EQ (listedValue (listed, "currentPresetIndex").getIntValue(), 11);
+    EXPECT_EQ (listedValue (listed, "pageNum").getIntValue(), 8);
+
+    const auto image = juce::ImageFileFormat::loadFrom (picture);
+    ASSERT_TRUE (image.isValid());
+    EXPECT_GT (tamborel::test::brightnessOf (image, { 255, 450 }), 0.9f) << "no module popup";
+    EXPECT_LT (tamborel::test::brightnessOf (image, { 120, 120 }), 0.35f);
+}
+
 TEST (EditorScreenshotErrors, SizeWithoutScreenshotIsRefused)
 {
     const auto run = runRender ({ "--plugin", builtFormats().front().bundle, "--list-parameters", "--size", "800x600" });
@@ -159,7 +244,8 @@ TEST (EditorScreenshotErrors, SizeWithoutScreenshotIsRefused)
     EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile ("x.png").exists());
 
     // The editor gestures are refused before anything loads when they name
-    // no factory preset or no control with a value label.
+    // no factory preset, no control with a value label, no module or no
+    // description, or cannot show together.
     struct Case
     {
         juce::StringArray arguments;
@@ -173,6 +259,13 @@ TEST (EditorScreenshotErrors, SizeWithoutScreenshotIsRefused)
         { { "--screenshot", "x.png", "--hover", "gateAttack" }, "--hover" },
         { { "--screenshot", "x.png", "--hover", "stutterTimeFree" }, "--hover" },
         { { "--list-parameters", "--hover", "mix" }, "--hover" },
+        { { "--list-parameters", "--module", "3" }, "--module" },
+        { { "--screenshot", "x.png", "--module", "24" }, "--module" },
+        { { "--screenshot", "x.png", "--module", "-1" }, "--module" },
+        { { "--screenshot", "x.png", "--module", "3", "--hover", "mix" }, "--module" },
+        { { "--list-parameters", "--describe", "plate" }, "--describe apply to --screenshot only" },
+        { { "--screenshot", "x.png", "--describe", "  " }, "--describe needs a description" },
+        { { "--screenshot", "x.png", "--describe" }, "--describe needs a value" },
     };
     for (const auto& c : cases)
     {
@@ -225,4 +318,35 @@ TEST (StandaloneHost, StartsWithANullAudioDeviceAndShowsItsWindow)
         << "the window shows one flat colour";
 
     application.kill();
+}
+
+// The description popup driven in the hosted editor with the display's own
+// pointer and keyboard: the text typed, Generate pressed, the result applied.
+class DescribedInEditorScreenshot : public OnDisplay<Format> {};
+
+INSTANTIATE_TEST_SUITE_P (BuiltPlugin, DescribedInEditorScreenshot, testing::ValuesIn (builtFormats()),
+                          [] (const testing::TestParamInfo<Format>& info) { return std::string (info.param.name); });
+
+TEST_P (DescribedInEditorScreenshot, TypedDescriptionSetsItsParametersAndTheWindowShowsAgain)
+{
+    const auto& format = GetParam();
+    ScratchFolder scratch;
+    const auto picture = scratch.file ("described.png");
+
+    // Quotes and an apostrophe reach the plug-in as typed: no shell in between.
+    const auto run = runRender ({ "--plugin", format.bundle, "--screenshot", picture.getFullPathName(), "--describe", "a \"plate\" that's bright" });
+    ASSERT_EQ (run.exitCode, 0) << run.err;
+
+    // The popup closed itself after the result: the main window's controls are back.
+    const auto image = juce::ImageFileFormat::loadFrom (picture);
+    ASSERT_TRUE (image.isValid());
+    EXPECT_EQ (tamborel::test::windowPixelFaults (image).joinIntoString ("\n"), "");
+
+    const auto changed = parseListing (run.out);
+    std::set<juce::String> names;
+    for (const auto& parameter : changed)
+        names.insert (parameter.name);
+    for (const auto* expected : { "Reverb Tail", "Reverb Mix", "Reverb Diffuse" })
+        EXPECT_EQ (names.count (expected), 1u) << expected << " not among the changes:\n" << run.out;
+    EXPECT_GE (changed.size(), 4u) << run.out;
 }

@@ -1,14 +1,17 @@
 #include "EditorGestures.h"
 
-#include "PointerInput.h"
+#include "DescribeInEditor.h"
+#include "EditorInput.h"
+#include "ModulePopupShot.h"
 #include "editor/DesignSpace.h"
 #include "editor/PageKnobTable.h"
+
+#include <iostream>
 
 namespace tamborel::render
 {
 namespace
 {
-constexpr int modulesPerPage = 3;
 constexpr int numPages = 8;
 
 /** Where a parameter's control sits, and the page it needs (0: every page). */
@@ -31,35 +34,13 @@ std::optional<ControlPlace> placeOf (const juce::String& parameterID)
     {
         const auto& row = PageKnobTable::rows[index];
         const auto slot = index % modulesPerPage;
-        const auto page = (int) index / modulesPerPage + 1;
+        const auto page = pageOfModule ((int) index);
         if (parameterID == row.mainID)
             return ControlPlace { EditorLayout::moduleMainKnobs[slot], page };
         if (parameterID == row.mixID)
             return ControlPlace { EditorLayout::moduleMixKnobs[slot], page };
     }
     return std::nullopt;
-}
-
-void runMessageLoop (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
-
-juce::Point<int> centreOf (const EditorLayout::DesignRect& rect, juce::Point<int> size)
-{
-    return DesignSpace::forWindow (size.x, size.y).place (rect).getCentre();
-}
-
-bool click (unsigned long window, juce::Point<int> position, juce::String& error)
-{
-    if (! x11::clickAt (window, position.x, position.y))
-    {
-        error = "could not drive the pointer (the X server needs the XTEST extension)";
-        return false;
-    }
-    // The plug-in acts on the click, then on the calls it posts.
-    runMessageLoop (400);
-    return true;
 }
 
 /** The page the plug-in shows now, as the host reads its parameter. */
@@ -74,6 +55,35 @@ int currentPage (PluginSession& session)
     auto* plain = session.findParameter ("pageNum");
     return plain != nullptr ? juce::jlimit (1, numPages, 1 + juce::roundToInt (plain->getValue() * (numPages - 1))) : 1;
 }
+
+/** Turns the editor to `page` (1..8) with its next-page button. */
+bool showPage (PluginSession& session, juce::AudioProcessorEditor& editor, int page, juce::String& error)
+{
+    const auto clicks = (page - currentPage (session) + numPages) % numPages;
+    for (int i = 0; i < clicks; ++i)
+        if (! clickInEditor (editor, centreOf (EditorLayout::nextPageButton, editor), error))
+            return false;
+    return true;
+}
+
+bool hover (PluginSession& session, juce::AudioProcessorEditor& editor, const juce::String& parameterID, juce::String& error)
+{
+    const auto place = placeOf (parameterID);
+    if (! place)
+    {
+        error = "no control shows a value label for \"" + parameterID + "\"";
+        return false;
+    }
+    if (place->page != 0 && ! showPage (session, editor, place->page, error))
+        return false;
+
+    const auto target = centreOf (place->rect, editor);
+    // Arrive from beside the control, as a hand does, so the window sees
+    // the pointer enter it.
+    const auto beside = DesignSpace::forWindow (editor.getWidth(), editor.getHeight()).length (30.0f);
+    return movePointerInEditor (editor, target.withY (target.y - juce::roundToInt (beside)), error)
+           && movePointerInEditor (editor, target, error);
+}
 } // namespace
 
 juce::String checkGestures (const EditorGestures& gestures)
@@ -83,54 +93,42 @@ juce::String checkGestures (const EditorGestures& gestures)
     if (gestures.hoverParameter.isNotEmpty() && ! placeOf (gestures.hoverParameter))
         return "--hover needs the ID of a parameter with a value label on the main window (input, mix, output, "
                "or a module's main or mix knob such as gateThreshold or gateMix), not \"" + gestures.hoverParameter + "\"";
+    if (gestures.description && gestures.description->trim().isEmpty())
+        return "--describe needs a description";
+    if (gestures.hoverParameter.isNotEmpty() && gestures.module)
+        return "--hover and --module cannot go together: the module's popup covers the value labels";
     return {};
 }
 
 std::vector<std::pair<juce::String, juce::String>> settingsBeforeGestures (const EditorGestures& gestures)
 {
-    if (! gestures.preset)
-        return {};
+    std::vector<std::pair<juce::String, juce::String>> settings;
     // Preset N is index N - 1; the one before it is N - 2 (-1: "Default").
-    return { { "currentPresetIndex", juce::String (*gestures.preset - 2) } };
+    if (gestures.preset)
+        settings.emplace_back ("currentPresetIndex", juce::String (*gestures.preset - 2));
+    // The editor opens on the module's page, its gear in reach.
+    if (gestures.module)
+        settings.emplace_back ("pageNum", juce::String (pageOfModule (*gestures.module)));
+    return settings;
 }
 
-bool performGestures (PluginSession& session, unsigned long window, juce::Point<int> size, const EditorGestures& gestures,
-                      juce::String& error)
+bool performGestures (PluginSession& session, juce::AudioProcessorEditor& editor, const EditorGestures& gestures, juce::String& error)
 {
-    if (gestures.preset && ! click (window, centreOf (EditorLayout::nextPresetButton, size), error))
+    if (gestures.preset && ! clickInEditor (editor, centreOf (EditorLayout::nextPresetButton, editor), error))
+        return false;
+    if (gestures.description)
+    {
+        juce::String changed;
+        if (! describeInEditor (session, editor, *gestures.description, changed, error))
+            return false;
+        std::cout << changed;
+    }
+    if (gestures.hoverParameter.isNotEmpty() && ! hover (session, editor, gestures.hoverParameter, error))
+        return false;
+    if (gestures.module
+        && ! (showPage (session, editor, pageOfModule (*gestures.module), error) && clickModuleGear (editor, *gestures.module, error)))
         return false;
 
-    if (gestures.hoverParameter.isEmpty())
-    {
-        session.flushParameters();
-        return true;
-    }
-
-    const auto place = placeOf (gestures.hoverParameter);
-    if (! place)
-    {
-        error = checkGestures (gestures);
-        return false;
-    }
-
-    if (place->page != 0)
-    {
-        const auto clicks = (place->page - currentPage (session) + numPages) % numPages;
-        for (int i = 0; i < clicks; ++i)
-            if (! click (window, centreOf (EditorLayout::nextPageButton, size), error))
-                return false;
-    }
-
-    const auto target = centreOf (place->rect, size);
-    // Arrive from beside the control, as a hand does, so the window sees
-    // the pointer enter it.
-    x11::movePointerTo (window, target.x, target.y - DesignSpace::forWindow (size.x, size.y).length (30.0f));
-    runMessageLoop (100);
-    if (! x11::movePointerTo (window, target.x, target.y))
-    {
-        error = "could not drive the pointer";
-        return false;
-    }
     runMessageLoop (300);
     session.flushParameters();
     return true;

@@ -7,22 +7,29 @@
 namespace tamborel::render
 {
 /** What the render host does in the plug-in's editor before its picture is
-    taken, with the pointer as a user would: apply factory preset N (1..110)
-    through the preset bar, and rest the pointer on the control of a
-    parameter so its value label shows. */
+    taken, with the pointer and keys as a user would, in this order: apply
+    factory preset N (1..110) through the preset bar, type a description
+    into the description popup and generate from it, then either rest the
+    pointer
+    on the control of a parameter so its value label shows, or open a
+    module's popup (0..23) through its gear. */
 struct EditorGestures
 {
     std::optional<int> preset;
+    std::optional<juce::String> description;
     juce::String hoverParameter;
+    std::optional<int> module;
 
-    bool any() const noexcept { return preset.has_value() || hoverParameter.isNotEmpty(); }
+    bool any() const noexcept { return preset || description || hoverParameter.isNotEmpty() || module; }
 };
 
 constexpr int numFactoryPresets = 110;
 
 /** Checks the gestures before anything loads: the preset number must be a
-    factory preset and the parameter one with a control that shows a value
-    label (input, mix, output, a module's main or mix knob). Empty when fine. */
+    factory preset, the parameter one with a control that shows a value
+    label (input, mix, output, a module's main or mix knob), the description
+    not blank, and a hovered label and an open module popup cannot both
+    show. Empty when fine. */
 juce::String checkGestures (const EditorGestures& gestures);
 
 /** The settings to make before the editor opens: the editor takes over the
@@ -30,10 +37,8 @@ juce::String checkGestures (const EditorGestures& gestures);
     preset button apply preset N. */
 std::vector<std::pair<juce::String, juce::String>> settingsBeforeGestures (const EditorGestures& gestures);
 
-/** Works the open editor's window (`window`, `size` in pixels): a click on
-    the next preset button, page button clicks up to the hovered control's
-    page, then the pointer over that control. False with an error text when
-    the pointer cannot be driven. */
-bool performGestures (PluginSession& session, unsigned long window, juce::Point<int> size, const EditorGestures& gestures,
-                      juce::String& error);
+/** Works the open, sized editor. The parameters a description changed are
+    printed to standard output, as --list-parameters writes them. False with
+    an error text when the pointer or keys cannot be driven. */
+bool performGestures (PluginSession& session, juce::AudioProcessorEditor& editor, const EditorGestures& gestures, juce::String& error);
 } // namespace tamborel::render

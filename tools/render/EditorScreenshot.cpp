@@ -1,16 +1,12 @@
 #include "EditorScreenshot.h"
 
+#include "EditorInput.h"
 #include "WindowCapture.h"
 
 namespace tamborel::render
 {
 namespace
 {
-void runMessageLoop (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
-
 juce::Image toImage (const x11::Picture& picture)
 {
     juce::Image image (juce::Image::RGB, picture.width, picture.height, false);
@@ -47,13 +43,8 @@ x11::Picture settledPicture (unsigned long window)
 }
 } // namespace
 
-bool writeEditorScreenshot (PluginSession& session, std::optional<juce::Point<int>> size, const juce::File& png, juce::String& error)
-{
-    return writeEditorScreenshot (session, size, png, error, {});
-}
-
 bool writeEditorScreenshot (PluginSession& session, std::optional<juce::Point<int>> size, const juce::File& png, juce::String& error,
-                            const BeforePicture& beforePicture)
+                            const EditorAction& beforePicture)
 {
     std::unique_ptr<juce::AudioProcessorEditor> editor (session.getInstance().createEditorIfNeeded());
     if (editor == nullptr)
@@ -85,9 +76,9 @@ bool writeEditorScreenshot (PluginSession& session, std::optional<juce::Point<in
     }
 
     x11::parkPointer();
-    const auto window = (unsigned long) (juce::pointer_sized_uint) editor->getWindowHandle();
-    if (beforePicture && ! beforePicture (window, wanted, error))
+    if (beforePicture && ! beforePicture (*editor, error))
         return false;
+    const auto window = windowOf (*editor);
     const auto picture = settledPicture (window);
     editor.reset();
 

@@ -1,5 +1,7 @@
 #include "RenderOptions.h"
 
+#include "ModulePopupShot.h"
+
 namespace tamborel::render
 {
 namespace
@@ -41,6 +43,9 @@ juce::String usageText()
            "  --page <1..8>          the editor page to show: the same as pageNum=<n>\n"
            "  --preset <1..110>      for --screenshot: apply that factory preset with the editor's preset bar\n"
            "  --hover <parameter ID> for --screenshot: rest the pointer on that control so its value label shows\n"
+           "  --module <0..23>       for --screenshot: show that module's page and open its popup through its gear\n"
+           "  --describe \"<text>\"    for --screenshot: type the text into the description popup (AI GEN), press\n"
+           "                         Generate, wait for the result and print the parameters that changed\n"
            "  --tempo <bpm>          host tempo (default 120)\n"
            "  --seconds <s>          length to render (default: the input's length, or 8 s of demo loop)\n"
            "  --block-size <n>       samples per processing block (default 512)\n"
@@ -121,6 +126,14 @@ ParsedOptions parseOptions (const juce::StringArray& arguments)
             if (const auto text = takeValue())
                 options.screenshot = fileArgument (*text);
         }
+        else if (argument == "--describe")
+        {
+            if (const auto text = takeValue())
+            {
+                options.gestures.description = *text;
+                parsed.error = checkGestures (options.gestures);
+            }
+        }
         else if (argument == "--size")
         {
             if (const auto text = takeValue())
@@ -159,6 +172,15 @@ ParsedOptions parseOptions (const juce::StringArray& arguments)
                 options.gestures.hoverParameter = text->trim();
                 parsed.error = checkGestures (options.gestures);
             }
+        }
+        else if (argument == "--module")
+        {
+            if (const auto text = takeValue())
+                if (const auto module = parseModuleIndex (*text, parsed.error))
+                {
+                    options.gestures.module = *module;
+                    parsed.error = checkGestures (options.gestures);
+                }
         }
         else if (argument == "--tempo")
         {
@@ -225,7 +247,7 @@ ParsedOptions parseOptions (const juce::StringArray& arguments)
     else if (options.editorSize && ! options.screenshot)
         parsed.error = "--size applies to --screenshot only";
     else if (options.gestures.any() && ! options.screenshot)
-        parsed.error = "--preset and --hover apply to --screenshot only";
+        parsed.error = "--preset, --hover, --module and --describe apply to --screenshot only";
     else if (options.input && options.sampleRate)
         parsed.error = "--sample-rate applies to the demo loop only; an input file keeps its own rate";
     else if (! options.withPlayHead && ! options.playing)

@@ -74,8 +74,8 @@ int run (const RenderOptions& options)
 
     if (options.screenshot)
     {
-        const auto gestures = [&] (unsigned long window, juce::Point<int> size, juce::String& gestureError)
-        { return performGestures (*session, window, size, options.gestures, gestureError); };
+        const auto gestures = [&] (juce::AudioProcessorEditor& editor, juce::String& gestureError)
+        { return performGestures (*session, editor, options.gestures, gestureError); };
         if (! writeEditorScreenshot (*session, options.editorSize, *options.screenshot, error, gestures))
             return fail (error);
         std::cerr << "tamborel-render: " << session->getFormatName() << " editor -> " << options.screenshot->getFullPathName() << std::endl;

@@ -38,6 +38,17 @@ void ChorusModule::reset()
         smoother.state = 0.0f;
 }
 
+float ChorusModule::modulationDepthFor (float depthPercent) noexcept
+{
+    if (! (depthPercent == depthOfModulation && sampleRate == rateOfModulation))
+    {
+        depthOfModulation = depthPercent;
+        rateOfModulation = sampleRate;
+        modulationInSamples = depthPercent / 100.0f * maximumModulationMs * sampleRate / 1000.0f;
+    }
+    return modulationInSamples;
+}
+
 float ChorusModule::process (float sample, int channel, int slicePosition, int sliceLength, int refreshCounter, int refreshLength)
 {
     const auto p = progress (slicePosition, sliceLength, refreshCounter, refreshLength);
@@ -48,7 +59,7 @@ float ChorusModule::process (float sample, int channel, int slicePosition, int s
         return u * outputGain (output.swept (p));
 
     const auto group = channel == 0 ? 0 : 1;
-    const auto modulationDepth = depth.swept (p) / 100.0f * maximumModulationMs * sampleRate / 1000.0f;
+    const auto modulationDepth = modulationDepthFor (depth.swept (p));
     const auto sweptRate = rate.swept (p);
     // Keep a non-finite sample out of the rings, where it would sound again 15 ms later.
     const auto written = std::isfinite (u) ? u : 0.0f;
@@ -62,7 +73,7 @@ float ChorusModule::process (float sample, int channel, int slicePosition, int s
         voice.writeIndex = (voice.writeIndex + 1) & ringMask;
 
         const auto voiceRate = limitTo (sweptRate * rateFactors[(size_t) k], 0.01f, 50.0f);
-        const auto lfo = sineThenAdvance (voice.phase, voiceRate, sampleRate);
+        const auto lfo = sineThenAdvanceBy (voice.phase, voice.step (voiceRate, sampleRate));
 
         // A delay of 1 reads the sample just written.
         auto delay = limitTo (voice.delay + lfo * modulationDepth, 1.0f, (float) ringMask);
@@ -87,7 +98,7 @@ float ChorusModule::process (float sample, int channel, int slicePosition, int s
     smoother.state += (mean - smoother.state) * smoother.coefficient;
     if (! std::isfinite (smoother.state))
         smoother.state = 0.0f;
-    const auto wet = std::tanh (smoother.state * 1.3f) / 1.15f;
+    const auto wet = fastTanh (smoother.state * 1.3f) / 1.15f;
 
     return (u + (wet - u) * (wetMix / 100.0f)) * outputGain (output.swept (p));
 }

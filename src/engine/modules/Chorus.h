@@ -47,6 +47,7 @@ private:
         int writeIndex = 0;
         float delay = 0.0f; // base plus extra delay, samples
         double phase = 0.0; // radians
+        CachedPhaseStep step;
         float gain = 0.0f;
     };
 
@@ -56,7 +57,11 @@ private:
         float coefficient = 1.0f;
     };
 
+    /** The LFO swing in samples for a depth, computed only when the depth moves. */
+    float modulationDepthFor (float depthPercent) noexcept;
+
     SweptPair depth { 30.0f };
+    float depthOfModulation = std::numeric_limits<float>::quiet_NaN(), rateOfModulation = 0.0f, modulationInSamples = 0.0f;
     SweptPair rate { 0.6f };
 
     std::array<Voice, 2 * voicesPerGroup> voices;

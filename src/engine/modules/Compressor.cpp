@@ -79,6 +79,30 @@ void CompressorModule::_updateCoefficients (float attackMs, float newRatio, floa
     curveValid = true;
 }
 
+// Both gains stay put for as long as nothing is compressed, and the second
+// for as long as it rests at unity: their curves are recomputed only on a move.
+float CompressorModule::arcGainOf (size_t slot, float g1) noexcept
+{
+    auto& cache = arcCaches[slot];
+    if (! caching || ! (g1 == cache.from))
+    {
+        cache.from = g1;
+        cache.to = std::asin (g1) * twoOverPi;
+    }
+    return cache.to;
+}
+
+float CompressorModule::gainOfArc (size_t slot, float g2) noexcept
+{
+    auto& cache = gainCaches[slot];
+    if (! caching || ! (g2 == cache.from))
+    {
+        cache.from = g2;
+        cache.to = oscillatorSine (g2 * halfPi);
+    }
+    return cache.to;
+}
+
 void CompressorModule::clearGains() noexcept
 {
     detectorGain = { 1.0f, 1.0f };
@@ -144,13 +168,15 @@ float CompressorModule::process (float sample, int channel, int slicePosition, i
     detectorGain[slot] = g1;
 
     // Second stage, in the arcsine domain: attack eased by the overshoot, release at a fixed rate.
-    const auto arcGain = std::asin (g1) * twoOverPi;
+    const auto arcGain = arcGainOf (slot, g1);
     auto g2 = smoothedGain[slot];
     auto peak = attackPeakDb[slot];
     const auto overshoot = g2 / arcGain;
-    const auto rawOvershootDb = overshoot > 1.0e-10f ? 20.0f * std::log10 (overshoot) : -1.0f;
-    if (overshoot > 1.0e-10f && rawOvershootDb >= 0.0f)
+    // An overshoot of at least 1 is exactly one of at least 0 dB: its level in
+    // decibels is needed only then, while the gain eases down.
+    if (overshoot >= 1.0f)
     {
+        const auto rawOvershootDb = 20.0f * std::log10 (overshoot);
         const auto overshootDb = std::isfinite (rawOvershootDb) ? rawOvershootDb : 1.0f;
         if (peak == -1.0f || overshootDb > peak)
             peak = overshootDb;
@@ -166,7 +192,7 @@ float CompressorModule::process (float sample, int channel, int slicePosition, i
     smoothedGain[slot] = g2;
     attackPeakDb[slot] = peak;
 
-    const auto gain = std::sin (g2 * halfPi);
+    const auto gain = gainOfArc (slot, g2);
     const auto fraction = m / 100.0f;
     const auto out = x * (fraction * curve.makeupGain * gain + (1.0f - fraction));
     return out * outputGain (output.swept (p), recompute);

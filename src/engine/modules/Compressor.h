@@ -80,6 +80,15 @@ public:
 
 private:
     void clearGains() noexcept;
+    float arcGainOf (size_t slot, float g1) noexcept;
+    float gainOfArc (size_t slot, float g2) noexcept;
+
+    struct CurveCache
+    {
+        float from = std::numeric_limits<float>::quiet_NaN();
+        float to = 0.0f;
+    };
+    std::array<CurveCache, 2> arcCaches, gainCaches;
 
     SweptPair threshold { -12.0f };
     SweptPair ratio { 4.0f };

@@ -60,6 +60,24 @@ void LinkwitzRileySplit::process (float input, float& low, float& high) noexcept
 
 // ---------------------------------------------------------------------------
 
+// deessBandGain without its logarithm and power per sample: above the
+// threshold the gain falls as the envelope to the power -3/4, which two square
+// roots give; the power of the threshold is computed only when it moves.
+float DeessModule::bandGain (ChannelState& state, float thresholdDb, bool recompute) noexcept
+{
+    if (recompute || ! (thresholdDb == state.levelsThresholdDb))
+    {
+        state.levelsThresholdDb = thresholdDb;
+        state.thresholdLevel = std::pow (10.0f, thresholdDb / 20.0f);
+        state.unitEnvelopeGain = std::pow (10.0f, reductionFactor * thresholdDb / 20.0f);
+    }
+    const auto envelope = state.envelope;
+    if (! (envelope > state.thresholdLevel))
+        return 1.0f;
+    const auto root = std::sqrt (envelope);
+    return state.unitEnvelopeGain / (root * std::sqrt (root));
+}
+
 void DeessModule::prepare (const juce::dsp::ProcessSpec& spec)
 {
     storeSpec (spec);
@@ -114,7 +132,7 @@ float DeessModule::process (float sample, int channel, int slicePosition, int sl
     const auto coefficient = level > state.envelope ? attackCoefficient : releaseCoefficient;
     state.envelope = level + coefficient * (state.envelope - level);
 
-    const auto wet = low + deessBandGain (state.envelope, thresholdDb) * high;
+    const auto wet = low + bandGain (state, thresholdDb, recompute) * high;
     const auto fraction = m / 100.0f;
     const auto out = x * (1.0f - fraction) + wet * fraction;
     return out * outputGain (output.swept (p), recompute);

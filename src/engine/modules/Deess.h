@@ -62,12 +62,19 @@ private:
         LinkwitzRileySplit bands;
         float envelope = 0.0f;
         LinearSmoother frequency, threshold;
+
+        // The threshold as a level, and the band's gain at an envelope of 1,
+        // for the threshold they were last computed for.
+        float levelsThresholdDb = std::numeric_limits<float>::quiet_NaN();
+        float thresholdLevel = 0.0f, unitEnvelopeGain = 1.0f;
     };
 
     SweptPair freq { 5000.0f };
     SweptPair threshold { -20.0f };
 
     std::array<ChannelState, 2> channels;
+
+    static float bandGain (ChannelState& state, float thresholdDb, bool recompute) noexcept;
     int channelCount = 0;
     float attackCoefficient = 0.0f, releaseCoefficient = 0.0f;
     float highestCutoff = 20000.0f;

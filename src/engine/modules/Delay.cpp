@@ -7,10 +7,7 @@ void DelayModule::prepare (const juce::dsp::ProcessSpec& spec)
     storeSpec (spec);
     const auto longest = (int) (4.0f * sampleRate);
     for (auto* line : { &left, &right })
-    {
         line->setMaximumDelayInSamples (juce::jmax (0, longest));
-        line->prepare ({ spec.sampleRate, spec.maximumBlockSize, 1 });
-    }
     reset();
 }
 
@@ -35,11 +32,11 @@ float DelayModule::process (float sample, int channel, int slicePosition, int sl
     const auto fb = feedback.swept (p);
     const bool isLeft = channel == 0;
     auto& own = isLeft ? left : right;
-    const auto y = own.popSample (0, delay);
+    const auto y = own.popSample (delay);
 
     if (! pingPong.load (std::memory_order_relaxed))
     {
-        own.pushSample (0, std::tanh (0.7f * (finiteOrZero (x) + fb * y)));
+        own.pushSample (std::tanh (0.7f * (finiteOrZero (x) + fb * y)));
     }
     else
     {
@@ -47,12 +44,12 @@ float DelayModule::process (float sample, int channel, int slicePosition, int sl
         const bool rightTakesInput = pingPongDirection.load (std::memory_order_relaxed);
         if (isLeft)
         {
-            own.pushSample (0, std::tanh (0.7f * (rightTakesInput ? fb * lastDelayedRight : finiteOrZero (x) + fb * lastDelayedRight)));
+            own.pushSample (std::tanh (0.7f * (rightTakesInput ? fb * lastDelayedRight : finiteOrZero (x) + fb * lastDelayedRight)));
             lastDelayedLeft = y;
         }
         else
         {
-            own.pushSample (0, std::tanh (0.7f * (rightTakesInput ? finiteOrZero (x) + fb * lastDelayedLeft : fb * lastDelayedLeft)));
+            own.pushSample (std::tanh (0.7f * (rightTakesInput ? finiteOrZero (x) + fb * lastDelayedLeft : fb * lastDelayedLeft)));
             lastDelayedRight = y;
         }
     }

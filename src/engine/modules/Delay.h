@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../LinearDelayLine.h"
 #include "../ModuleKit.h"
 #include "../SettingCache.h"
 
@@ -32,7 +33,7 @@ public:
     void setCaching (bool on) noexcept { caching = on; }
 
 private:
-    using Line = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear>;
+    using Line = LinearDelayLine;
 
     SweptPair time { 250.0f };
     SweptPair feedback { 0.3f };

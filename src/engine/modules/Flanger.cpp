@@ -63,7 +63,7 @@ float FlangerModule::process (float sample, int channel, int slicePosition, int 
     auto& group = groups[(size_t) (channel == 0 ? 0 : 1)];
 
     const auto lfoRate = limitTo (rate.swept (p), 0.01f, 50.0f);
-    const auto lfo = sineThenAdvance (group.lfoPhase, lfoRate, sampleRate);
+    const auto lfo = sineThenAdvanceBy (group.lfoPhase, group.lfoStep (lfoRate, sampleRate));
 
     const auto delay = delayInSamples (depth.swept (p), lfo, sampleRate);
 

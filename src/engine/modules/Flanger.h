@@ -53,6 +53,7 @@ private:
         std::array<float, ringSize> ring {};
         int writeIndex = 0;
         double lfoPhase = 0.0;
+        CachedPhaseStep lfoStep;
         float feedbackSample = 0.0f;
         float blockerInput = 0.0f, blockerOutput = 0.0f;
     };

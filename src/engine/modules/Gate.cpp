@@ -33,8 +33,8 @@ float GateModule::process (float sample, int channel, int slicePosition, int sli
 
     const auto gained = sample * inputGain (input.swept (p));
 
-    attackCoefficient = gateCoefficient (sampleRate, attack.swept (p));
-    releaseCoefficient = gateCoefficient (sampleRate, release.swept (p));
+    attackCoefficient = attackCache.coefficient (sampleRate, attack.swept (p));
+    releaseCoefficient = releaseCache.coefficient (sampleRate, release.swept (p));
 
     const auto magnitude = std::abs (gained);
     const auto level = magnitude > 1.0e-8f ? 20.0f * std::log10 (magnitude) : -100.0f;

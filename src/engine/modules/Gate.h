@@ -46,6 +46,24 @@ private:
     float attackCoefficient = 0.0f;
     float releaseCoefficient = 0.0f;
 
+    /** The coefficient for the latest time, recomputed only when the time or rate moves. */
+    struct CoefficientCache
+    {
+        float coefficient (float rate, float milliseconds) noexcept
+        {
+            if (! (milliseconds == lastMilliseconds && rate == lastRate))
+            {
+                lastMilliseconds = milliseconds;
+                lastRate = rate;
+                lastCoefficient = gateCoefficient (rate, milliseconds);
+            }
+            return lastCoefficient;
+        }
+
+        float lastMilliseconds = std::numeric_limits<float>::quiet_NaN(), lastRate = 0.0f, lastCoefficient = 0.0f;
+    };
+    CoefficientCache attackCache, releaseCache;
+
     // dB settings turned into factors only when they move.
     CachedDecibelGain inputGain, outputGain;
 };

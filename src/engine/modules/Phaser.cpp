@@ -37,14 +37,14 @@ float PhaserModule::process (float sample, int channel, int slicePosition, int s
     auto& group = groups[(size_t) (channel == 0 ? 0 : 1)];
 
     const auto lfoRate = limitTo (rate.swept (p), 0.01f, 50.0f);
-    const auto lfo = sineThenAdvance (group.lfoPhase, lfoRate, sampleRate);
+    const auto lfo = sineThenAdvanceBy (group.lfoPhase, group.lfoStep (lfoRate, sampleRate));
 
     const auto corner = sweepMinimum + (sweepMaximum - sweepMinimum) * (lfo + 1.0f) * 0.5f * depth.swept (p) / 100.0f;
     const auto a = limitTo ((1.0f - corner) / (1.0f + corner), -0.99f, 0.99f);
     group.coefficient = a;
 
     // tanh keeps the loop bounded; a non-finite sample stays out of the stages.
-    auto in = std::tanh ((group.feedbackSample * 0.7f + (std::isfinite (u) ? u : 0.0f)) * 0.8f);
+    auto in = fastTanh ((group.feedbackSample * 0.7f + (std::isfinite (u) ? u : 0.0f)) * 0.8f);
     auto y = in;
     const auto stages = juce::jlimit (1, maximumStages, (int) order.get());
     for (int k = 0; k < stages; ++k)

@@ -45,6 +45,7 @@ private:
         float coefficient = 0.0f;
         std::array<float, maximumStages> stageStates {};
         double lfoPhase = 0.0;
+        CachedPhaseStep lfoStep;
         float feedbackSample = 0.0f;
     };
 

@@ -100,7 +100,7 @@ float SidechainModule::shapeGain (int slot, int position, int length) const noex
     if (numSamples == 0 || length <= 0)
         return 1.0f;
 
-    auto wrapped = position % length;
+    auto wrapped = wrapIndex (position, length);
     if (wrapped < 0)
         wrapped += length;
     const auto phase = (float) wrapped / (float) length;
@@ -108,7 +108,7 @@ float SidechainModule::shapeGain (int slot, int position, int length) const noex
     const auto floorIndex = std::floor (index);
     const auto fraction = index - floorIndex;
     const auto i0 = juce::jlimit (0, numSamples - 1, (int) floorIndex);
-    const auto i1 = juce::jlimit (0, numSamples - 1, (i0 + 1) % numSamples);
+    const auto i1 = juce::jlimit (0, numSamples - 1, nextIndex (i0, numSamples));
 
     const auto* values = curve.getReadPointer (0);
     return (1.0f - fraction) * values[i0] + fraction * values[i1];

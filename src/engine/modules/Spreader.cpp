@@ -40,7 +40,6 @@ void SpreaderModule::prepare (const juce::dsp::ProcessSpec& spec)
     storeSpec (spec);
     channelCount = (int) spec.numChannels;
     delayLine.setMaximumDelayInSamples (juce::jmax (0, (int) (sampleRate * 0.03f)));
-    delayLine.prepare ({ spec.sampleRate, spec.maximumBlockSize, 1 });
     highPass.reset();
     highPass.setSampleRate (sampleRate);
 
@@ -97,8 +96,8 @@ float SpreaderModule::process (float sample, int channel, int slicePosition, int
     const auto mono = (lastInput[0] + lastInput[1]) / (float) (lastInputHeld[0] + lastInputHeld[1]);
 
     const auto highPassed = highPass.process (mono);
-    delayLine.pushSample (0, highPassed);
-    const auto delayed = delayLine.popSample (0, delayFor (widthSmoother.getNextValue()));
+    delayLine.pushSample (highPassed);
+    const auto delayed = delayLine.popSample (delayFor (widthSmoother.getNextValue()));
 
     const auto s = mixSmoother.getNextValue();
     const auto wet = channel % 2 == 0 ? x + delayed : x - delayed;

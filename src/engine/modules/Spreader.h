@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../LinearDelayLine.h"
 #include "../ModuleKit.h"
 #include "../SettingCache.h"
 
@@ -55,7 +56,7 @@ private:
 
     int channelCount = 2;
     LinearSmoother widthSmoother, mixSmoother;
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> delayLine;
+    LinearDelayLine delayLine;
     SpreadHighPass highPass;
     std::array<float, 2> lastInput { 0.0f, 0.0f };
     std::array<int, 2> lastInputHeld { 0, 0 };

@@ -15,10 +15,7 @@ void TapesimModule::prepare (const juce::dsp::ProcessSpec& spec)
     // Each channel has a line of its own, so one channel per line is enough.
     const juce::dsp::ProcessSpec lineSpec { spec.sampleRate, juce::jmax (1u, spec.maximumBlockSize), 1 };
     for (auto& line : delayLines)
-    {
-        line.prepare (lineSpec);
         line.setMaximumDelayInSamples (juce::jmax (0, (int) (0.01f * sampleRate)) + 1);
-    }
 
     for (size_t c = 0; c < 2; ++c)
     {
@@ -64,6 +61,29 @@ float TapesimModule::nextNoise() noexcept
     return (float) noiseState * (2.0f / 4294967295.0f) - 1.0f;
 }
 
+// Both channels read the LFOs at the same phase, which moves once per frame:
+// the second channel takes the sines the first computed.
+float TapesimModule::wowSine() noexcept
+{
+    if (! (wowPhase == wowSineAt))
+    {
+        wowSineAt = wowPhase;
+        wowSineValue = std::sin (twoPi * wowPhase);
+    }
+    return wowSineValue;
+}
+
+float TapesimModule::flutterWave() noexcept
+{
+    if (! (flutterPhase == flutterWaveAt))
+    {
+        flutterWaveAt = flutterPhase;
+        const auto t = twoPi * flutterPhase;
+        flutterWaveValue = std::sin (t) + 0.3f * std::sin (3.0f * t) + 0.1f * std::sin (7.0f * t);
+    }
+    return flutterWaveValue;
+}
+
 float TapesimModule::process (float sample, int channel, int slicePosition, int sliceLength, int refreshCounter, int refreshLength)
 {
     if (channel < 0 || channel > 1)
@@ -92,10 +112,10 @@ float TapesimModule::process (float sample, int channel, int slicePosition, int 
 
     const auto saturation = (w + fl) * 0.005f;
     if (saturation > 0.001f)
-        y = std::tanh (y * (1.0f + 3.0f * saturation)) / (1.0f + 0.5f * saturation);
+        y = fastTanh (y * (1.0f + 3.0f * saturation)) / (1.0f + 0.5f * saturation);
 
     auto& line = delayLines[c];
-    line.pushSample (0, y);
+    line.pushSample (y);
 
     if (channel == 0)
     {
@@ -107,15 +127,12 @@ float TapesimModule::process (float sample, int channel, int slicePosition, int 
             flutterPhase -= 1.0f;
     }
 
-    const auto wowModulation = w * 0.01f > 0.001f ? w * 0.01f * std::sin (twoPi * wowPhase) : 0.0f;
+    const auto wowModulation = w * 0.01f > 0.001f ? w * 0.01f * wowSine() : 0.0f;
     auto flutterModulation = 0.0f;
     if (fl * 0.01f > 0.001f)
-    {
-        const auto t = twoPi * flutterPhase;
-        flutterModulation = fl * 0.01f * (std::sin (t) + 0.3f * std::sin (3.0f * t) + 0.1f * std::sin (7.0f * t)) * 0.5f;
-    }
+        flutterModulation = fl * 0.01f * flutterWave() * 0.5f;
 
-    const auto z = line.popSample (0, tapeDelayInSamples (wowModulation + flutterModulation, sampleRate));
+    const auto z = line.popSample (tapeDelayInSamples (wowModulation + flutterModulation, sampleRate));
 
     auto noise = 0.0f;
     const auto hissAmount = w * 0.005f;
@@ -127,7 +144,7 @@ float TapesimModule::process (float sample, int channel, int slicePosition, int 
         phase += hissAmount * 0.1f;
         if (phase >= 1.0f)
             phase -= 1.0f;
-        noise = std::sin (twoPi * phase) * nextNoise() * hissAmount * 0.1f;
+        noise = oscillatorSine (twoPi * phase) * nextNoise() * hissAmount * 0.1f;
     }
 
     return u + ((z + noise) * outputGain (output.swept (p)) - u) * (wetMix * 0.01f);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../FilterDesign.h"
+#include "../LinearDelayLine.h"
 #include "../ModuleKit.h"
 #include "../SettingCache.h"
 
@@ -47,17 +48,21 @@ public:
 
 private:
     float nextNoise() noexcept;
+    float wowSine() noexcept;
+    float flutterWave() noexcept;
 
     SweptPair wow { 25.0f };
     SweptPair flutter { 25.0f };
 
-    using Line = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear>;
+    using Line = LinearDelayLine;
     std::array<Line, 2> delayLines;
     std::array<Biquad, 2> lowPass, highPass;
 
     float wowPhase = 0.0f, flutterPhase = 0.0f;
     std::array<float, 2> hissPhase {};
     juce::uint32 noiseState = 0x2545f491u;
+    float wowSineAt = std::numeric_limits<float>::quiet_NaN(), wowSineValue = 0.0f;
+    float flutterWaveAt = std::numeric_limits<float>::quiet_NaN(), flutterWaveValue = 0.0f;
 
     // dB settings turned into factors only when they move.
     CachedDecibelGain inputGain, outputGain;

@@ -30,7 +30,13 @@ float TremoloModule::process (float sample, int channel, int slicePosition, int 
     }
 
     const auto depthFraction = clampUnit (depth.swept (p) * 0.01f);
-    const auto sine = (float) std::sin (juce::MathConstants<double>::twoPi * lfoPhase);
+    // Every channel of a frame reads the phase the first one moved: one sine per frame.
+    if (! (lfoPhase == sinePhase))
+    {
+        sinePhase = lfoPhase;
+        sineValue = (float) oscillatorSine (juce::MathConstants<double>::twoPi * lfoPhase);
+    }
+    const auto sine = sineValue;
     const auto gain = (1.0f - depthFraction * 0.5f) + depthFraction * 0.5f * sine;
 
     return u + (gain * u * outputGain (output.swept (p)) - u) * (wetMix * 0.01f);

@@ -30,6 +30,8 @@ private:
 
     // In cycles. Double, so the period stays exact over long runs at high rates.
     double lfoPhase = 0.0;
+    double sinePhase = std::numeric_limits<double>::quiet_NaN();
+    float sineValue = 0.0f;
 
     // dB settings turned into factors only when they move.
     CachedDecibelGain inputGain, outputGain;

@@ -46,6 +46,7 @@ private:
     // float resolves only 1/64 of a sample, and a float phase would drift the
     // slowest rates by several percent.
     double lfoPhase = 0.0;
+    CachedPhaseStep lfoStep;
     double frameDelay = 0.0;
 
     // dB settings turned into factors only when they move.

@@ -1,0 +1,899 @@
+// The module popup: its row table, its layout, the value texts, the range
+// slider with its attachment, and the popup opened in the main window as a
+// user opens it, with automation arriving from other threads.
+
+#include "controls/FXModulePopup.h"
+#include "support/ControlsHarness.h"
+#include "support/EditorHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace tamborel::test;
+
+namespace
+{
+const juce::ModifierKeys alt (juce::ModifierKeys::altModifier);
+
+/** Sets a plain value with host notification on a thread of its own, as host
+    automation or the generator's worker does, and waits for it. */
+void setFromAnotherThread (juce::AudioProcessorValueTreeState& tree, std::initializer_list<std::pair<const char*, float>> values)
+{
+    std::thread worker ([&] {
+        for (const auto& [id, value] : values)
+            setPlain (tree, id, value);
+    });
+    worker.join();
+}
+
+/** Counts host notifications per parameter index, as a host's automation lane sees them. */
+struct HostNotifications : private juce::AudioProcessorListener
+{
+    explicit HostNotifications (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
+    ~HostNotifications() override { processor.removeListener (this); }
+
+    int of (const juce::String& id) const
+    {
+        auto* parameter = dynamic_cast<juce::AudioProcessorParameterWithID*> (findParameter (id));
+        return parameter != nullptr ? counts.count (parameter->getParameterIndex()) > 0 ? counts.at (parameter->getParameterIndex()) : 0 : -1;
+    }
+
+private:
+    juce::AudioProcessorParameter* findParameter (const juce::String& id) const
+    {
+        for (auto* parameter : processor.getParameters())
+            if (auto* withID = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter); withID != nullptr && withID->paramID == id)
+                return parameter;
+        return nullptr;
+    }
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { ++counts[index]; }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    juce::AudioProcessor& processor;
+    std::map<int, int> counts;
+};
+
+/** A popup that counts the Follow calls the parameter tree makes to it. */
+struct CountingPopup : FxModulePopup
+{
+    using FxModulePopup::FxModulePopup;
+    void parameterChanged (const juce::String& id, float value) override
+    {
+        ++calls;
+        FxModulePopup::parameterChanged (id, value);
+    }
+    std::atomic<int> calls { 0 };
+};
+
+juce::StringArray captionsOf (const std::vector<FxModulePopup::PopupParameterInfo>& rows)
+{
+    juce::StringArray captions;
+    for (const auto& row : rows)
+        captions.add (row.displayName);
+    return captions;
+}
+
+/** The display is made ready before anything reaches the window system:
+    the framework reads the server's atoms once, at its first connection. */
+struct DisplayReady : testing::Test
+{
+    static void SetUpTestSuite() { ensureDisplay(); }
+};
+
+using ModulePopupTable = DisplayReady;
+using ModulePopupLayout = DisplayReady;
+using PopupValueFormat = DisplayReady;
+
+const char* const moduleWords[] { "gate", "sidechain", "fade", "lopass", "hipass", "telephone", "saturation", "distortion",
+                                  "exciter", "bitcrusher", "lofi", "vinyl", "vibrato", "tremolo", "tapesim", "chorus",
+                                  "flanger", "phaser", "deesser", "delay", "reverb", "spread", "compressor", "limiter" };
+} // namespace
+
+// ---------------------------------------------------------------------------
+// The row table
+
+TEST_F (ModulePopupTable, EveryModuleHasFollowItsOwnRowsAndBothGains)
+{
+    // The rows between "Follow" and "Input Gain", written out independently.
+    const std::vector<std::vector<std::pair<const char*, const char*>>> ownRows {
+        { { "Attack", "gateAttack" }, { "Release", "gateRelease" } },
+        { { "Shape", "sidechainShape" } },
+        { { "Curve", "fadeCurve" } },
+        { { "Q", "lopassQ" }, { "Slope", "lopassSlope" } },
+        { { "Q", "hipassQ" }, { "Slope", "hipassSlope" } },
+        {},
+        { { "Warmth", "saturationWarmth" } },
+        { { "Tone", "distortionTone" } },
+        {}, {}, {}, {},
+        { { "Depth", "vibratoDepth" } },
+        { { "Depth", "tremoloDepth" } },
+        { { "Flutter", "tapesimFlutter" } },
+        { { "Rate", "chorusRate" } },
+        { { "Rate", "flangerRate" }, { "Feedback", "flangerFeedback" } },
+        { { "Rate", "phaserRate" } },
+        { { "Threshold", "deesserThreshold" } },
+        { { "Feedback", "delayFeedback" }, { "Ping Pong", "delayPingPong" }, { "PP Direction", "delayPingPongDirection" } },
+        { { "Pre-Delay", "reverbPreDelay" }, { "Diffuse", "reverbDiffuse" } },
+        {},
+        { { "Ratio", "compressorRatio" }, { "Attack", "compressorAttack" }, { "Release", "compressorRelease" } },
+        { { "Release", "limiterRelease" } },
+    };
+    ASSERT_EQ (ownRows.size(), 24u);
+
+    TamborelAudioProcessor processor;
+    auto& tree = processor.apvts;
+    size_t total = 0, common = 0, own = 0;
+
+    for (int module = 0; module < 24; ++module)
+    {
+        SCOPED_TRACE (moduleWords[module]);
+        const juce::String word (moduleWords[module]);
+        const auto rows = FxModulePopup::rowsForModule (module);
+        const auto& expected = ownRows[(size_t) module];
+        ASSERT_EQ (rows.size(), expected.size() + 3);
+
+        EXPECT_EQ (rows.front().displayName, "Follow");
+        EXPECT_EQ (rows.front().parameterID, word + "Follow");
+        EXPECT_EQ (rows.front().controlType, FxModulePopup::choiceRow);
+        EXPECT_EQ (rows.front().choices, juce::StringArray ({ "Stutter", "Refresh", "Inactive" }));
+        EXPECT_EQ (rows[rows.size() - 2].displayName, "Input Gain");
+        EXPECT_EQ (rows[rows.size() - 2].parameterID, word + "Input");
+        EXPECT_EQ (rows.back().displayName, "Output Gain");
+        EXPECT_EQ (rows.back().parameterID, word + "Output");
+
+        for (size_t i = 0; i < expected.size(); ++i)
+        {
+            EXPECT_EQ (rows[i + 1].displayName, expected[i].first);
+            EXPECT_EQ (rows[i + 1].parameterID, expected[i].second);
+        }
+
+        for (const auto& row : rows)
+        {
+            EXPECT_NE (tree.getParameter (row.parameterID), nullptr) << row.parameterID;
+            EXPECT_NE (row.controlType, FxModulePopup::toggleRow) << row.parameterID;
+            if (row.controlType == FxModulePopup::sliderRow)
+            {
+                EXPECT_EQ (row.rangeParameterID, row.parameterID + "Range");
+                EXPECT_NE (tree.getParameter (row.rangeParameterID), nullptr) << row.rangeParameterID;
+                EXPECT_TRUE (row.choices.isEmpty());
+            }
+            else
+            {
+                EXPECT_TRUE (row.rangeParameterID.isEmpty()) << row.parameterID;
+                EXPECT_GE (row.choices.size(), 2) << row.parameterID;
+            }
+        }
+        total += rows.size();
+        common += 3;
+        own += expected.size();
+    }
+    EXPECT_EQ (total, 99u);
+    EXPECT_EQ (common, 72u);
+    EXPECT_EQ (own, 27u);
+
+    EXPECT_TRUE (FxModulePopup::rowsForModule (-1).empty());
+    EXPECT_TRUE (FxModulePopup::rowsForModule (24).empty());
+}
+
+TEST_F (ModulePopupTable, ChoiceRowsListTheirTexts)
+{
+    const juce::StringArray slopes { "12 dB/oct", "18 dB/oct", "24 dB/oct", "30 dB/oct", "36 dB/oct" };
+    struct Case
+    {
+        int module;
+        const char* id;
+        juce::StringArray choices;
+    };
+    const Case cases[] {
+        { 1, "sidechainShape", { "Classic", "Punch", "Quick", "Short", "Shorter" } },
+        { 2, "fadeCurve", { "Linear", "Quadratic", "S-Curve" } },
+        { 3, "lopassSlope", slopes },
+        { 4, "hipassSlope", slopes },
+        { 19, "delayPingPong", { "Off", "On" } },
+        { 19, "delayPingPongDirection", { "Left", "Right" } },
+    };
+    for (const auto& c : cases)
+    {
+        const auto rows = FxModulePopup::rowsForModule (c.module);
+        const auto row = std::find_if (rows.begin(), rows.end(), [&] (const auto& r) { return r.parameterID == c.id; });
+        ASSERT_NE (row, rows.end()) << c.id;
+        EXPECT_EQ (row->controlType, FxModulePopup::choiceRow) << c.id;
+        EXPECT_EQ (row->choices, c.choices) << c.id;
+    }
+}
+
+TEST_F (ModulePopupTable, PageAndSlotChooseTheModule)
+{
+    TamborelAudioProcessor processor;
+    FxModulePopup popup (nullptr, processor.apvts);
+    struct Case
+    {
+        float page;
+        int slot;
+        const char* title;
+        juce::StringArray captions;
+    };
+    const Case cases[] {
+        { 1, 0, "GATE", { "Follow", "Attack", "Release", "Input Gain", "Output Gain" } },
+        { 4, 0, "BITCRUSH", { "Follow", "Input Gain", "Output Gain" } },
+        { 7, 1, "DELAY", { "Follow", "Feedback", "Ping Pong", "PP Direction", "Input Gain", "Output Gain" } },
+        { 8, 2, "LIMITER", { "Follow", "Release", "Input Gain", "Output Gain" } },
+        { 8, 3, "UNKNOWN", {} },
+        { 1, -1, "UNKNOWN", {} },
+    };
+    for (const auto& c : cases)
+    {
+        setPlain (processor.apvts, "pageNum", c.page);
+        EXPECT_EQ (FxModulePopup::getModuleNameForIndex (popup.moduleIndexForSlot (c.slot)), c.title);
+        const auto rows = popup.getPopupParametersForModule (c.slot);
+        EXPECT_EQ (captionsOf (rows), c.captions) << c.title;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Layout
+
+TEST_F (ModulePopupLayout, RowsTitleAndCloseMarkAtTheWorkedSizes)
+{
+    struct Case
+    {
+        int width, height;
+        int captionX, controlX, valueX, top, step, rowHeight;
+        juce::Rectangle<int> title, close;
+    };
+    const Case cases[] {
+        { 800, 600, 180, 310, 500, 190, 35, 30, { 275, 150, 250, 24 }, { 600, 150, 25, 25 } },
+        { 1600, 1200, 370, 620, 990, 380, 70, 60, { 550, 300, 500, 48 }, { 1200, 300, 50, 50 } },
+        // Wider than the design: the rows stay centred, title and close mark do not move.
+        { 1000, 600, 280, 410, 600, 190, 35, 30, { 275, 150, 250, 24 }, { 600, 150, 25, 25 } },
+    };
+
+    TamborelAudioProcessor processor;
+    FxModulePopup popup (nullptr, processor.apvts);
+    popup.showPopupWindow (0); // page 1: the gate, five rows; built at zero size
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.width) + "x" + juce::String (c.height));
+        popup.setBounds (0, 0, c.width, c.height);
+
+        const auto layout = FxModulePopup::RowLayout::forSize (c.width, c.height);
+        EXPECT_EQ (layout.captionX, c.captionX);
+        EXPECT_EQ (layout.controlX, c.controlX);
+        EXPECT_EQ (layout.valueX, c.valueX);
+
+        ASSERT_EQ (popup.parameterLabels.size(), 5u);
+        for (int i = 0; i < 5; ++i)
+        {
+            const auto y = c.top + i * c.step;
+            EXPECT_EQ (popup.parameterLabels[(size_t) i]->getBounds(), juce::Rectangle<int> (c.captionX, y, c.controlX - c.captionX - 10, c.rowHeight));
+            EXPECT_EQ (popup.parameterControls[(size_t) i]->getBounds().withWidth (0), juce::Rectangle<int> (c.controlX, y, 0, c.rowHeight));
+            EXPECT_EQ (popup.parameterControls[(size_t) i]->getRight() + 10, c.valueX);
+            EXPECT_EQ (popup.valueLabels[(size_t) i]->getBounds(), juce::Rectangle<int> (c.valueX, y, c.controlX - c.captionX - 10, c.rowHeight));
+            EXPECT_FLOAT_EQ (popup.valueLabels[(size_t) i]->getFont().getHeight(), 14.0f * layout.scale);
+        }
+        EXPECT_EQ (popup.titleLabel.getBounds(), c.title);
+        EXPECT_EQ (popup.closeButton.getBounds(), c.close);
+    }
+    popup.hidePopupWindow();
+    EXPECT_TRUE (popup.parameterControls.empty());
+    EXPECT_TRUE (popup.parameterLabels.empty());
+    EXPECT_TRUE (popup.valueLabels.empty());
+    EXPECT_TRUE (popup.rangeAttachments.empty());
+}
+
+TEST_F (ModulePopupLayout, QSlidersPutThreeAtTheMiddleOthersAreLinear)
+{
+    TamborelAudioProcessor processor;
+    FxModulePopup popup (nullptr, processor.apvts);
+    popup.setSize (800, 600);
+    struct Case
+    {
+        float page;
+        int slot;
+        size_t row;
+        double middle;
+    };
+    const Case cases[] {
+        { 2, 0, 1, 3.0 },   // lopass Q
+        { 2, 1, 1, 3.0 },   // hipass Q
+        { 2, 0, 3, 0.0 },   // lopass input gain, -24..24
+        { 8, 1, 3, 500.5 }, // compressor release, 1..1000
+    };
+    for (const auto& c : cases)
+    {
+        setPlain (processor.apvts, "pageNum", c.page);
+        popup.showPopupWindow (c.slot);
+        auto* slider = dynamic_cast<PopupRangeSlider*> (popup.parameterControls.at (c.row).get());
+        ASSERT_NE (slider, nullptr);
+        EXPECT_NEAR (slider->proportionOfLengthToValue (0.5), c.middle, 0.51);
+        EXPECT_NEAR (slider->valueToProportionOfLength (c.middle), 0.5, 1.0e-3);
+        popup.hidePopupWindow();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Value texts
+
+TEST_F (PopupValueFormat, UnitsByParameter)
+{
+    struct Case
+    {
+        double value;
+        const char* id;
+        const char* text;
+    };
+    const Case cases[] {
+        { -0.004, "gateThreshold", "0.00" },
+        { 0.004, "compressorRatio", "0.00" },
+        { 4.0, "compressorRatio", "4.00" },
+        { 0.707, "lopassQ", "0.71" },
+        { 999.0, "compressorRelease", "999.00 ms" },
+        { 1000.0, "compressorRelease", "1.00 s" },
+        { 50.0, "gateAttack", "50.00 ms" },
+        { 250.0, "reverbPreDelay", "250.00 ms" },
+        { 0.5, "delayFeedback", "0.50" },
+        { 0.95, "delayFeedbackRange", "0.95" },
+        { 1.0, "delayPingPong", "On" },
+        { 0.0, "delayPingPongDirection", "Off" },
+        { -60.0, "delayInput", "-inf dB" },
+        { -12.5, "delayOutput", "-12.50 dB" },
+        { 2.0, "reverbTail", "2.00 s" },
+        { 8000.0, "lopassFreq", "8.00 kHz" },
+        { 440.0, "hipassFreq", "440.00 Hz" },
+        { -60.0, "gateInput", "-inf dB" },
+        { -59.99, "gateOutput", "-59.99 dB" },
+        { -24.0, "limiterInputRange", "-24.00 dB" },
+        { 0.0, "fadeVol", "0.00 dB" },
+        { 50.0, "saturationWarmth", "50.00 %" },
+        { 33.333, "distortionTone", "33.33 %" },
+        { 12.0, "reverbDiffuse", "12.00 %" },
+        { -30.0, "deesserThreshold", "-30.00" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (PopupValueLabel::formatValue (c.value, c.id), c.text) << c.id << " " << c.value;
+}
+
+TEST_F (PopupValueFormat, LabelShowsItsControlAndSetsOnlyChangedText)
+{
+    TamborelAudioProcessor processor;
+    PopupValueLabel label;
+    label.parameterID = "gateAttack";
+
+    // Unbound: nothing happens.
+    label.updateValue();
+    EXPECT_TRUE (label.getText().isEmpty());
+
+    PopupRangeSlider slider;
+    slider.setSliderStyle (juce::Slider::TwoValueHorizontal);
+    slider.setRange (1.0, 100.0, 0.1);
+    slider.setThumbs (20.0, 80.0);
+    PopupCheckbox checkbox;
+    juce::ComboBox box;
+    box.addItem ("One", 1);
+
+    struct Case
+    {
+        juce::Component* control;
+        const char* text;
+    };
+    const Case cases[] { { &slider, "20.00 ms" }, { &checkbox, "Off" }, { &box, "" } };
+    label.apvts = &processor.apvts;
+    for (const auto& c : cases)
+    {
+        label.control = c.control;
+        label.updateValue();
+        EXPECT_EQ (label.getText(), c.text);
+    }
+    checkbox.setToggleState (true, juce::dontSendNotification);
+    label.control = &checkbox;
+    label.updateValue();
+    EXPECT_EQ (label.getText(), "On");
+}
+
+// ---------------------------------------------------------------------------
+// The range slider's attachment
+
+namespace
+{
+/** A range slider set up as the popup sets up a row's, bound to the
+    compressor's release (1..1000 ms, step 1). */
+struct RangeAttachmentFixture : testing::Test
+{
+    static void SetUpTestSuite() { ensureDisplay(); }
+
+    RangeAttachmentFixture()
+    {
+        slider.setSliderStyle (juce::Slider::TwoValueHorizontal);
+        slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+        slider.setNormalisableRange ({ 1.0, 1000.0, 1.0 });
+        slider.setBounds (50, 50, sliderWidth, 30);
+    }
+
+    void attach() { attachment = std::make_unique<RangeSliderParameterAttachment> (processor.apvts, id, rangeID, slider); }
+    float value() { return plainValue (processor.apvts, id); }
+    float range() { return plainValue (processor.apvts, rangeID); }
+
+    static constexpr int sliderWidth = 220; // 200 pixels between the dead margins
+    /** The value a pointer at x means, worked out by hand: linear, step 1. */
+    static double valueAt (float x) { return 1.0 + std::round (juce::jlimit (0.0, 1.0, (x - 10.0) / 200.0) * 999.0); }
+
+    const juce::String id { "compressorRelease" }, rangeID { "compressorReleaseRange" };
+    TamborelAudioProcessor processor;
+    PopupRangeSlider slider;
+    std::unique_ptr<RangeSliderParameterAttachment> attachment;
+};
+
+using RangeAttachment = RangeAttachmentFixture;
+} // namespace
+
+TEST_F (RangeAttachment, ThumbsLandExactlyOnBothValuesWhicheverLiesHigher)
+{
+    attach();
+    struct Case
+    {
+        float value, range;
+        bool spanShown;
+    };
+    // In sequence: each case starts from the thumbs the last one left.
+    const Case cases[] {
+        { 100.0f, 100.0f, false },
+        { 800.0f, 200.0f, true },  // value above the old upper value, range below it
+        { 50.0f, 900.0f, true },
+        { 999.0f, 999.0f, false },
+        { 1.0f, 1000.0f, true },
+    };
+    for (const auto& c : cases)
+    {
+        setPlain (processor.apvts, id, c.value);
+        setPlain (processor.apvts, rangeID, c.range);
+        attachment->updateSliderFromParameters();
+        EXPECT_EQ (slider.getMinValue(), (double) c.value);
+        EXPECT_EQ (slider.rangeValue, (double) c.range);
+        EXPECT_EQ (slider.getMaxValue(), (double) std::max (c.value, c.range));
+        EXPECT_EQ (slider.showRange, c.spanShown) << c.value << " " << c.range;
+    }
+}
+
+TEST_F (RangeAttachment, WritesPlainValuesWithHostNotificationAndNoGesture)
+{
+    attach();
+    HostNotifications notifications (processor);
+    GestureCounter gestures (processor);
+
+    slider.setThumbs (300.0, 700.0);
+    slider.onValueChange();
+    EXPECT_EQ (value(), 300.0f);
+    EXPECT_EQ (range(), 100.0f); // the value change leaves the range companion alone
+    EXPECT_EQ (notifications.of (id), 1);
+
+    slider.onDragEnd();
+    EXPECT_EQ (value(), 300.0f);
+    EXPECT_EQ (range(), 700.0f);
+    EXPECT_EQ (notifications.of (rangeID), 1);
+
+    slider.onDoubleClick();
+    EXPECT_EQ (value(), 100.0f);
+    EXPECT_EQ (range(), 100.0f);
+    EXPECT_EQ (gestures.totalBegins(), 0);
+    EXPECT_TRUE (gestures.balanced());
+
+    // The posted updates follow the tree; nothing is written back.
+    pumpMessages (50);
+    EXPECT_EQ (slider.getMinValue(), 100.0);
+    EXPECT_EQ (slider.rangeValue, 100.0);
+    EXPECT_FALSE (slider.showRange);
+    EXPECT_EQ (notifications.of (id), 3);
+}
+
+TEST_F (RangeAttachment, AutomationFromAnotherThreadMovesTheThumbs)
+{
+    attach();
+    setFromAnotherThread (processor.apvts, { { "compressorRelease", 400.0f }, { "compressorReleaseRange", 150.0f } });
+    // Not on the calling thread: the slider waits for the message thread.
+    EXPECT_EQ (slider.getMinValue(), 100.0);
+    pumpMessages (50);
+    EXPECT_EQ (slider.getMinValue(), 400.0);
+    EXPECT_EQ (slider.rangeValue, 150.0);
+    EXPECT_TRUE (slider.showRange);
+}
+
+TEST_F (RangeAttachment, GoesWithItsCallbacksAndDropsAPendingUpdate)
+{
+    attach();
+    setFromAnotherThread (processor.apvts, { { "compressorRelease", 600.0f } });
+    attachment.reset();
+    EXPECT_TRUE (slider.onValueChange == nullptr);
+    EXPECT_TRUE (slider.onDragEnd == nullptr);
+    EXPECT_TRUE (slider.onDoubleClick == nullptr);
+    pumpMessages (50);
+    EXPECT_EQ (slider.getMinValue(), 100.0);
+
+    // And the tree calls it no more.
+    setFromAnotherThread (processor.apvts, { { "compressorRelease", 700.0f }, { "compressorReleaseRange", 10.0f } });
+    pumpMessages (20);
+    EXPECT_EQ (slider.getMinValue(), 100.0);
+}
+
+TEST_F (RangeAttachment, MissingParameterBindsNothing)
+{
+    slider.setThumbs (5.0, 5.0);
+    RangeSliderParameterAttachment inert (processor.apvts, "compressorRelease", "noSuchRange", slider);
+    EXPECT_FALSE (inert.isBound());
+    EXPECT_TRUE (slider.onValueChange == nullptr);
+    EXPECT_TRUE (slider.onDragEnd == nullptr);
+    EXPECT_EQ (slider.getMinValue(), 5.0);
+}
+
+// ---------------------------------------------------------------------------
+// The range slider under a real pointer
+
+namespace
+{
+struct RangeSliderFixture : RangeAttachmentFixture
+{
+    RangeSliderFixture()
+    {
+        window.addAndMakeVisible (slider);
+        attach();
+    }
+
+    juce::Point<float> at (float x) const { return { x, 15.0f }; }
+
+    void drag (float fromX, float toX, juce::ModifierKeys mods = {})
+    {
+        pointer.press (slider, at (fromX), mods);
+        for (int step = 1; step <= 5; ++step)
+            pointer.dragTo (slider, at (fromX + (toX - fromX) * (float) step / 5.0f), mods);
+        pointer.release (slider, at (toX), mods);
+        pointer.pause();
+    }
+
+    static bool isRed (juce::Colour c) { return c.getRed() > 200 && c.getGreen() < 60 && c.getBlue() < 60; }
+    static bool isGreen (juce::Colour c) { return c.getGreen() > 200 && c.getRed() < 60 && c.getBlue() < 60; }
+
+    FakeWindow window { processor.apvts };
+    UserPointer pointer { window };
+};
+
+using ModulePopupRangeSlider = RangeSliderFixture;
+
+float pixelOf (double value) { return 0.05f * 220.0f + (float) ((value - 1.0) / 999.0) * 0.9f * 220.0f; }
+} // namespace
+
+TEST_F (ModulePopupRangeSlider, PlainDragMovesTheValueAndCollapsesTheRange)
+{
+    setPlain (processor.apvts, rangeID, 900.0f);
+    pumpMessages (30);
+    struct Case
+    {
+        float fromX, toX;
+    };
+    // The last two run past the dead margins to the limits.
+    const Case cases[] { { 30.0f, 60.0f }, { 60.0f, 170.0f }, { 170.0f, 4.0f }, { 20.0f, 216.0f } };
+    for (const auto& c : cases)
+    {
+        drag (c.fromX, c.toX);
+        EXPECT_FALSE (slider.showRange);
+        EXPECT_EQ (value(), (float) valueAt (c.toX)) << c.toX;
+        EXPECT_EQ (range(), value()) << c.toX;
+    }
+}
+
+TEST_F (ModulePopupRangeSlider, AltDragMovesOnlyTheRangeAndShowsTheSpanColoured)
+{
+    setPlain (processor.apvts, id, 500.0f);
+    pumpMessages (30);
+    const auto valueX = 10.0f + 100.0f * 499.0f / 999.0f;
+
+    struct Case
+    {
+        float toX;
+        bool above;
+    };
+    const Case cases[] { { 40.0f, false }, { 190.0f, true } };
+    for (const auto& c : cases)
+    {
+        drag (valueX, c.toX, alt);
+        EXPECT_EQ (value(), 500.0f);
+        EXPECT_EQ (range(), (float) valueAt (c.toX));
+        pumpMessages (30);
+        EXPECT_TRUE (slider.showRange);
+
+        const auto picture = snapshot (slider, juce::String ("popup-range-") + (c.above ? "above" : "below"));
+        const auto spanX = (int) std::round (0.5f * (pixelOf (500.0) + pixelOf (range())));
+        const auto colour = picture.getPixelAt (spanX, 15);
+        EXPECT_TRUE (c.above ? isGreen (colour) : isRed (colour)) << colour.toDisplayString (true).toStdString();
+        // Both thumbs white, the track black beyond the span.
+        EXPECT_GT (picture.getPixelAt ((int) pixelOf (500.0), 15).getPerceivedBrightness(), 0.9f);
+        EXPECT_GT (picture.getPixelAt ((int) pixelOf (range()), 15).getPerceivedBrightness(), 0.9f);
+    }
+
+    // An Alt press and release without movement writes both unchanged.
+    const auto before = std::pair { value(), range() };
+    pointer.click (slider, at (100.0f), alt);
+    EXPECT_EQ (std::pair (value(), range()), before);
+}
+
+TEST_F (ModulePopupRangeSlider, AltDuringADragDecidesEachStepExceptForADragBegunWithAlt)
+{
+    struct Step
+    {
+        float x;
+        bool alt;
+        double value, range; // thumbs after the step
+    };
+    struct Case
+    {
+        const char* name;
+        bool altAtPress;
+        std::vector<Step> steps;
+    };
+    const Case cases[] {
+        { "Alt pressed and let go during a plain drag", false,
+          { { 60.0f, false, valueAt (60.0f), valueAt (60.0f) },
+            { 150.0f, true, valueAt (60.0f), valueAt (150.0f) },
+            { 90.0f, false, valueAt (90.0f), valueAt (90.0f) } } },
+        { "Alt let go during a drag begun with it", true,
+          { { 60.0f, true, 100.0, valueAt (60.0f) }, { 180.0f, false, 100.0, valueAt (180.0f) } } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        setPlain (processor.apvts, id, 100.0f);
+        setPlain (processor.apvts, rangeID, 100.0f);
+        pumpMessages (30);
+
+        const auto pressX = 10.0f + 200.0f * 99.0f / 999.0f;
+        pointer.press (slider, at (pressX), c.altAtPress ? alt : juce::ModifierKeys());
+        for (const auto& step : c.steps)
+        {
+            pointer.dragTo (slider, at (step.x), step.alt ? alt : juce::ModifierKeys());
+            EXPECT_EQ (slider.getMinValue(), step.value) << step.x;
+            EXPECT_EQ (slider.rangeValue, step.range) << step.x;
+        }
+        const auto& last = c.steps.back();
+        pointer.release (slider, at (last.x), last.alt ? alt : juce::ModifierKeys());
+        pointer.pause();
+        EXPECT_EQ (value(), (float) last.value);
+        EXPECT_EQ (range(), (float) last.range);
+        pumpMessages (20);
+    }
+}
+
+TEST_F (ModulePopupRangeSlider, DoubleClickReturnsBothToTheDefault)
+{
+    setPlain (processor.apvts, id, 700.0f);
+    setPlain (processor.apvts, rangeID, 20.0f);
+    pumpMessages (30);
+    // A user's two clicks are apart long enough for the first one's posted
+    // change to arrive before the second.
+    pointer.click (slider, at (100.0f));
+    pumpMessages (20);
+    pointer.click (slider, at (100.0f));
+    pointer.pause();
+    pumpMessages (30);
+    EXPECT_EQ (value(), 100.0f);
+    EXPECT_EQ (range(), 100.0f);
+    EXPECT_FALSE (slider.showRange);
+}
+
+// ---------------------------------------------------------------------------
+// The popup in the main window
+
+namespace
+{
+struct PopupInEditor : testing::Test
+{
+    static void SetUpTestSuite() { ensureDisplay(); }
+    PopupInEditor() { processor.prepareToPlay (48000.0, 512); }
+
+    TamborelAudioProcessor processor;
+};
+
+using ModulePopupWindow = PopupInEditor;
+
+/** Ink in the middle of the area: a caption's letters or a control's track. */
+bool hasDarkInk (const juce::Image& picture, juce::Rectangle<int> area)
+{
+    return darkShare (picture, area) > 0.01f;
+}
+} // namespace
+
+TEST_F (ModulePopupWindow, EveryModuleOpensFromItsGearAndClosesThroughTheCross)
+{
+    OpenEditor editor (processor);
+    auto& popup = *editor->fxModulePopup;
+    const auto layout = FxModulePopup::RowLayout::forSize (800, 600);
+    const juce::Rectangle<int> panel (160, 130, 480, 282);
+
+    for (int module = 0; module < 24; ++module)
+    {
+        const auto page = module / 3 + 1, slot = module % 3;
+        SCOPED_TRACE (FxModulePopup::getModuleNameForIndex (module));
+        // Forward through the pages as a user would, one click a page.
+        while ((int) processor.apvts.getRawParameterValue ("pageNum")->load() < page)
+            clickOn (editor->nextPageButton);
+
+        clickOn (editor->gearButtons[(size_t) slot]);
+        ASSERT_TRUE (popup.isVisible());
+        EXPECT_EQ (popup.titleLabel.getText(), FxModulePopup::getModuleNameForIndex (module));
+        EXPECT_EQ (popup.getCurrentFollowParameterID(), juce::String (moduleWords[module]) + "Follow");
+        const auto rows = FxModulePopup::rowsForModule (module);
+        ASSERT_EQ (popup.parameterLabels.size(), rows.size());
+        EXPECT_EQ (popup.parameterControls.size(), rows.size());
+        EXPECT_EQ (popup.rangeAttachments.size(), (size_t) std::count_if (rows.begin(), rows.end(), [] (auto& r) { return r.rangeParameterID.isNotEmpty(); }));
+        for (size_t i = 0; i < rows.size(); ++i)
+            EXPECT_EQ (popup.parameterControls[i]->getBounds(), layout.control ((int) i));
+
+        // Two whole windows kept for a look by eye, their value labels filled
+        // in by their first ticks; the others only where the panel lies,
+        // which is all the row probes need.
+        const auto whole = module == 0 || module == 19;
+        if (whole)
+            pumpMessages (40);
+        const auto area = whole ? editor->getLocalBounds() : panel;
+        const auto picture = whole ? snapshot (*editor, "module-popup-" + juce::String (moduleWords[module]))
+                                   : editor->createComponentSnapshot (panel);
+        const auto inPicture = [&] (juce::Rectangle<int> r) { return r - area.getPosition(); };
+        for (size_t i = 0; i < rows.size(); ++i)
+        {
+            EXPECT_TRUE (hasDarkInk (picture, inPicture (layout.caption ((int) i).reduced (20, 8)))) << "caption " << i;
+            EXPECT_TRUE (hasDarkInk (picture, inPicture (layout.control ((int) i)))) << "control " << i;
+        }
+        // The white panel between the title and the rows.
+        EXPECT_GT (brightnessAt (picture, inPicture ({ 400, 182, 1, 1 }).getPosition()), 0.9f);
+        if (whole)
+            EXPECT_LT (brightnessAt (picture, { 80, 80 }), 0.3f); // the shaded window around the panel
+
+        clickOn (popup.closeButton);
+        EXPECT_FALSE (popup.isVisible());
+        EXPECT_TRUE (popup.parameterControls.empty());
+        EXPECT_TRUE (editor->gearButtons[(size_t) slot].isVisible());
+    }
+}
+
+TEST_F (ModulePopupWindow, RowsEditTheirParametersAndValueLabelsFollow)
+{
+    OpenEditor editor (processor);
+    auto& popup = *editor->fxModulePopup;
+    setPlainValue (processor, "pageNum", 7.0f);
+    pumpMessages (30);
+    clickOn (editor->gearButtons[1]); // DELAY
+    ASSERT_EQ (popup.parameterControls.size(), 6u);
+    pumpMessages (40);
+    EXPECT_EQ (popup.valueLabels[1]->getText(), "0.30"); // feedback: a bare number
+    EXPECT_EQ (popup.valueLabels[4]->getText(), "0.00 dB");
+    EXPECT_EQ (popup.valueLabels[0]->getText(), "");
+
+    // A choice row sets its parameter through the list.
+    auto* pingPong = dynamic_cast<juce::ComboBox*> (popup.parameterControls[2].get());
+    ASSERT_NE (pingPong, nullptr);
+    EXPECT_EQ (pingPong->getText(), "Off");
+    pingPong->setSelectedItemIndex (1);
+    pumpMessages (20);
+    EXPECT_EQ (processor.apvts.getRawParameterValue ("delayPingPong")->load(), 1.0f);
+
+    // The range slider of the input gain, dragged as a user does.
+    auto& inputGain = *popup.parameterControls[4];
+    UserPointer pointer (*editor);
+    pointer.press (inputGain, { 12.0f, 15.0f });
+    pointer.dragTo (inputGain, { 8.0f, 15.0f });
+    pointer.release (inputGain, { 8.0f, 15.0f });
+    pumpMessages (40);
+    EXPECT_EQ (processor.apvts.getRawParameterValue ("delayInput")->load(), -24.0f);
+    EXPECT_EQ (processor.apvts.getRawParameterValue ("delayInputRange")->load(), -24.0f);
+    EXPECT_EQ (popup.valueLabels[4]->getText(), "-24.00 dB");
+    clickOn (popup.closeButton);
+}
+
+TEST_F (ModulePopupWindow, ShapeListReachesFiveOfTheSevenShapes)
+{
+    OpenEditor editor (processor);
+    auto& popup = *editor->fxModulePopup;
+    clickOn (editor->gearButtons[1]); // SIDECHAIN
+    auto* shape = dynamic_cast<juce::ComboBox*> (popup.parameterControls[1].get());
+    ASSERT_NE (shape, nullptr);
+
+    const float shapeForItem[] { 0, 2, 3, 5, 6 };
+    for (int item = 0; item < 5; ++item)
+    {
+        shape->setSelectedItemIndex (item);
+        pumpMessages (20);
+        EXPECT_EQ (processor.apvts.getRawParameterValue ("sidechainShape")->load(), shapeForItem[item]) << item;
+    }
+    const char* const shownForShape[] { "Classic", "Punch", "Punch", "Quick", "Short", "Short", "Shorter" };
+    for (int stored = 0; stored < 7; ++stored)
+    {
+        setPlainValue (processor, "sidechainShape", (float) stored);
+        pumpMessages (30);
+        EXPECT_EQ (shape->getText(), shownForShape[stored]) << stored;
+    }
+    clickOn (popup.closeButton);
+}
+
+TEST_F (ModulePopupWindow, FollowChoiceFollowsAutomationFromAnotherThread)
+{
+    OpenEditor editor (processor);
+    auto& popup = *editor->fxModulePopup;
+    clickOn (editor->gearButtons[0]); // GATE
+    auto* follow = dynamic_cast<juce::ComboBox*> (popup.parameterControls[0].get());
+    ASSERT_NE (follow, nullptr);
+    EXPECT_EQ (follow->getText(), "Stutter");
+
+    struct Case
+    {
+        const char* id;
+        float value;
+        const char* shown;
+    };
+    const Case cases[] {
+        { "gateFollow", 2.0f, "Inactive" },
+        { "sidechainFollow", 1.0f, "Inactive" }, // another module's: ignored
+        { "gateFollow", 1.0f, "Refresh" },
+    };
+    for (const auto& c : cases)
+    {
+        setFromAnotherThread (processor.apvts, { { c.id, c.value } });
+        pumpMessages (40);
+        EXPECT_EQ (follow->getText(), c.shown) << c.id;
+    }
+    clickOn (popup.closeButton);
+}
+
+TEST_F (ModulePopupWindow, NoFollowListenerOutlivesTheOpeningAfterAPageChange)
+{
+    FakeWindow window (processor.apvts, 800, 600);
+    CountingPopup popup (&window, processor.apvts);
+    window.addAndMakeVisible (popup);
+    popup.setBounds (window.getLocalBounds());
+    const auto touchEveryFollow = [&] (float value) {
+        std::thread worker ([&] {
+            for (const auto* word : moduleWords)
+                setPlain (processor.apvts, juce::String (word) + "Follow", value);
+        });
+        worker.join();
+    };
+
+    popup.showPopupWindow (0); // GATE on page 1
+    setPlainValue (processor, "pageNum", 5.0f);
+    touchEveryFollow (1.0f);
+    EXPECT_EQ (popup.calls.load(), 1); // still the gate's, the one registered
+    EXPECT_EQ (popup.getCurrentFollowParameterID(), "gateFollow");
+    pumpMessages (40);
+    EXPECT_EQ (dynamic_cast<juce::ComboBox&> (*popup.parameterControls[0]).getText(), "Refresh");
+
+    // Opened again over itself (on page 5 now: the vibrato), then closed.
+    popup.showPopupWindow (0);
+    EXPECT_EQ (popup.getCurrentFollowParameterID(), "vibratoFollow");
+    popup.hidePopupWindow();
+    EXPECT_EQ (window.hideCalls, 2);
+    EXPECT_EQ (window.showCalls, 1);
+    touchEveryFollow (2.0f);
+    EXPECT_EQ (popup.calls.load(), 1);
+    EXPECT_TRUE (popup.getCurrentFollowParameterID().isEmpty());
+    pumpMessages (20);
+}
+
+TEST_F (ModulePopupWindow, EditorGoesWithThePopupOpenAndUpdatesPosted)
+{
+    {
+        OpenEditor editor (processor);
+        clickOn (editor->gearButtons[0]); // GATE
+        setPlainValue (processor, "pageNum", 2.0f);
+        // A Follow update and a slider update posted, neither delivered yet.
+        setFromAnotherThread (processor.apvts, { { "gateFollow", 2.0f }, { "gateAttack", 40.0f }, { "gateInputRange", -3.0f } });
+    }
+    pumpMessages (40);
+
+    // With the window gone the tree reaches no popup, row or attachment.
+    std::thread worker ([&] {
+        for (const auto* word : moduleWords)
+            for (const auto* suffix : { "Follow", "Input", "InputRange", "Output" })
+                setPlain (processor.apvts, juce::String (word) + suffix, 1.0f);
+        setPlain (processor.apvts, "gateAttack", 10.0f);
+    });
+    worker.join();
+    pumpMessages (20);
+    SUCCEED();
+}

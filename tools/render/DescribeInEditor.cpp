@@ -1,0 +1,194 @@
+#include "DescribeInEditor.h"
+
+#include "EditorInput.h"
+#include "InputEvents.h"
+#include "generator/AiGenPopupLayout.h"
+
+#include <cstring>
+#include <iostream>
+#include <map>
+
+namespace tamborel::render
+{
+namespace
+{
+/** Every parameter's normalised value but the wrapper's bypass switch. */
+std::vector<float> parameterValues (PluginSession& session)
+{
+    std::vector<float> values;
+    auto& instance = session.getInstance();
+    for (auto* parameter : instance.getParameters())
+        if (parameter != instance.getBypassParameter())
+            values.push_back (parameter->getValue());
+    return values;
+}
+
+juce::String describeHostChanges (PluginSession& session, const std::vector<float>& before)
+{
+    auto& instance = session.getInstance();
+    juce::String text;
+    size_t index = 0;
+    for (auto* parameter : instance.getParameters())
+    {
+        if (parameter == instance.getBypassParameter())
+            continue;
+        if (index < before.size() && parameter->getValue() != before[index])
+            text << parameter->getParameterIndex() << '\t' << PluginSession::hostIdOf (*parameter) << '\t' << parameter->getName (1024)
+                 << '\t' << parameter->getCurrentValueAsText() << '\n';
+        ++index;
+    }
+    return text;
+}
+
+juce::Point<int> centreOfPopupControl (const AiGenPopupLayout::DesignRect& rect, int width, int height)
+{
+    using namespace AiGenPopupLayout;
+    const auto scale = scaleFor (width, height);
+    return { pixels (rect.x, scale) + pixels (rect.width, scale) / 2, pixels (rect.y, scale) + pixels (rect.height, scale) / 2 };
+}
+
+/** The plug-in's parameter tree (root "PARAMETERS") inside a saved state. A
+    host's own state may wrap the plug-in's in further XML (a VST3 host keeps
+    it base64-encoded in one of its elements), so those are searched too. */
+std::unique_ptr<juce::XmlElement> parameterTreeIn (const juce::MemoryBlock& block, int depth = 0)
+{
+    if (depth > 3)
+        return nullptr;
+    const auto* bytes = static_cast<const char*> (block.getData());
+    static constexpr char binaryXmlMagic[] { 'V', 'C', '2', '!' };
+
+    std::vector<std::unique_ptr<juce::XmlElement>> documents;
+    for (size_t i = 0; i + 8 <= block.getSize(); ++i)
+        if (std::memcmp (bytes + i, binaryXmlMagic, sizeof (binaryXmlMagic)) == 0)
+            if (auto xml = juce::AudioProcessor::getXmlFromBinary (bytes + i, (int) (block.getSize() - i)))
+                documents.push_back (std::move (xml));
+    if (documents.empty())
+        if (auto xml = juce::parseXML (block.toString()))
+            documents.push_back (std::move (xml));
+
+    for (auto& document : documents)
+    {
+        if (document->hasTagName ("PARAMETERS"))
+            return std::move (document);
+        for (auto* element : document->getChildIterator())
+        {
+            juce::MemoryBlock decoded;
+            if (decoded.fromBase64Encoding (element->getAllSubText().trim()))
+                if (auto tree = parameterTreeIn (decoded, depth + 1))
+                    return tree;
+        }
+    }
+    return nullptr;
+}
+
+/** id -> value of every parameter in the plug-in's saved state; empty when
+    the state shows no parameter tree. */
+std::map<juce::String, juce::String> treeValues (PluginSession& session)
+{
+    juce::MemoryBlock state;
+    session.getInstance().getStateInformation (state);
+    std::map<juce::String, juce::String> values;
+    if (auto tree = parameterTreeIn (state))
+        for (auto* parameter : tree->getChildWithTagNameIterator ("PARAM"))
+            values[parameter->getStringAttribute ("id")] = parameter->getStringAttribute ("value");
+    return values;
+}
+
+/** What the host can see of the parameters: its parameter objects, and the
+    plug-in's own tree in its saved state. The framework's VST3 hosting keeps
+    its parameter objects unaware of changes a plug-in makes off its message
+    thread (the generator's worker does), while its state always tells. */
+struct ParameterSnapshot
+{
+    std::vector<float> hostValues;
+    std::map<juce::String, juce::String> treeValues;
+
+    bool operator== (const ParameterSnapshot& other) const { return hostValues == other.hostValues && treeValues == other.treeValues; }
+    bool operator!= (const ParameterSnapshot& other) const { return ! (*this == other); }
+};
+
+ParameterSnapshot snapshotOf (PluginSession& session)
+{
+    return { parameterValues (session), treeValues (session) };
+}
+
+/** Waits until the generation's changes have reached the host and stayed
+    put for a while; a description that matches nothing changes nothing,
+    which shows once the wait for a first change runs out. */
+void waitForSettledChanges (PluginSession& session, const ParameterSnapshot& before)
+{
+    constexpr int pollMs = 150, settledPolls = 4, firstChangeWithinMs = 6000, longestMs = 20000;
+    auto previous = before;
+    int unchangedPolls = 0;
+    for (int elapsed = 0; elapsed < longestMs; elapsed += pollMs)
+    {
+        runMessageLoop (pollMs);
+        session.flushParameters(); // an LV2 hands the editor's changes on with a block
+        const auto now = snapshotOf (session);
+        const bool changedAtAll = now != before;
+        unchangedPolls = now == previous ? unchangedPolls + 1 : 0;
+        previous = now;
+        if ((changedAtAll && unchangedPolls >= settledPolls) || (! changedAtAll && elapsed >= firstChangeWithinMs))
+            return;
+    }
+}
+
+/** One line per parameter the plug-in's saved state shows changed, as
+    --list-parameters writes them, with the plug-in's own plain value. */
+juce::String describeTreeChanges (PluginSession& session, const ParameterSnapshot& before, const ParameterSnapshot& after)
+{
+    juce::String text;
+    for (const auto& [id, value] : after.treeValues)
+    {
+        const auto old = before.treeValues.find (id);
+        if (old != before.treeValues.end() && old->second == value)
+            continue;
+        if (const auto* parameter = session.findParameter (id))
+            text << parameter->getParameterIndex() << '\t' << PluginSession::hostIdOf (*parameter) << '\t' << parameter->getName (1024)
+                 << '\t' << juce::String (value.getFloatValue()) << '\n';
+    }
+    return text;
+}
+
+/** The changes as the state shows them, or else as the host's parameter
+    objects do (a host may keep a state that lags behind). */
+juce::String describeChanges (PluginSession& session, const ParameterSnapshot& before)
+{
+    const auto after = snapshotOf (session);
+    const auto fromTree = describeTreeChanges (session, before, after);
+    return fromTree.isNotEmpty() ? fromTree : describeHostChanges (session, before.hostValues);
+}
+} // namespace
+
+bool describeInEditor (PluginSession& session, juce::Component& editor, const juce::String& description,
+                       juce::String& changedParameters, juce::String& error)
+{
+    const auto before = snapshotOf (session);
+    const auto width = editor.getWidth(), height = editor.getHeight();
+
+    if (! clickInEditor (editor, centreOf (EditorLayout::aiGenButton, editor), error))
+        return false;
+
+    // Into the box, as a user would, and over the text it holds.
+    if (! clickInEditor (editor, centreOfPopupControl (AiGenPopupLayout::descriptionEditor, width, height), error))
+        return false;
+    x11::selectAll();
+    std::string typingError;
+    if (! x11::typeText (description.toStdString(), typingError))
+    {
+        error = typingError;
+        return false;
+    }
+    runMessageLoop (300);
+
+    if (! clickInEditor (editor, centreOfPopupControl (AiGenPopupLayout::generateButton, width, height), error))
+        return false;
+    waitForSettledChanges (session, before);
+    runMessageLoop (300); // the popup closes itself once it has shown the result
+
+    changedParameters = describeChanges (session, before);
+    if (changedParameters.isEmpty())
+        std::cerr << "tamborel-render: note: no parameter change reached the host" << std::endl;
+    return true;
+}
+} // namespace tamborel::render

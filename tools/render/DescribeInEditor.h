@@ -1,0 +1,19 @@
+#pragma once
+
+#include "RenderHost.h"
+
+namespace tamborel::render
+{
+/** Drives the hosted editor's description popup as a user would, with the
+    X server's pointer and keyboard (the plug-in draws into its own native
+    window, out of the host's reach otherwise): clicks the AI GEN button,
+    clicks into the description box, selects its text and types
+    `description` over it, clicks Generate and waits until the parameters
+    the generation sets have arrived and settled.
+
+    `changedParameters` receives one line per parameter whose value changed,
+    as --list-parameters writes them. False with an error text when the
+    server offers no XTEST extension or a character has no key. */
+bool describeInEditor (PluginSession& session, juce::Component& editor, const juce::String& description,
+                       juce::String& changedParameters, juce::String& error);
+} // namespace tamborel::render
