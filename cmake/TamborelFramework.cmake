@@ -57,6 +57,9 @@ set_source_files_properties(${TAMBOREL_JUCE_MODULE_SOURCES} DIRECTORY ${CMAKE_SO
 # AddressSanitizer and UBSan check the project's code; the framework beneath it
 # is compiled plainly, which halves that build's cost. Its allocations are still
 # tracked, as the sanitizer's runtime replaces malloc for the whole process.
+# The fuzz build keeps AddressSanitizer in the framework (hostile bytes go
+# through its parser and strings) but leaves it out of the fuzzer's coverage,
+# which then measures the project's own code.
 # ThreadSanitizer needs the locks and atomics the threads meet in
 # instrumented (see below).
 #
@@ -71,6 +74,8 @@ set(TAMBOREL_QUICK_FRAMEWORK_OPTIMISED_MODULES juce_core juce_audio_basics juce_
 set(TAMBOREL_FRAMEWORK_SOURCE_OPTIONS)
 if(TAMBOREL_SANITIZE)
     list(APPEND TAMBOREL_FRAMEWORK_SOURCE_OPTIONS -fno-sanitize=all)
+elseif(TAMBOREL_FUZZ)
+    list(APPEND TAMBOREL_FRAMEWORK_SOURCE_OPTIONS -fno-sanitize=fuzzer-no-link,undefined)
 endif()
 foreach(source IN LISTS TAMBOREL_JUCE_MODULE_SOURCES)
     set(options ${TAMBOREL_FRAMEWORK_SOURCE_OPTIONS})

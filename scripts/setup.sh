@@ -1,6 +1,8 @@
 #!/bin/sh
 # Installs the Debian packages Tamborel needs to build and test, skipping
 # everything already installed (so a prepared machine never touches apt).
+#   scripts/setup.sh          the build and the test run (scripts/test.sh)
+#   scripts/setup.sh --fuzz   and clang with libFuzzer (scripts/fuzz.sh)
 set -eu
 
 packages="build-essential cmake ninja-build pkg-config juce-modules-source
@@ -8,6 +10,10 @@ libasound2-dev libfreetype-dev libx11-dev libxext-dev libxrandr-dev libxinerama-
 libxcursor-dev libxrender-dev libxtst-dev libpng-dev libjpeg-dev zlib1g-dev libflac-dev
 libvorbis-dev libogg-dev libgtest-dev libbenchmark-dev
 jalv jackd2 xvfb xauth lilv-utils ccache fonts-inter"
+
+if [ "${1:-}" = "--fuzz" ]; then
+    packages="$packages clang libfuzzer-14-dev"
+fi
 
 missing=
 for package in $packages; do

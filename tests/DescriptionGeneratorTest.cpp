@@ -181,6 +181,8 @@ TEST_F (DescriptionGeneratorTest, ApplicationClampsAndSnapsButReportsTheValueAsk
         { "spreadWidth=160.00", "1 parameters applied:\nspreadWidth = 160.00\n", spreadWidthID, 100.0f },
         { "stutterTimeFree=1.00", "1 parameters applied:\nstutterTimeFree = 1.00\n", stutterTimeFreeID, 5.0f },
         { "reverbTail=25.00", "1 parameters applied:\nreverbTail = 25.00\n", reverbTailID, 20.0f },
+        { "reverbTail=nan", "No valid parameters found to apply", reverbTailID, 20.0f },
+        { "reverbTail=-NaN\nspreadWidth=inf", "1 parameters applied:\nspreadWidth = inf\n", reverbTailID, 20.0f },
         { "stutterTimeBpm=10.50", "1 parameters applied:\nstutterTimeBpm = 10.50\n", stutterTimeBpmID, 11.0f },
         { "compressorThreshold=-12.34", "1 parameters applied:\ncompressorThreshold = -12.34\n", compressorThresholdID, -12.34f },
         { " refreshSync = 1.00 ", "1 parameters applied:\nrefreshSync = 1.00\n", refreshSyncID, 1.0f },

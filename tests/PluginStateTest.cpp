@@ -1,8 +1,10 @@
 // Saving and restoring the plug-in state: the block a host stores, what a
 // restore accepts and rejects, and what it does to the parameters and the engine.
 
+#include "plugin/ParameterDocument.h"
 #include "support/AudioChecks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -206,6 +208,19 @@ TEST (PluginState, RejectedBlocksChangeNothing)
     cases.push_back ({ "syntax error", blockAround ("<PARAMETERS><PARAM id=\"gateMix\" value=\"50.0\"</PARAMETERS>") });
     cases.push_back ({ "other root", blockWithParams ("<PARAM id=\"gateMix\" value=\"50.0\"/>", "PRESET") });
     cases.push_back ({ "longer root", blockWithParams ("<PARAM id=\"gateMix\" value=\"50.0\"/>", "PARAMETERSX") });
+    cases.push_back ({ "text that is not UTF-8", [] {
+                          auto block = blockWithParams ("<PARAM id=\"gateMix\" value=\"50.0\" note=\"#\"/>");
+                          auto* bytes = static_cast<char*> (block.getData());
+                          *std::find (bytes + 8, bytes + block.getSize(), '#') = (char) 0xfb;
+                          return block;
+                      }() });
+    cases.push_back ({ "elements nested a hundred thousand deep",
+                       blockWithParams ("<PARAM id=\"gateMix\" value=\"50.0\"/>" + juce::String::repeatedString ("<a>", 100000)
+                                        + juce::String::repeatedString ("</a>", 100000)) });
+    cases.push_back ({ "an instruction inside an element, text after it (the parser never returned)",
+                       blockAround ("<PARS><iM t0\"RAM<?xml?>ETERS") });
+    cases.push_back ({ "an attribute named twice", blockWithParams ("<PARAM id=\"gateMix\" value=\"50.0\" value=\"60.0\"/>") });
+    cases.push_back ({ "a DOCTYPE", blockAround ("<?xml version=\"1.0\"?><!DOCTYPE PARAMETERS [<!ENTITY a \"50\">]><PARAMETERS><PARAM id=\"gateMix\" value=\"&a;\"/></PARAMETERS>") });
     cases.push_back ({ "valid text after a zero byte", [] {
                           auto block = blockWithParams ("<PARAM id=\"gateMix\" value=\"50.0\"/>");
                           static_cast<char*> (block.getData())[8] = 0;
@@ -432,4 +447,50 @@ TEST (PluginState, FreezeAndExtraElementsSurviveARestore)
     // The restored document's order comes first, the missing parameters after it.
     EXPECT_TRUE (text.contains ("<PARAMETERS><PARAM id=\"gateMix\" value=\"20.0\"/><EXTRA note=\"kept\"/><PARAM id=")) << text.substring (0, 200);
     EXPECT_EQ (juce::parseXML (text)->getNumChildElements(), 279);
+}
+
+TEST (ParameterDocument, RefusesWhatTheParserAndTheValueTreeCannotTakeSafely)
+{
+    const auto nested = [] (int depth, const juce::String& open, const juce::String& close) {
+        return "<PARAMETERS>" + juce::String::repeatedString (open, depth - 1) + juce::String::repeatedString (close, depth - 1) + "</PARAMETERS>";
+    };
+    using Bytes = std::string;
+    struct Case
+    {
+        const char* what;
+        Bytes bytes;
+        bool accepted;
+    };
+    const Case cases[] = {
+        { "nesting at the limit", nested (tamborel::maximumParameterDocumentDepth, "<a>", "</a>").toStdString(), true },
+        { "nesting one past the limit", nested (tamborel::maximumParameterDocumentDepth + 1, "<a>", "</a>").toStdString(), false },
+        { "\"/>\" and \">\" inside quoted values end no tag",
+          nested (tamborel::maximumParameterDocumentDepth + 1, "<a v=\"/>\" w='>'>", "</a>").toStdString(), false },
+        { "end tags inside comments close nothing",
+          nested (tamborel::maximumParameterDocumentDepth + 1, "<a><!--</a></a>-->", "</a>").toStdString(), false },
+        { "start tags inside comments and character data open nothing",
+          "<PARAMETERS><!--" + Bytes (100, 'x') + "<a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a>--><b><![CDATA[<a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a>]]></b></PARAMETERS>",
+          true },
+        { "empty elements open nothing", nested (40, "<a/>", "").toStdString(), true },
+        { "a malformed attribute, tags after it", "<PARAMETERS><a x\"" + Bytes (20, ' ') + "<b><b><b>\"/></PARAMETERS>", false },
+        { "a tag whose name is missing", "<PARAMETERS>< a/></PARAMETERS>", false },
+        { "the named and numeric entities", "<PARAMETERS note=\"&amp;&lt;&gt;&quot;&apos;&#60;&#x1F600;\">&amp;&#10;</PARAMETERS>", true },
+        { "an entity of a DTD", "<PARAMETERS note=\"&laugh;\"/>", false },
+        { "a numeric entity past U+10FFFF", "<PARAMETERS note=\"&#x110000;\"/>", false },
+        { "a numeric entity without its end", "<PARAMETERS note=\"&#x.0\"/>", false },
+        { "a declaration and instructions before the root", "<?xml version=\"1.0\"?> <?tool x?><PARAMETERS/>", true },
+        { "an instruction inside an element, text after it", "<PARAMETERS><?tool x?>text</PARAMETERS>", false },
+        { "an instruction deeper down", "<PARAMETERS><a><?xml?></a></PARAMETERS>", false },
+        { "an attribute named twice", "<PARAMETERS><PARAM id=\"a\" value=\"1\" value=\"2\"/></PARAMETERS>", false },
+        { "an attribute named twice deeper down", "<PARAMETERS><x><y id=\"1\" id=\"1\"/></x></PARAMETERS>", false },
+        { "UTF-8 text", "<PARAMETERS note=\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\"/>", true },
+        { "a five-byte lead byte", "<PARAMETERS note=\"\xfb\x80\x80\x80\x80\"/>", false },
+        { "an overlong slash", "<PARAMETERS note=\"\xc0\xaf\"/>", false },
+        { "a surrogate", "<PARAMETERS note=\"\xed\xa0\x80\"/>", false },
+        { "past U+10FFFF", "<PARAMETERS note=\"\xf4\x90\x80\x80\"/>", false },
+        { "a sequence cut off by the end", "<PARAMETERS/>\xe2\x82", false },
+        { "a zero byte ends the text", Bytes ("<PARAMETERS/>\0\xfb<", 16), true },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (tamborel::parseParameterDocument (c.bytes.data(), c.bytes.size()) != nullptr, c.accepted) << c.what;
 }

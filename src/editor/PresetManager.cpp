@@ -1,5 +1,6 @@
 #include "PresetManager.h"
 
+#include "plugin/ParameterDocument.h"
 #include "plugin/PluginProcessor.h"
 
 #include <TamborelFactoryPresets.h>
@@ -171,18 +172,20 @@ std::unique_ptr<juce::XmlElement> PresetManager::readPresetDocument (const juce:
     if ((juce::int64) bytes.getSize() > maximumPresetFileBytes)
         return {};
 
-    return parsePresetDocument (juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), (int) bytes.getSize()));
+    return parseDocumentBytes (static_cast<const char*> (bytes.getData()), bytes.getSize());
 }
 
 std::unique_ptr<juce::XmlElement> PresetManager::parsePresetDocument (const juce::String& text)
 {
-    // A parameter document never needs a DTD; refusing one means no entity is
-    // ever expanded or fetched. The text is parsed from memory, so the parser
-    // has no file to resolve anything against.
-    if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"))
-        return {};
+    return parseDocumentBytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
 
-    auto document = juce::XmlDocument::parse (text);
+std::unique_ptr<juce::XmlElement> PresetManager::parseDocumentBytes (const char* bytes, size_t numBytes)
+{
+    // The rules a state block's document follows (no DTD, so no entity is ever
+    // expanded or fetched; UTF-8; a bounded depth). The text is parsed from
+    // memory, so the parser has no file to resolve anything against.
+    auto document = tamborel::parseParameterDocument (bytes, numBytes);
     if (document == nullptr || ! document->getTagName().equalsIgnoreCase (parameterTreeType))
         return {};
     return document;

@@ -75,8 +75,9 @@ public:
     static bool isPresetFile (const juce::File& file);
 
     /** The parameter document in a file, or nothing: the file must exist, be at
-        most maximumPresetFileBytes long and hold a well-formed document without
-        a DOCTYPE whose root is the parameter tree's type (in any case). */
+        most maximumPresetFileBytes long and hold a document that
+        tamborel::parseParameterDocument accepts (UTF-8, no DOCTYPE, a bounded
+        depth, well-formed) whose root is the parameter tree's type (in any case). */
     static std::unique_ptr<juce::XmlElement> readPresetDocument (const juce::File& file);
 
     /** The same check for a document already in memory. */
@@ -89,6 +90,7 @@ public:
     std::vector<FactoryPreset> factoryPresets;
 
 private:
+    static std::unique_ptr<juce::XmlElement> parseDocumentBytes (const char* bytes, size_t numBytes);
     bool applyDocument (const juce::XmlElement& document);
     void setPresetIndexParameter (int index);
 

@@ -241,7 +241,9 @@ protected:
         return { 0.0f, 100.0f, gainLowest, gainHighest };
     }
 
-    ModuleBase() = default;
+    // Spelled out: clang does not take the nested struct's member initialisers
+    // for a defaulted constructor while this class is still being defined.
+    ModuleBase() noexcept : limits (StoredLimits {}) {}
     explicit ModuleBase (StoredLimits storedLimits) noexcept : limits (storedLimits) {}
 
     void storeSpec (const juce::dsp::ProcessSpec& spec) noexcept

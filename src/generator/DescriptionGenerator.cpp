@@ -1,5 +1,6 @@
 #include "DescriptionGenerator.h"
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -155,7 +156,8 @@ juce::String DescriptionGenerator::applySettings (const juce::String& cleanedSet
         const auto value = (float) line.fromFirstOccurrenceOf ("=", false, false).trim().getDoubleValue();
 
         auto* parameter = apvts.getParameter (parameterID);
-        if (parameter == nullptr)
+        // "nan" reads as a number that every range's clamp lets through.
+        if (parameter == nullptr || std::isnan (value))
             continue;
         // The parameter snaps and clamps; the result line shows the value asked for.
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));

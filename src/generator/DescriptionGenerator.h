@@ -99,7 +99,9 @@ public:
     /** Trimmed, non-empty lines that contain "=", each ended by a line break, trimmed. */
     static juce::String cleanSettingsText (const juce::String& settingsText);
 
-    /** Sets every parameter the cleaned settings name; returns the result text. */
+    /** Sets every parameter the cleaned settings name; a line whose value
+        reads as not-a-number is skipped like one naming no parameter. Returns
+        the result text. */
     juce::String applySettings (const juce::String& cleanedSettings);
 
     /** The next uniform draw in 0..1. */

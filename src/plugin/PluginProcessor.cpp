@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "ParameterDocument.h"
 
 namespace
 {
@@ -228,8 +229,7 @@ void TamborelAudioProcessor::setStateInformation (const void* data, int sizeInBy
         return;
 
     const auto available = juce::jmin (textLength, sizeInBytes - 8);
-    const auto text = juce::String::fromUTF8 (static_cast<const char*> (data) + 8, available);
-    const auto document = juce::parseXML (text);
+    const auto document = tamborel::parseParameterDocument (static_cast<const char*> (data) + 8, (size_t) available);
     if (document == nullptr)
         return;
 
