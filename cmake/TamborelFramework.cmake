@@ -113,10 +113,11 @@ endif()
 
 # A sanitizer build beside a test build can link that build's framework
 # instead of compiling it again (-DTAMBOREL_FRAMEWORK_FROM=<that build
-# directory>): the AddressSanitizer build compiles the framework plainly at -O1,
-# as the test build does, so the objects would come out the same. Both must be
-# configured with the same plug-in formats, so that the framework reads the same
-# settings on both sides.
+# directory>): the AddressSanitizer build compiles the framework plainly, as
+# the test build does, so the objects would come out the same; the
+# ThreadSanitizer build takes the modules it leaves uninstrumented and compiles
+# the others itself. Both must be configured with the same plug-in formats as
+# that build, so that the framework reads the same settings on both sides.
 set(TAMBOREL_FRAMEWORK_FROM "" CACHE PATH
     "Build directory (TAMBOREL_QUICK_FRAMEWORK=ON) whose compiled framework this build links instead of compiling its own")
 
@@ -129,9 +130,22 @@ function(tamborel_take_framework_from_other_build target)
     if(NOT objects)
         message(FATAL_ERROR "TAMBOREL_FRAMEWORK_FROM: no framework objects of ${target} under ${TAMBOREL_FRAMEWORK_FROM}")
     endif()
-    set_source_files_properties(${TAMBOREL_JUCE_MODULE_SOURCES} DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTIES HEADER_FILE_ONLY ON)
-    set_source_files_properties(${objects} DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTIES EXTERNAL_OBJECT ON GENERATED ON)
-    target_sources(${target} PRIVATE ${objects})
+    foreach(object IN LISTS objects)
+        get_filename_component(module_dir ${object} DIRECTORY)
+        get_filename_component(module ${module_dir} NAME)
+        get_filename_component(object_name ${object} NAME)
+        # (The bundled LV2 libraries and ARA glue of the parameters' module are
+        # never run by the threaded tests.)
+        if(TAMBOREL_TSAN AND module IN_LIST TAMBOREL_TSAN_INSTRUMENTED_MODULES
+           AND NOT object_name MATCHES "_(ara|lv2_libs)\\.cpp\\.o$")
+            continue()
+        endif()
+        string(REGEX REPLACE "\\.o$" "" source_name ${object_name})
+        set_source_files_properties(${TAMBOREL_JUCE_MODULES_DIR}/${module}/${source_name} DIRECTORY ${CMAKE_SOURCE_DIR}
+            PROPERTIES HEADER_FILE_ONLY ON)
+        set_source_files_properties(${object} DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTIES EXTERNAL_OBJECT ON GENERATED ON)
+        target_sources(${target} PRIVATE ${object})
+    endforeach()
 endfunction()
 
 # tamborel_precompile_framework_headers(<target> [<more headers>...])

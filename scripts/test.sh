@@ -76,11 +76,11 @@ cpu_so_far
 
 # The sanitizer builds compile the shared code and the tests only, and run the
 # generators of the Release build instead of their own. -O1 with line tables
-# keeps them quick to build and still gives readable stack traces. The
-# AddressSanitizer build checks the project's code over the framework of the
-# Release build (compiled plainly at -O1, as that build would compile it
-# again), and is configured with the same plug-in formats for that reason,
-# though it builds none of them.
+# keeps them quick to build and still gives readable stack traces. They check
+# the project's code over the framework of the Release build (compiled plainly,
+# as they would compile it again; the ThreadSanitizer build instruments the
+# modules that threads meet in itself), and are configured with the same
+# plug-in formats for that reason, though they build none of them.
 sanitizer_flags='-O1 -g1 -DNDEBUG'
 case $build in
     /*) release_tools=$build ;;
@@ -99,7 +99,7 @@ UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
 cpu_so_far
 
 echo "== Parameter changes racing the audio thread (host automation, the generator's worker), under ThreadSanitizer"
-configure "$tsan_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMBOREL_TSAN=ON -DTAMBOREL_BUILD_PLUGIN=OFF \
+configure "$tsan_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMBOREL_TSAN=ON -DTAMBOREL_BUILD_PLUGIN=ON -DTAMBOREL_FRAMEWORK_FROM="$release_tools" \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$sanitizer_flags" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$sanitizer_flags" \
     -DTAMBOREL_TEST_GLOB='ModuleActivationTest.cpp;DescriptionGeneratorTest.cpp' -DTAMBOREL_BUILD_TOOLS_FROM="$release_tools"
 ninja -C "$tsan_build" -j "$jobs" TamborelTests
