@@ -91,7 +91,7 @@ echo "== Unit tests under AddressSanitizer + UndefinedBehaviorSanitizer"
 configure "$sanitize_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMBOREL_SANITIZE=ON -DTAMBOREL_BUILD_PLUGIN=ON \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$sanitizer_flags" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$sanitizer_flags" \
     -DTAMBOREL_TEST_GLOB='*.cpp' -DTAMBOREL_BUILD_TOOLS_FROM="$release_tools" -DTAMBOREL_FRAMEWORK_FROM="$release_tools"
-ninja -C "$sanitize_build" -j "$jobs" TamborelTests
+ninja -C "$sanitize_build" -j "$jobs" TamborelTests TamborelFuzzReplay
 cpu_so_far
 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1} \
 UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
