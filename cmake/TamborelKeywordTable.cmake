@@ -7,6 +7,20 @@
 
 tamborel_add_build_tool(make_keyword_table tools/make_keyword_table.cpp)
 
+# A sanitizer build that takes its framework from the test build takes the
+# builders that build checked and compiled too (plainly, as it would compile
+# them again; see below).
+if(TAMBOREL_FRAMEWORK_FROM)
+    set(TAMBOREL_KEYWORD_BUILDERS_OBJECT
+        ${TAMBOREL_FRAMEWORK_FROM}/CMakeFiles/Tamborel.dir/generated/keywords/KeywordTableBuilders.cpp.o)
+    if(NOT EXISTS ${TAMBOREL_KEYWORD_BUILDERS_OBJECT})
+        message(FATAL_ERROR "TAMBOREL_FRAMEWORK_FROM: ${TAMBOREL_KEYWORD_BUILDERS_OBJECT} is not built")
+    endif()
+    set_source_files_properties(${TAMBOREL_KEYWORD_BUILDERS_OBJECT} PROPERTIES EXTERNAL_OBJECT ON GENERATED ON)
+    target_sources(Tamborel PRIVATE ${TAMBOREL_KEYWORD_BUILDERS_OBJECT})
+    return()
+endif()
+
 set(TAMBOREL_KEYWORD_TABLE ${CMAKE_CURRENT_SOURCE_DIR}/resources/keyword_table.txt)
 set(TAMBOREL_KEYWORD_BUILDERS ${TAMBOREL_GENERATED_DIR}/keywords/KeywordTableBuilders.cpp)
 
