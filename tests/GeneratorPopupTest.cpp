@@ -281,7 +281,7 @@ TEST_F (GeneratorPopup, ControlsTakeTheirScaledRectanglesAndTheArtworkIsCentred)
         const auto at = [&] (float x, float y) { return juce::Point<int> (offsetX + (int) (x * s), (int) (y * s)); };
         EXPECT_LT (brightnessAt (picture, at (30, 300)), 0.35f) << "outside the panel";
         EXPECT_GT (brightnessAt (picture, at (640, 470)), 0.9f) << "the panel's corner area";
-        EXPECT_GT (darkShare (picture, juce::Rectangle<int> (at (606, 131), at (620, 145))), 0.1f) << "the close mark";
+        EXPECT_GT (tamborel::test::darkShareOf (picture, juce::Rectangle<int> (at (606, 131), at (620, 145))), 0.1f) << "the close mark";
         clickOn (popup.closeButton);
         EXPECT_FALSE (popup.isVisible());
     }

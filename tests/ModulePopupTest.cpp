@@ -5,6 +5,7 @@
 #include "controls/FXModulePopup.h"
 #include "support/ControlsHarness.h"
 #include "support/EditorHarness.h"
+#include "support/WindowPixelProbes.h"
 
 #include <gtest/gtest.h>
 
@@ -696,7 +697,7 @@ using ModulePopupWindow = PopupInEditor;
 /** Ink in the middle of the area: a caption's letters or a control's track. */
 bool hasDarkInk (const juce::Image& picture, juce::Rectangle<int> area)
 {
-    return darkShare (picture, area) > 0.01f;
+    return tamborel::test::darkShareOf (picture, area) > 0.01f;
 }
 } // namespace
 

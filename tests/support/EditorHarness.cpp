@@ -90,16 +90,6 @@ float brightnessAt (const juce::Image& image, juce::Point<int> position)
     return image.getPixelAt (position.x, position.y).getPerceivedBrightness();
 }
 
-float darkShare (const juce::Image& image, juce::Rectangle<int> area)
-{
-    int dark = 0, total = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x, ++total)
-            if (image.getPixelAt (x, y).getPerceivedBrightness() < 0.35f)
-                ++dark;
-    return total > 0 ? (float) dark / (float) total : 0.0f;
-}
-
 std::vector<float> allParameterValues (TamborelAudioProcessor& processor)
 {
     std::vector<float> values;

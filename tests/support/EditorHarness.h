@@ -52,9 +52,6 @@ juce::Image snapshotOf (juce::Component& window);
 /** 0 (black) .. 1 (white). */
 float brightnessAt (const juce::Image& image, juce::Point<int> position);
 
-/** Share of the pixels in `area` darker than 0.35. */
-float darkShare (const juce::Image& image, juce::Rectangle<int> area);
-
 /** Every parameter's plain value, in the processor's parameter order. */
 std::vector<float> allParameterValues (TamborelAudioProcessor& processor);
 
