@@ -7,6 +7,14 @@
 #   scripts/fuzz.sh <target|all> <s>    for <s> seconds each instead
 # Targets: stateBlob presetFile typedValue description parameterStorm.
 #
+# TAMBOREL_FUZZ_WORKERS=<n> runs each target as n fuzzing processes at once on
+# the same corpus, each doing its share of the executions (each picks up what
+# the others add); the script prints every process's count and the sum. Each
+# process's output is build-fuzz/logs/<target>-<i>.log. Default 1, in the
+# foreground. TAMBOREL_FUZZ_RUNS=<n> sets the executions per target (default
+# 1,000,000): a run resumed from build-fuzz/corpus/<target>/ goes on from
+# where the last one stopped.
+#
 # The seed corpus tests/fuzz/corpus/<target>/ is read and never written; the
 # inputs a run adds go to build-fuzz/corpus/<target>/. A crash or a broken
 # property leaves build-fuzz/findings/<target>/crash-*: once fixed, add the
@@ -35,10 +43,12 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=cl
     -DTAMBOREL_FUZZ=ON -DTAMBOREL_BUILD_TESTS=OFF -DTAMBOREL_BUILD_PLUGIN=OFF -DTAMBOREL_LTO=OFF >/dev/null
 ninja -C "$build" -j "$jobs" tamborel_fuzz_targets
 
+workers=${TAMBOREL_FUZZ_WORKERS:-1}
 if [ -n "$seconds" ]; then
     limit="-max_total_time=$seconds"
 else
-    limit="-runs=1000000"
+    runs=${TAMBOREL_FUZZ_RUNS:-1000000}
+    limit="-runs=$(( (runs + workers - 1) / workers ))"
 fi
 
 for target in $targets; do
@@ -51,11 +61,36 @@ for target in $targets; do
     case $target in
         stateBlob | presetFile) options="-max_len=4096 -dict=tests/fuzz/parameterDocument.dict" ;;
     esac
-    # shellcheck disable=SC2086
     # Short allocation stacks and a small quarantine: the document targets
     # allocate a great deal, and a finding replays with full stacks anyway.
-    ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:malloc_context_size=4:quarantine_size_mb=16} \
-    UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
-        "$build/tests/fuzz/tamborel_fuzz_$target" $limit $options -timeout=60 -print_final_stats=1 \
-            -artifact_prefix="$build/findings/$target/" "$build/corpus/$target" "tests/fuzz/corpus/$target"
+    export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:malloc_context_size=4:quarantine_size_mb=16}"
+    export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+    run="$build/tests/fuzz/tamborel_fuzz_$target $limit $options -timeout=60 -print_final_stats=1
+        -artifact_prefix=$build/findings/$target/ $build/corpus/$target tests/fuzz/corpus/$target"
+    if [ "$workers" -le 1 ]; then
+        # shellcheck disable=SC2086
+        $run
+        continue
+    fi
+    mkdir -p "$build/logs"
+    pids=
+    for worker in $(seq 1 "$workers"); do
+        # shellcheck disable=SC2086
+        $run >"$build/logs/$target-$worker.log" 2>&1 &
+        pids="$pids $!"
+    done
+    failed=0
+    for pid in $pids; do
+        wait "$pid" || failed=1
+    done
+    total=0
+    for worker in $(seq 1 "$workers"); do
+        log="$build/logs/$target-$worker.log"
+        grep -E '^#[0-9]+ +DONE' "$log" || tail -n 20 "$log"
+        count=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+        echo "process $worker: ${count:-?} executions"
+        total=$((total + ${count:-0}))
+    done
+    echo "$target: $total executions in $workers processes"
+    [ "$failed" = 0 ] || { echo "$target: a process stopped on a finding, see $build/logs/" >&2; exit 1; }
 done

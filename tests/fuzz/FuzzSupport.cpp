@@ -3,6 +3,7 @@
 
 #include "plugin/ParameterDocument.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +51,21 @@ juce::MemoryBlock makeBaselineState()
     juce::AudioProcessor::copyXmlToBinary (document, block);
     return block;
 }
+/** The processor's value of every parameter, in the table's order, looked
+    up by name once: the targets read them all after every input. */
+const std::vector<std::atomic<float>*>& valuesOf (TamborelAudioProcessor& processor)
+{
+    static TamborelAudioProcessor* lookedUp = nullptr;
+    static std::vector<std::atomic<float>*> values;
+    if (lookedUp != &processor)
+    {
+        values.clear();
+        for (const auto& spec : parameterTable())
+            values.push_back (processor.apvts.getRawParameterValue (spec.id));
+        lookedUp = &processor;
+    }
+    return values;
+}
 } // namespace
 
 bool registerTarget (const char* name, TargetFunction function)
@@ -90,16 +106,18 @@ std::vector<float> parameterValues (TamborelAudioProcessor& processor)
 {
     std::vector<float> values;
     values.reserve (parameterTable().size());
-    for (const auto& spec : parameterTable())
-        values.push_back (processor.apvts.getRawParameterValue (spec.id)->load());
+    for (const auto* value : valuesOf (processor))
+        values.push_back (value->load());
     return values;
 }
 
 void requireLegalParameters (TamborelAudioProcessor& processor, const char* context)
 {
-    for (const auto& spec : parameterTable())
+    const auto& values = valuesOf (processor);
+    for (size_t index = 0; index < values.size(); ++index)
     {
-        const auto value = processor.apvts.getRawParameterValue (spec.id)->load();
+        const auto& spec = parameterTable()[index];
+        const auto value = values[index]->load();
         const bool legal = std::isfinite (value) && value >= spec.minimum && value <= spec.maximum && isOnStep (spec, value);
         if (! legal)
             fail (juce::String (context) + ": " + spec.id + " holds " + juce::String (value, 9)

@@ -10,6 +10,7 @@
 
 #include "support/AllocationGuard.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -21,7 +22,10 @@ using namespace tamborel::fuzz;
 namespace
 {
 constexpr int maximumBlockSize = 8192;
-constexpr int sampleBudget = 3 * maximumBlockSize; // per input, to keep each run short
+// Per input, so that a storm costs milliseconds under the sanitizers: a
+// storm's first block may take the largest size, the later ones only what is
+// left of this budget.
+constexpr int sampleBudget = maximumBlockSize / 2;
 constexpr int maximumSteps = 64;
 
 constexpr double sampleRates[] { 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 };
@@ -65,6 +69,7 @@ struct Step
 
 struct Storm
 {
+    std::size_t rateIndex;
     double sampleRate;
     int preparedBlockSize;
     double tempo;
@@ -86,7 +91,8 @@ float decodeValue (ByteReader& reader)
 Storm decodeStorm (ByteReader& reader)
 {
     Storm storm;
-    storm.sampleRate = sampleRates[reader.byte() % std::size (sampleRates)];
+    storm.rateIndex = reader.byte() % std::size (sampleRates);
+    storm.sampleRate = sampleRates[storm.rateIndex];
     storm.preparedBlockSize = 1 + reader.uint16() % maximumBlockSize;
     storm.tempo = tempos[reader.byte() % std::size (tempos)];
 
@@ -96,7 +102,8 @@ Storm decodeStorm (ByteReader& reader)
         const auto operation = reader.byte() % 3;
         if (operation == 0)
         {
-            const auto numSamples = juce::jmin (1 + reader.uint16() % maximumBlockSize, sampleBudget - samples);
+            const auto asked = 1 + reader.uint16() % maximumBlockSize;
+            const auto numSamples = samples == 0 ? asked : juce::jmin (asked, sampleBudget - samples);
             const auto signal = (Signal) (reader.byte() % (int) Signal::count);
             storm.audioThreadSteps.push_back ({ true, numSamples, signal, {} });
             samples += numSamples;
@@ -153,16 +160,38 @@ void writeParameter (TamborelAudioProcessor& processor, const ParameterWrite& wr
     processor.getParameters()[write.parameterIndex]->setValueNotifyingHost (write.normalisedValue);
 }
 
-/** Its own processor, so the other targets' shared one keeps its prepared
-    settings; every parameter back at its default before each storm. */
-TamborelAudioProcessor& stormProcessor()
+/** Its own processors, so the other targets' shared one keeps its prepared
+    settings: one per sample rate, every parameter back at its default before
+    each storm. A processor is prepared again only when a storm asks for
+    another block size: at a rate it has seen, its buffers keep their memory,
+    where switching rates on one processor fetched and cleared fresh memory
+    each time, which cost more than the storm itself. */
+TamborelAudioProcessor& stormProcessor (const Storm& storm)
 {
     sharedProcessor(); // starts the framework
-    static auto* processor = new TamborelAudioProcessor();
-    for (auto* parameter : processor->getParameters())
+    struct Prepared
+    {
+        TamborelAudioProcessor* processor = nullptr;
+        int blockSize = 0;
+    };
+    static std::array<Prepared, std::size (sampleRates)> processors;
+
+    auto& prepared = processors[storm.rateIndex];
+    if (prepared.processor == nullptr)
+        prepared.processor = new TamborelAudioProcessor();
+    auto& processor = *prepared.processor;
+
+    for (auto* parameter : processor.getParameters())
         if (parameter->getValue() != parameter->getDefaultValue())
             parameter->setValueNotifyingHost (parameter->getDefaultValue());
-    return *processor;
+
+    if (storm.preparedBlockSize != prepared.blockSize)
+    {
+        processor.setPlayConfigDetails (2, 2, storm.sampleRate, storm.preparedBlockSize);
+        processor.prepareToPlay (storm.sampleRate, storm.preparedBlockSize);
+        prepared.blockSize = storm.preparedBlockSize;
+    }
+    return processor;
 }
 } // namespace
 
@@ -171,15 +200,13 @@ TAMBOREL_FUZZ_TARGET (parameterStorm)
     ByteReader reader (data, size);
     const auto storm = decodeStorm (reader);
 
-    auto& processor = stormProcessor();
+    auto& processor = stormProcessor (storm);
     static SteadyPlayHead playHead;
     static juce::AudioBuffer<float> buffer (2, maximumBlockSize);
     static juce::MidiBuffer midi;
 
     playHead.start (storm.tempo);
     processor.setPlayHead (&playHead);
-    processor.setPlayConfigDetails (2, 2, storm.sampleRate, storm.preparedBlockSize);
-    processor.prepareToPlay (storm.sampleRate, storm.preparedBlockSize);
 
     std::thread secondThread ([&processor, &storm] {
         for (const auto& write : storm.secondThreadWrites)
@@ -197,9 +224,9 @@ TAMBOREL_FUZZ_TARGET (parameterStorm)
             continue;
         }
 
-        for (int channel = 0; channel < 2; ++channel)
+        for (auto* channel : { buffer.getWritePointer (0), buffer.getWritePointer (1) })
             for (int i = 0; i < step.numSamples; ++i)
-                buffer.setSample (channel, i, sampleOf (step.signal, noiseState, i));
+                channel[i] = sampleOf (step.signal, noiseState, i);
         juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, step.numSamples);
 
         {
@@ -209,9 +236,9 @@ TAMBOREL_FUZZ_TARGET (parameterStorm)
         }
         playHead.advance (step.numSamples);
 
-        for (int channel = 0; channel < 2; ++channel)
+        for (const auto* channel : { block.getReadPointer (0), block.getReadPointer (1) })
             for (int i = 0; i < step.numSamples; ++i)
-                if (! std::isfinite (block.getSample (channel, i)))
+                if (! std::isfinite (channel[i]))
                     fail ("output finite: sample " + juce::String (i) + " of a " + juce::String (step.numSamples)
                           + "-sample block at " + juce::String (storm.sampleRate) + " Hz is not");
     }
