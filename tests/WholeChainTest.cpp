@@ -98,3 +98,67 @@ TEST (WholeChain, EachModuleAloneIsBlockSizeInvariant)
         expectBlockSizeInvariant ([&] (int blockSize) { return renderProcessor (configure, input, rate, blockSize); }, tortureBlockSizes);
     }
 }
+
+namespace
+{
+/** Every setting of the module that has a range companion set apart from it, so
+    each value sweeps across the slice, and the mix on. */
+void sweepEverySettingOf (PlayingProcessor& playing, const juce::String& word)
+{
+    for (auto* parameter : playing.processor->getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        if (ranged == nullptr || ! ranged->getParameterID().startsWith (word) || ! ranged->getParameterID().endsWith ("Range"))
+            continue;
+        auto* start = playing.processor->apvts.getParameter (ranged->getParameterID().dropLastCharacters (5));
+        if (start == nullptr)
+            continue;
+        start->setValueNotifyingHost (0.3f);
+        ranged->setValueNotifyingHost (0.7f);
+    }
+    playing.set (word + "Mix", 40.0f);
+    playing.set (word + "MixRange", 90.0f);
+}
+} // namespace
+
+// Modules with a chunk loop of their own run it in the chain; it must give,
+// bit for bit, what running the module's process() sample by sample gives.
+TEST (WholeChain, ChunkLoopsGiveWhatSampleBySampleGives)
+{
+    struct Case
+    {
+        double rate;
+        int blockSize;
+        bool sweeping;
+    };
+    const Case cases[] { { 44100.0, 512, false }, { 48000.0, 7, true }, { 96000.0, 512, true } };
+
+    auto words = moduleWords();
+    words.add ({}); // every module at once
+    for (const auto& c : cases)
+    {
+        const auto input = makeSignal (Signal::fullScaleNoise, 2, (int) (0.12 * c.rate), c.rate);
+        for (const auto& word : words)
+        {
+            SCOPED_TRACE (juce::String (c.rate) + " Hz, blocks of " + juce::String (c.blockSize) + ", "
+                          + (word.isEmpty() ? juce::String ("all modules") : word) + (c.sweeping ? ", sweeping" : ""));
+            const auto render = [&] (bool sampleBySample) {
+                return renderProcessor (
+                    [&] (PlayingProcessor& playing) {
+                        for (const auto& each : moduleWords())
+                            if (word.isEmpty() || each == word)
+                            {
+                                if (c.sweeping)
+                                    sweepEverySettingOf (playing, each);
+                                else
+                                    playing.set (each + "Mix", 60.0f), playing.set (each + "MixRange", 60.0f);
+                            }
+                        seedRandomModules (playing);
+                        playing.processor->stutterModule.chainRunsSampleBySample = sampleBySample;
+                    },
+                    input, c.rate, c.blockSize);
+            };
+            EXPECT_TRUE (bitIdentical (render (false), render (true)));
+        }
+    }
+}

@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <memory>
 
 namespace tamborel::bench
@@ -61,9 +62,37 @@ public:
 constexpr int sliceLength = (int) (0.1 * sampleRate);
 constexpr int refreshLength = (int) (0.25 * sampleRate);
 
+/** A chunk of the chain over a block, with each sample's positions and progress
+    as the engine precomputes them. */
+struct BenchChunk
+{
+    static constexpr int length = 256;
+    std::array<ChainPosition, length> positions {};
+    std::array<float, length> sliceProgress {}, refreshProgress {}, noProgress {};
+
+    ChainChunk over (float* const* samples, int start) const noexcept
+    {
+        return { samples, start, length, numChannels, positions.data(), sliceProgress.data(), refreshProgress.data(), noProgress.data() };
+    }
+
+    int fill (int refreshCounter) noexcept
+    {
+        for (int k = 0; k < length; ++k)
+        {
+            const auto slicePosition = refreshCounter % sliceLength;
+            positions[(size_t) k] = { slicePosition, sliceLength, refreshCounter, refreshLength };
+            sliceProgress[(size_t) k] = moduleProgress (0, slicePosition, sliceLength, refreshCounter, refreshLength);
+            refreshProgress[(size_t) k] = moduleProgress (1, slicePosition, sliceLength, refreshCounter, refreshLength);
+            refreshCounter = (refreshCounter + 1) % refreshLength;
+        }
+        return refreshCounter;
+    }
+};
+
 /** Runs one chain module, set up by `configure` (mix at 100 % unless it says
-    otherwise), over the same noise block after block, one sample at a time
-    with the positions moving as in use. */
+    otherwise), over the same noise block after block with the positions moving
+    as in use: through its chunk loop when it has one, as the chain does,
+    otherwise one sample at a time. */
 template <typename Module, typename Configure>
 void runModuleBench (benchmark::State& state, Configure configure, float noiseLevel = 1.0f)
 {
@@ -78,14 +107,28 @@ void runModuleBench (benchmark::State& state, Configure configure, float noiseLe
     juce::AudioBuffer<float> sink (numChannels, blockSize);
     juce::ScopedNoDenormals noDenormals;
     int refreshCounter = 0;
+    auto chunk = std::make_unique<BenchChunk>();
     for (auto _ : state)
     {
-        for (int i = 0; i < blockSize; ++i)
+        if constexpr (requires (ChainChunk c) { module->processChunk (c); })
         {
-            const auto slicePosition = refreshCounter % sliceLength;
             for (int c = 0; c < numChannels; ++c)
-                sink.getWritePointer (c)[i] = module->process (source.getSample (c, i), c, slicePosition, sliceLength, refreshCounter, refreshLength);
-            refreshCounter = (refreshCounter + 1) % refreshLength;
+                sink.copyFrom (c, 0, source, c, 0, blockSize);
+            for (int start = 0; start < blockSize; start += BenchChunk::length)
+            {
+                refreshCounter = chunk->fill (refreshCounter);
+                module->processChunk (chunk->over (sink.getArrayOfWritePointers(), start));
+            }
+        }
+        else
+        {
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const auto slicePosition = refreshCounter % sliceLength;
+                for (int c = 0; c < numChannels; ++c)
+                    sink.getWritePointer (c)[i] = module->process (source.getSample (c, i), c, slicePosition, sliceLength, refreshCounter, refreshLength);
+                refreshCounter = (refreshCounter + 1) % refreshLength;
+            }
         }
         benchmark::DoNotOptimize (sink.getWritePointer (0));
         benchmark::ClobberMemory();

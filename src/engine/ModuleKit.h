@@ -92,6 +92,29 @@ struct ChainPosition
     int refreshLength = 0;
 };
 
+/** A stretch of the block that the chain runs each module over in turn: the
+    samples of every channel the module runs on, each sample's positions, and
+    each sample's progress through the slice and through the refresh period. */
+struct ChainChunk
+{
+    float* const* samples = nullptr; // the block's channels
+    int start = 0;                   // the chunk's first sample within the block
+    int length = 0;
+    int numChannels = 0;
+    const ChainPosition* positions = nullptr;
+    const float* sliceProgress = nullptr;   // Follow "Stutter"
+    const float* refreshProgress = nullptr; // Follow "Refresh"
+    const float* noProgress = nullptr;      // all zero
+
+    float* channel (int c) const noexcept { return samples[c] + start; }
+
+    /** Each sample's progress for a Follow choice: what moduleProgress gives, bit for bit. */
+    const float* progressFor (int follow) const noexcept
+    {
+        return follow == 0 ? sliceProgress : (follow == 1 ? refreshProgress : noProgress);
+    }
+};
+
 /** Progress through the slice (Follow "Stutter") or the refresh period (Follow "Refresh"), 0..1. */
 inline float moduleProgress (int follow, int slicePosition, int sliceLength, int refreshCounter, int refreshLength) noexcept
 {
@@ -118,6 +141,24 @@ public:
 
     /** Whether the value moves with the progress: its companion differs by the threshold. */
     bool sweeps (float threshold = 0.001f) const noexcept { return ! (std::abs (getRange() - get()) < threshold); }
+
+    /** The setting and its companion as they stand, for a chunk loop to sweep
+        without reading them again for every sample. */
+    struct Snapshot
+    {
+        float start, end;
+        bool moves;
+
+        /** What swept() gives at this progress, bit for bit. */
+        float at (float progress) const noexcept { return moves ? start + (end - start) * progress : start; }
+    };
+
+    Snapshot snapshot (float threshold = 0.001f) const noexcept
+    {
+        const auto start = get();
+        const auto end = getRange();
+        return { start, end, ! (std::abs (end - start) < threshold) };
+    }
 
     /** The value at this progress: the setting itself unless its companion differs by the threshold. */
     float swept (float progress, float threshold = 0.001f) const noexcept

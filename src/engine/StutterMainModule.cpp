@@ -415,6 +415,7 @@ void StutterMainModule::process (juce::AudioBuffer<float>& block, float tempo, b
     for (int start = 0; start < numSamples; start += chunkLength)
     {
         const auto length = juce::jmin (chunkLength, numSamples - start);
+        bool positionsKnown = true;
 
         // Slicing first, the chain after: every module reads only its own state
         // and its input, so running each over the chunk in turn gives what
@@ -448,9 +449,10 @@ void StutterMainModule::process (juce::AudioBuffer<float>& block, float tempo, b
                 }
             }
             chunkPositions[(size_t) k] = { slicePosition, sliceLength, refreshCounter, refreshLength };
+            positionsKnown = positionsKnown && sliceLength > 0 && refreshLength > 0;
 
-            lastStutterProgress = sliceLength > 0 ? juce::jlimit (0.0f, 1.0f, (float) slicePosition / (float) sliceLength) : 0.0f;
-            lastRefreshProgress = refreshLength > 0 ? juce::jlimit (0.0f, 1.0f, (float) refreshCounter / (float) refreshLength) : 0.0f;
+            lastStutterProgress = chunkSliceProgress[(size_t) k] = moduleProgress (0, slicePosition, sliceLength, refreshCounter, refreshLength);
+            lastRefreshProgress = chunkRefreshProgress[(size_t) k] = moduleProgress (1, slicePosition, sliceLength, refreshCounter, refreshLength);
 
             if (recording)
                 ++writePosition;
@@ -460,7 +462,9 @@ void StutterMainModule::process (juce::AudioBuffer<float>& block, float tempo, b
             chunkPositionsAfter[(size_t) k] = positionAfterSample();
         }
 
-        runChainOver (samples, channels, start, length);
+        runChainOver ({ samples, start, length, channels, chunkPositions.data(), chunkSliceProgress.data(), chunkRefreshProgress.data(),
+                        chunkNoProgress.data() },
+                      positionsKnown);
 
         if (limiterEverySample)
             for (int k = 0; k < length; ++k)
@@ -478,61 +482,74 @@ void StutterMainModule::process (juce::AudioBuffer<float>& block, float tempo, b
 }
 
 template <typename Module, typename RunsOn>
-void StutterMainModule::runModuleOver (Module& module, int moduleIndex, float* const* samples, int channels, int start, int length, RunsOn runsOn) noexcept
+void StutterMainModule::runModuleOver (Module& module, int moduleIndex, const ChainChunk& chunk, bool chunkReady, int channelLimit, RunsOn runsOn) noexcept
 {
     if (! runs (moduleIndex, module.getFollow()))
         return;
 
+    if constexpr (requires (ChainChunk c) { module.processChunk (c); })
+    {
+        if (chunkReady && ! chainRunsSampleBySample)
+        {
+            auto own = chunk;
+            own.numChannels = juce::jmin (chunk.numChannels, channelLimit);
+            if (own.numChannels > 0)
+                module.processChunk (own);
+            return;
+        }
+    }
+
     // Sample by sample, channel by channel within each sample: the order the
     // modules that share state between channels were written for.
-    for (int k = 0; k < length; ++k)
+    for (int k = 0; k < chunk.length; ++k)
     {
-        const auto& position = chunkPositions[(size_t) k];
-        for (int c = 0; c < channels; ++c)
+        const auto& position = chunk.positions[k];
+        for (int c = 0; c < chunk.numChannels; ++c)
         {
             if (! runsOn (c, position))
                 continue;
-            auto& x = samples[c][start + k];
+            auto& x = chunk.samples[c][chunk.start + k];
             x = module.process (x, c, position.slicePosition, position.sliceLength, position.refreshCounter, position.refreshLength);
         }
     }
 }
 
-void StutterMainModule::runChainOver (float* const* samples, int channels, int start, int length) noexcept
+void StutterMainModule::runChainOver (const ChainChunk& chunk, bool positionsKnown) noexcept
 {
+    constexpr auto allChannels = std::numeric_limits<int>::max();
     const auto always = [] (int, const ChainPosition&) { return true; };
     const auto firstTwoChannels = [] (int c, const ChainPosition&) { return c < 2; };
-    const auto positionsKnown = [] (int, const ChainPosition& p) { return p.sliceLength > 0 && p.refreshLength > 0; };
+    const auto whenPositionsKnown = [] (int, const ChainPosition& p) { return p.sliceLength > 0 && p.refreshLength > 0; };
     const auto preparedChannelsOf = [] (const auto& module) {
         return [channelCount = module.getPreparedChannels()] (int c, const ChainPosition&) { return c < channelCount; };
     };
     const auto lofiReady = lofi.getSampleRate() > 0.0f;
-    const auto lofiChannels = lofi.getPreparedChannels();
+    const auto lofiChannels = lofiReady ? lofi.getPreparedChannels() : 0;
 
-    runModuleOver (gate, gateModule, samples, channels, start, length, firstTwoChannels);
-    runModuleOver (sidechain, sidechainModule, samples, channels, start, length, always);
-    runModuleOver (fade, fadeModule, samples, channels, start, length, positionsKnown);
-    runModuleOver (lopass, lopassModule, samples, channels, start, length, always);
-    runModuleOver (hipass, hipassModule, samples, channels, start, length, always);
-    runModuleOver (telephone, telephoneModule, samples, channels, start, length, firstTwoChannels);
-    runModuleOver (saturation, saturationModule, samples, channels, start, length, firstTwoChannels);
-    runModuleOver (distortion, distortionModule, samples, channels, start, length, firstTwoChannels);
-    runModuleOver (exciter, exciterModule, samples, channels, start, length, preparedChannelsOf (exciter));
-    runModuleOver (bitcrusher, bitcrusherModule, samples, channels, start, length, always);
-    runModuleOver (lofi, lofiModule, samples, channels, start, length,
-                   [lofiReady, lofiChannels] (int c, const ChainPosition&) { return lofiReady && c < lofiChannels; });
-    runModuleOver (vinyl, vinylModule, samples, channels, start, length, positionsKnown);
-    runModuleOver (vibrato, vibratoModule, samples, channels, start, length, always);
-    runModuleOver (tremolo, tremoloModule, samples, channels, start, length, always);
-    runModuleOver (tapesim, tapesimModule, samples, channels, start, length, firstTwoChannels);
-    runModuleOver (chorus, chorusModule, samples, channels, start, length, always);
-    runModuleOver (flanger, flangerModule, samples, channels, start, length, always);
-    runModuleOver (phaser, phaserModule, samples, channels, start, length, always);
-    runModuleOver (deesser, deesserModule, samples, channels, start, length, always);
-    runModuleOver (delay, delayModule, samples, channels, start, length, firstTwoChannels);
-    runModuleOver (reverb, reverbModule, samples, channels, start, length, always);
-    runModuleOver (spread, spreadModule, samples, channels, start, length, always);
-    runModuleOver (compressor, compressorModule, samples, channels, start, length, always);
+    runModuleOver (gate, gateModule, chunk, true, 2, firstTwoChannels);
+    runModuleOver (sidechain, sidechainModule, chunk, true, allChannels, always);
+    runModuleOver (fade, fadeModule, chunk, positionsKnown, allChannels, whenPositionsKnown);
+    runModuleOver (lopass, lopassModule, chunk, true, allChannels, always);
+    runModuleOver (hipass, hipassModule, chunk, true, allChannels, always);
+    runModuleOver (telephone, telephoneModule, chunk, true, 2, firstTwoChannels);
+    runModuleOver (saturation, saturationModule, chunk, true, 2, firstTwoChannels);
+    runModuleOver (distortion, distortionModule, chunk, true, 2, firstTwoChannels);
+    runModuleOver (exciter, exciterModule, chunk, true, exciter.getPreparedChannels(), preparedChannelsOf (exciter));
+    runModuleOver (bitcrusher, bitcrusherModule, chunk, true, allChannels, always);
+    runModuleOver (lofi, lofiModule, chunk, true, lofiChannels,
+                   [lofiChannels] (int c, const ChainPosition&) { return c < lofiChannels; });
+    runModuleOver (vinyl, vinylModule, chunk, positionsKnown, allChannels, whenPositionsKnown);
+    runModuleOver (vibrato, vibratoModule, chunk, true, allChannels, always);
+    runModuleOver (tremolo, tremoloModule, chunk, true, allChannels, always);
+    runModuleOver (tapesim, tapesimModule, chunk, true, 2, firstTwoChannels);
+    runModuleOver (chorus, chorusModule, chunk, true, allChannels, always);
+    runModuleOver (flanger, flangerModule, chunk, true, allChannels, always);
+    runModuleOver (phaser, phaserModule, chunk, true, allChannels, always);
+    runModuleOver (deesser, deesserModule, chunk, true, allChannels, always);
+    runModuleOver (delay, delayModule, chunk, true, 2, firstTwoChannels);
+    runModuleOver (reverb, reverbModule, chunk, true, allChannels, always);
+    runModuleOver (spread, spreadModule, chunk, true, allChannels, always);
+    runModuleOver (compressor, compressorModule, chunk, true, allChannels, always);
 }
 
 bool StutterMainModule::limiterRunsOn (const juce::AudioBuffer<float>& block) const noexcept

@@ -111,6 +111,11 @@ public:
     /** Length in quarter-note beats of note division `index` (clamped to 0..24). */
     static float syncNoteBeatsAt (int index) noexcept;
 
+    /** Tests only, set before processing: every module runs sample by sample
+        through its process(), never through its chunk loop, so tests can hold
+        each chunk loop to the sample-by-sample result. */
+    bool chainRunsSampleBySample = false;
+
     float _processFXChain (int channel, int slicePosition, int sliceLength, int refreshCounter, int refreshLength, int sampleIndex, float sample) noexcept;
 
     // Read by the editor.
@@ -189,11 +194,15 @@ private:
     /** Positions after the current sample's advance, as the limiter's progress reads them. */
     ChainPosition positionAfterSample() const noexcept;
 
-    /** Runs the chain, module after module, over samples start .. start + length
-        of the block, whose positions chunkPositions holds. */
-    void runChainOver (float* const* samples, int channels, int start, int length) noexcept;
+    /** Runs the chain, module after module, over a chunk of the block;
+        positionsKnown tells whether every sample in it has a slice and a period. */
+    void runChainOver (const ChainChunk& chunk, bool positionsKnown) noexcept;
+
+    /** Runs one module over the chunk: through its own chunk loop on its first
+        channelLimit channels when it has one and the chunk is ready for it,
+        otherwise sample by sample on the channels runsOn accepts. */
     template <typename Module, typename RunsOn>
-    void runModuleOver (Module& module, int moduleIndex, float* const* samples, int channels, int start, int length, RunsOn runsOn) noexcept;
+    void runModuleOver (Module& module, int moduleIndex, const ChainChunk& chunk, bool chunkReady, int channelLimit, RunsOn runsOn) noexcept;
 
     juce::AudioProcessorValueTreeState& apvts;
 
@@ -241,5 +250,8 @@ private:
     static constexpr int chunkLength = 256;
     std::array<ChainPosition, chunkLength> chunkPositions {};
     std::array<ChainPosition, chunkLength> chunkPositionsAfter {};
+    std::array<float, chunkLength> chunkSliceProgress {};
+    std::array<float, chunkLength> chunkRefreshProgress {};
+    const std::array<float, chunkLength> chunkNoProgress {};
 };
 } // namespace tamborel

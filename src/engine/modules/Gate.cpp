@@ -31,24 +31,58 @@ float GateModule::process (float sample, int channel, int slicePosition, int sli
     if (std::abs (sweptMix) < 0.001f)
         return sample;
 
-    const auto gained = sample * inputGain (input.swept (p));
+    const auto frame = frameAt (p, sweptMix, input.snapshot(), attack.snapshot(), release.snapshot(), threshold.snapshot(), output.snapshot());
+    return gateSample (sample, envelope[(size_t) channel], frame);
+}
 
-    attackCoefficient = attackCache.coefficient (sampleRate, attack.swept (p));
-    releaseCoefficient = releaseCache.coefficient (sampleRate, release.swept (p));
+void GateModule::processChunk (const ChainChunk& chunk) noexcept
+{
+    const auto* progressAt = chunk.progressFor (getFollow());
+    const auto channels = std::min (chunk.numChannels, 2);
+    const auto mixNow = mix.snapshot();
+    const auto inputNow = input.snapshot(), attackNow = attack.snapshot(), releaseNow = release.snapshot();
+    const auto thresholdNow = threshold.snapshot(), outputNow = output.snapshot();
+
+    for (int k = 0; k < chunk.length; ++k)
+    {
+        const auto p = progressAt[k];
+        const auto sweptMix = mixNow.at (p);
+        if (std::abs (sweptMix) < 0.001f)
+            continue;
+
+        const auto frame = frameAt (p, sweptMix, inputNow, attackNow, releaseNow, thresholdNow, outputNow);
+        for (int c = 0; c < channels; ++c)
+        {
+            auto& x = chunk.channel (c)[k];
+            x = gateSample (x, envelope[(size_t) c], frame);
+        }
+    }
+}
+
+GateModule::Frame GateModule::frameAt (float p, float sweptMix, SweptPair::Snapshot inputNow, SweptPair::Snapshot attackNow,
+                                       SweptPair::Snapshot releaseNow, SweptPair::Snapshot thresholdNow,
+                                       SweptPair::Snapshot outputNow) noexcept
+{
+    attackCoefficient = attackCache.coefficient (sampleRate, attackNow.at (p));
+    releaseCoefficient = releaseCache.coefficient (sampleRate, releaseNow.at (p));
+    return { inputGain (inputNow.at (p)), thresholdNow.at (p), outputGain (outputNow.at (p)), clampUnit (sweptMix * 0.01f) };
+}
+
+float GateModule::gateSample (float sample, float& env, const Frame& frame) const noexcept
+{
+    const auto gained = sample * frame.inputGain;
 
     const auto magnitude = std::abs (gained);
     const auto level = magnitude > 1.0e-8f ? 20.0f * std::log10 (magnitude) : -100.0f;
-    const auto target = threshold.swept (p) < level ? 1.0f : 0.0f;
+    const auto target = frame.threshold < level ? 1.0f : 0.0f;
 
-    auto& env = envelope[(size_t) channel];
     const auto coefficient = target > env ? attackCoefficient : releaseCoefficient;
     env = clampUnit (target + (env - target) * coefficient);
     // A long release decays towards zero forever; stop before the denormal range.
     if (env < 1.0e-12f)
         env = 0.0f;
 
-    const auto wet = gained * env * outputGain (output.swept (p));
-    const auto m = clampUnit (sweptMix * 0.01f);
-    return sample * (1.0f - m) + wet * m;
+    const auto wet = gained * env * frame.outputGain;
+    return sample * (1.0f - frame.mix) + wet * frame.mix;
 }
 } // namespace tamborel

@@ -30,6 +30,9 @@ public:
     /** Channels 0 and 1 each keep their own envelope; any other channel passes unchanged. */
     float process (float sample, int channel, int slicePosition, int sliceLength, int refreshCounter, int refreshLength);
 
+    /** The chain's loop: both channels of each frame in one pass, settings read once per chunk. */
+    void processChunk (const ChainChunk& chunk) noexcept;
+
     const SweptPair& getThreshold() const noexcept { return threshold; }
     const SweptPair& getAttack() const noexcept { return attack; }
     const SweptPair& getRelease() const noexcept { return release; }
@@ -38,6 +41,16 @@ public:
     float getReleaseCoefficient() const noexcept { return releaseCoefficient; }
 
 private:
+    /** What one frame's samples share: its gains, threshold and mix. */
+    struct Frame
+    {
+        float inputGain, threshold, outputGain, mix;
+    };
+
+    Frame frameAt (float p, float sweptMix, SweptPair::Snapshot inputNow, SweptPair::Snapshot attackNow, SweptPair::Snapshot releaseNow,
+                   SweptPair::Snapshot thresholdNow, SweptPair::Snapshot outputNow) noexcept;
+    float gateSample (float sample, float& env, const Frame& frame) const noexcept;
+
     SweptPair threshold { -30.0f };
     SweptPair attack { 1.0f };
     SweptPair release { 50.0f };
