@@ -92,6 +92,22 @@ TEST (CompressorCurve, StaticCurveIsUnityBelowThresholdContinuousAtTheKneeAndFol
     }
 }
 
+TEST (CompressorCurve, GentleReleaseFloorSplitsTheGainsAtExactlyTwoDecibels)
+{
+    // The release decides by the floor what it would decide by the gain's level:
+    // the same on every float in a band around it and at a few far ones.
+    const auto floor = compressorGentleReleaseFloor();
+    EXPECT_NEAR (floor, std::pow (10.0f, -0.1f), 1.0e-6f);
+    const auto gentle = [] (float gain) { return -(20.0f * std::log10 (gain)) <= 2.0f; };
+    auto gain = floor;
+    for (int step = 0; step < 4096; ++step)
+        gain = std::nextafter (gain, 0.0f);
+    for (int step = 0; step < 8192; ++step, gain = std::nextafter (gain, 2.0f))
+        ASSERT_EQ (gain >= floor, gentle (gain)) << gain;
+    for (const float far : { 1.0e-9f, 0.001f, 0.5f, 0.79f, 0.8f, 0.99f, 1.0f })
+        EXPECT_EQ (far >= floor, gentle (far)) << far;
+}
+
 TEST (CompressorModule, TransferStoresTheLinearThresholdAndInverseRatio)
 {
     CompressorModule compressor;
