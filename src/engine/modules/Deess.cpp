@@ -108,19 +108,50 @@ void DeessModule::reset()
     }
 }
 
+DeessModule::SettingsNow DeessModule::settingsNow() const noexcept
+{
+    return { input.snapshot(), mix.snapshot(), output.snapshot(), freq.snapshot(), threshold.snapshot() };
+}
+
+DeessModule::Frame DeessModule::frameAt (float p, const SettingsNow& now) noexcept
+{
+    const auto recompute = ! caching;
+    return { inputGain (now.input.at (p), recompute), now.mix.at (p), outputGain (now.output.at (p), recompute), now.freq.at (p),
+             now.threshold.at (p) };
+}
+
 float DeessModule::process (float sample, int channel, int slicePosition, int sliceLength, int refreshCounter, int refreshLength)
 {
     const auto p = progress (slicePosition, sliceLength, refreshCounter, refreshLength);
+    const auto frame = frameAt (p, settingsNow());
+    const auto x = sample * frame.inputGain;
+    if (std::abs (frame.mixPercent) < 0.001f)
+        return x * frame.outputGain;
+    return deessSample (x, stateOf (channel), frame) * frame.outputGain;
+}
+
+void DeessModule::processChunk (const ChainChunk& chunk) noexcept
+{
+    const auto* progressAt = chunk.progressFor (getFollow());
+    const auto now = settingsNow();
+    for (int k = 0; k < chunk.length; ++k)
+    {
+        const auto frame = frameAt (progressAt[k], now);
+        const auto bypassed = std::abs (frame.mixPercent) < 0.001f;
+        for (int c = 0; c < chunk.numChannels; ++c)
+        {
+            auto& sample = chunk.channel (c)[k];
+            const auto x = sample * frame.inputGain;
+            sample = (bypassed ? x : deessSample (x, stateOf (c), frame)) * frame.outputGain;
+        }
+    }
+}
+
+float DeessModule::deessSample (float x, ChannelState& state, const Frame& frame) noexcept
+{
     const auto recompute = ! caching;
-    const auto x = sample * inputGain (input.swept (p), recompute);
-
-    const auto m = mix.swept (p);
-    if (std::abs (m) < 0.001f)
-        return x * outputGain (output.swept (p), recompute);
-
-    auto& state = channels[(size_t) juce::jlimit (0, juce::jmax (0, channelCount - 1), channel)];
-    state.frequency.setTargetValue (freq.swept (p));
-    state.threshold.setTargetValue (threshold.swept (p));
+    state.frequency.setTargetValue (frame.freq);
+    state.threshold.setTargetValue (frame.thresholdDb);
     const auto cutoff = state.frequency.getNextValue();
     const auto thresholdDb = state.threshold.getNextValue();
 
@@ -133,8 +164,7 @@ float DeessModule::process (float sample, int channel, int slicePosition, int sl
     state.envelope = level + coefficient * (state.envelope - level);
 
     const auto wet = low + bandGain (state, thresholdDb, recompute) * high;
-    const auto fraction = m / 100.0f;
-    const auto out = x * (1.0f - fraction) + wet * fraction;
-    return out * outputGain (output.swept (p), recompute);
+    const auto fraction = frame.mixPercent / 100.0f;
+    return x * (1.0f - fraction) + wet * fraction;
 }
 } // namespace tamborel

@@ -48,6 +48,10 @@ public:
     void reset();
     float process (float sample, int channel, int slicePosition, int sliceLength, int refreshCounter, int refreshLength);
 
+    /** The chain's loop: settings read once per chunk and once per frame for all
+        its channels, which run in one pass. */
+    void processChunk (const ChainChunk& chunk) noexcept;
+
     const SweptPair& getFreq() const noexcept { return freq; }
     const SweptPair& getThreshold() const noexcept { return threshold; }
 
@@ -68,6 +72,23 @@ private:
         float levelsThresholdDb = std::numeric_limits<float>::quiet_NaN();
         float thresholdLevel = 0.0f, unitEnvelopeGain = 1.0f;
     };
+
+    /** The settings as they stand, read once for a chunk (or a single call). */
+    struct SettingsNow
+    {
+        SweptPair::Snapshot input, mix, output, freq, threshold;
+    };
+
+    /** What one frame's channels share. */
+    struct Frame
+    {
+        float inputGain, mixPercent, outputGain, freq, thresholdDb;
+    };
+
+    SettingsNow settingsNow() const noexcept;
+    Frame frameAt (float p, const SettingsNow& now) noexcept;
+    float deessSample (float x, ChannelState& state, const Frame& frame) noexcept;
+    ChannelState& stateOf (int channel) noexcept { return channels[(size_t) juce::jlimit (0, juce::jmax (0, channelCount - 1), channel)]; }
 
     SweptPair freq { 5000.0f };
     SweptPair threshold { -20.0f };
