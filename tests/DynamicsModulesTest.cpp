@@ -350,6 +350,45 @@ juce::AudioBuffer<float> renderLimiter (const std::function<void (LimiterModule&
 }
 } // namespace
 
+TEST (LimiterModule, FullyWetIsTheFrameworkLimiterSampleForSample)
+{
+    // The module writes the framework limiter's stages out itself: fully wet, it
+    // must give that limiter's output bit for bit, also while a new threshold
+    // glides in and on loud input that every stage works on.
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 256;
+    const juce::dsp::ProcessSpec spec { rate, (juce::uint32) blockSize, 2 };
+    LimiterModule limiter;
+    limiter.setMix (100.0f);
+    limiter.setMixRange (100.0f);
+    limiter.setThreshold (-12.0f);
+    limiter.setThresholdRange (-12.0f);
+    limiter.setRelease (30.0f);
+    limiter.setReleaseRange (30.0f);
+    limiter.prepare (spec);
+    juce::dsp::Limiter<float> framework;
+    framework.prepare (spec);
+    framework.setThreshold (-12.0f);
+    framework.setRelease (30.0f);
+    framework.reset();
+
+    auto ours = makeSignal (Signal::plus24dBNoise, 2, 48000, rate);
+    auto theirs = ours;
+    for (int start = 0; start < ours.getNumSamples(); start += blockSize)
+    {
+        if (start == 24064)
+        {
+            limiter.setThreshold (-3.0f);
+            limiter.setThresholdRange (-3.0f);
+            framework.setThreshold (-3.0f);
+        }
+        limiter.process (juce::dsp::AudioBlock<float> (ours).getSubBlock ((size_t) start, blockSize), {});
+        auto block = juce::dsp::AudioBlock<float> (theirs).getSubBlock ((size_t) start, blockSize);
+        framework.process (juce::dsp::ProcessContextReplacing<float> (block));
+    }
+    EXPECT_TRUE (bitIdentical (ours, theirs));
+}
+
 TEST (LimiterModule, MixZeroFiftyAndHundred)
 {
     constexpr double rate = 48000.0;
