@@ -5,7 +5,7 @@ namespace tamborel
 namespace
 {
     /** Multiplies by the gain of a dB setting unless it is (nearly) 0 dB or not finite. */
-    void applyGain (juce::dsp::AudioBlock<float>& block, float decibels) noexcept
+    void applyGain (const juce::dsp::AudioBlock<float>& block, float decibels) noexcept
     {
         if (! (std::abs (decibels) > 0.001f))
             return;
@@ -116,6 +116,13 @@ void LimiterModule::process (juce::dsp::AudioBlock<float> block, const ChainPosi
     if (std::abs (settings.mixPercent) >= 0.001f)
         applyLimits (threshold.swept (p), release.swept (p));
 
+    // A block within the prepared size (every one, when the engine closes each
+    // sample) is handed on as it is, without a copy.
+    if (block.getNumSamples() <= pieceLength)
+    {
+        processPiece (block, settings);
+        return;
+    }
     for (size_t start = 0; start < block.getNumSamples(); start += pieceLength)
         processPiece (block.getSubBlock (start, juce::jmin (pieceLength, block.getNumSamples() - start)), settings);
 }
@@ -128,7 +135,7 @@ float LimiterModule::limitSample (float sample, size_t channel, float volume) no
     return isFiniteSample (clipped) ? clipped : 0.0f;
 }
 
-void LimiterModule::processPiece (juce::dsp::AudioBlock<float> piece, const Settings& settings) noexcept
+void LimiterModule::processPiece (const juce::dsp::AudioBlock<float>& piece, const Settings& settings) noexcept
 {
     applyGain (piece, settings.inputDb);
 

@@ -52,7 +52,7 @@ private:
     void applyLimits (float thresholdDb, float releaseMs) noexcept;
     void redesign() noexcept;
     void clearEnvelopes() noexcept;
-    void processPiece (juce::dsp::AudioBlock<float> piece, const Settings& settings) noexcept;
+    void processPiece (const juce::dsp::AudioBlock<float>& piece, const Settings& settings) noexcept;
     float limitSample (float sample, size_t channel, float volume) noexcept;
 
     SweptPair threshold { -3.0f };
