@@ -10,6 +10,24 @@ namespace
     constexpr float halfPi = juce::MathConstants<float>::halfPi;
     constexpr float twoOverPi = 2.0f / juce::MathConstants<float>::pi;
 
+    /** sin (x) for x in 0 .. pi/2, the range the second stage's gain lives in:
+        its Taylor series to x^17 in double, within 5e-14 there, so the float
+        result is the library's but for rare one-unit differences. One
+        polynomial, without the quadrant split (and its unpredictable branch)
+        a sine over the whole circle needs; elsewhere the general sine. */
+    float sineOfQuarterTurn (float x) noexcept
+    {
+        if (! (x >= 0.0f && x <= halfPi))
+            return oscillatorSine (x);
+        const auto r = (double) x;
+        const auto r2 = r * r;
+        const auto r4 = r2 * r2;
+        const auto r8 = r4 * r4;
+        const auto low = (-1.0 / 6.0 + r2 * (1.0 / 120.0)) + r4 * (-1.0 / 5040.0 + r2 * (1.0 / 362880.0));
+        const auto high = (-1.0 / 39916800.0 + r2 * (1.0 / 6227020800.0)) + r4 * (-1.0 / 1307674368000.0 + r2 * (1.0 / 355687428096000.0));
+        return (float) (r + (r * r2) * (low + r8 * high));
+    }
+
     /** Output level of the knee for an input level inside it. */
     float kneeOutput (float level, float linearThreshold, float curvature) noexcept
     {
@@ -101,7 +119,7 @@ float CompressorModule::gainOfArc (size_t slot, float g2) noexcept
     if (! caching || ! (g2 == cache.from))
     {
         cache.from = g2;
-        cache.to = oscillatorSine (g2 * halfPi);
+        cache.to = sineOfQuarterTurn (g2 * halfPi);
     }
     return cache.to;
 }
