@@ -17,10 +17,8 @@ void LinkwitzRileySplit::setSampleRate (double newSampleRate) noexcept
     cutoff = -1.0f;
 }
 
-void LinkwitzRileySplit::setCutoff (float newCutoff, bool redesign) noexcept
+void LinkwitzRileySplit::design (float newCutoff) noexcept
 {
-    if (newCutoff == cutoff && ! redesign)
-        return;
     cutoff = newCutoff;
     // The same arithmetic, in the same precision, as the framework's filter.
     const auto r2 = (float) std::sqrt (2.0);
@@ -31,31 +29,6 @@ void LinkwitzRileySplit::setCutoff (float newCutoff, bool redesign) noexcept
 void LinkwitzRileySplit::reset() noexcept
 {
     shared1 = shared2 = low3 = low4 = high3 = high4 = 0.0f;
-}
-
-void LinkwitzRileySplit::process (float input, float& low, float& high) noexcept
-{
-    const auto r2 = (float) std::sqrt (2.0);
-
-    const auto yH = (input - (r2 + g) * shared1 - shared2) * h;
-    const auto yB = g * yH + shared1;
-    shared1 = g * yH + yB;
-    const auto yL = g * yB + shared2;
-    shared2 = g * yB + yL;
-
-    const auto lowH = (yL - (r2 + g) * low3 - low4) * h;
-    const auto lowB = g * lowH + low3;
-    low3 = g * lowH + lowB;
-    const auto lowL = g * lowB + low4;
-    low4 = g * lowB + lowL;
-    low = lowL;
-
-    const auto highH = (yH - (r2 + g) * high3 - high4) * h;
-    const auto highB = g * highH + high3;
-    high3 = g * highH + highB;
-    const auto highL = g * highB + high4;
-    high4 = g * highB + highL;
-    high = highH;
 }
 
 // ---------------------------------------------------------------------------
@@ -147,11 +120,22 @@ void DeessModule::processChunk (const ChainChunk& chunk) noexcept
     }
 }
 
+namespace
+{
+    /** A smoother's target set, skipping the call when it is already the very
+        value (which the smoother would ignore). */
+    void retarget (LinearSmoother& smoother, float target) noexcept
+    {
+        if (! (target == smoother.getTargetValue()))
+            smoother.setTargetValue (target);
+    }
+} // namespace
+
 float DeessModule::deessSample (float x, ChannelState& state, const Frame& frame) noexcept
 {
     const auto recompute = ! caching;
-    state.frequency.setTargetValue (frame.freq);
-    state.threshold.setTargetValue (frame.thresholdDb);
+    retarget (state.frequency, frame.freq);
+    retarget (state.threshold, frame.thresholdDb);
     const auto cutoff = state.frequency.getNextValue();
     const auto thresholdDb = state.threshold.getNextValue();
 
