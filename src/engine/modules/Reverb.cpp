@@ -197,6 +197,35 @@ public:
         right = runAllPasses (n, numCombs + allPassesPerBank, sumOf (outs, combsPerBank));
     }
 
+    /** Calls the lines take before the first of them wraps (at least one). */
+    int callsBeforeWrap() noexcept
+    {
+        if (step == runLength)
+            rebase();
+        return runLength - step;
+    }
+
+    /** The combs alone for the call `ahead` calls on (within callsBeforeWrap):
+        each bank's summed output, for runAllPassesAhead to finish. The combs
+        never hear the all-passes, so a stretch of calls may run its combs
+        first and its all-passes after. */
+    void runCombsAhead (int ahead, float v, float& leftSum, float& rightSum) noexcept
+    {
+        std::array<float, numCombs> outs;
+        runCombs (step + ahead, v, outs);
+        leftSum = sumOf (outs, 0);
+        rightSum = sumOf (outs, combsPerBank);
+    }
+
+    void runAllPassesAhead (int ahead, float leftSum, float rightSum, float& left, float& right) noexcept
+    {
+        left = runAllPasses (step + ahead, numCombs, leftSum);
+        right = runAllPasses (step + ahead, numCombs + allPassesPerBank, rightSum);
+    }
+
+    /** Moves on past calls run ahead. */
+    void advance (int calls) noexcept { step += calls; }
+
     /** Hands the positions back to the banks. */
     void finish() noexcept { moveOn(); }
 
@@ -299,6 +328,13 @@ void ReverbModule::processChunk (const ChainChunk& chunk) noexcept
     const auto* progressAt = chunk.progressFor (getFollow());
     const auto now = settingsNow();
     BankRun run (banks);
+    if (holdsStill (now))
+    {
+        runSettled (chunk, progressAt, now, run);
+        run.finish();
+        return;
+    }
+
     for (int k = 0; k < chunk.length; ++k)
         for (int c = 0; c < chunk.numChannels; ++c)
         {
@@ -306,6 +342,70 @@ void ReverbModule::processChunk (const ChainChunk& chunk) noexcept
             sample = reverbCall (sample, c, progressAt[k], now, run);
         }
     run.finish();
+}
+
+bool ReverbModule::holdsStill (const SettingsNow& now) const noexcept
+{
+    return settled && ! now.rangesSweep && ! needsUpdate.load (std::memory_order_relaxed);
+}
+
+// With the room at rest (no new targets, the smoothers still) the settings'
+// pass of every call would return at once, and each call does reverbCall's
+// work without it. Stretches of calls then run their combs first and their
+// all-passes after, so that neither waits on the other: the combs never hear
+// the all-passes. A call the mix leaves dry runs neither, as in reverbCall.
+void ReverbModule::runSettled (const ChainChunk& chunk, const float* progressAt, const SettingsNow& now, BankRun& run) noexcept
+{
+    const auto recompute = ! caching;
+    constexpr int stretch = 64;
+    struct Call
+    {
+        float x, mix, leftSum, rightSum;
+        int offset; // within the stretch's lines; -1 for a dry call
+    };
+    std::array<Call, stretch> calls;
+
+    const auto numChannels = chunk.numChannels;
+    const auto total = chunk.length * numChannels;
+    for (int first = 0; first < total;)
+    {
+        // The combs first, until the stretch is full or a line is about to wrap.
+        const auto room = run.callsBeforeWrap();
+        int count = 0, offset = 0;
+        for (; count < stretch && first + count < total && offset < room; ++count)
+        {
+            const auto call = first + count;
+            const auto p = progressAt[call / numChannels];
+            auto& c = calls[(size_t) count];
+            c.x = chunk.channel (call % numChannels)[call / numChannels] * inputGain (now.input.at (p), recompute);
+            c.mix = now.mix.at (p);
+            c.offset = -1;
+            if (std::abs (c.mix) < 0.001f)
+                continue;
+            c.offset = offset++;
+            run.runCombsAhead (c.offset, finiteOrZero (preDelayLine.process (c.x)) * combGain, c.leftSum, c.rightSum);
+        }
+
+        for (int j = 0; j < count; ++j)
+        {
+            const auto call = first + j;
+            const auto channel = call % numChannels;
+            const auto& c = calls[(size_t) j];
+            auto out = c.x;
+            if (c.offset >= 0)
+            {
+                float left = 0.0f, right = 0.0f;
+                run.runAllPassesAhead (c.offset, c.leftSum, c.rightSum, left, right);
+                const auto own = channel == 0 ? left : right;
+                const auto other = channel == 0 ? right : left;
+                const auto fraction = c.mix / 100.0f;
+                out = c.x * (1.0f - fraction) + fraction * (now.dryGain * c.x + wetGain1 * own + wetGain2 * other);
+            }
+            chunk.channel (channel)[call / numChannels] = out * outputGain (now.output.at (progressAt[call / numChannels]), recompute);
+        }
+        run.advance (offset);
+        first += count;
+    }
 }
 
 // New settings take effect at once; ranges move the targets every few calls,

@@ -121,6 +121,8 @@ private:
     SettingsNow settingsNow() const noexcept;
     float reverbCall (float sample, int channel, float p, const SettingsNow& now, BankRun& run) noexcept;
     void followSettings (float p, const SettingsNow& now, BankRun& run) noexcept;
+    bool holdsStill (const SettingsNow& now) const noexcept;
+    void runSettled (const ChainChunk& chunk, const float* progressAt, const SettingsNow& now, BankRun& run) noexcept;
 
     void storeIfMoved (SweptPair& pair, float value, bool isRange) noexcept;
     void refreshTargets (float progress, const SettingsNow& now) noexcept;
