@@ -64,7 +64,7 @@ float ChorusModule::process (float sample, int channel, int slicePosition, int s
 
     const auto frame = frameAt (p, wetMix, depth.snapshot(), rate.snapshot(), output.snapshot());
     auto& group = groupOf (channel);
-    return chorusSample (u, group, lfosThenAdvance (group, frame), frame);
+    return chorusSample (u, group, tapsFor (lfosThenAdvance (group, frame), frame), frame);
 }
 
 void ChorusModule::processChunk (const ChainChunk& chunk) noexcept
@@ -76,7 +76,7 @@ void ChorusModule::processChunk (const ChainChunk& chunk) noexcept
     const auto ready = sampleRate > 0.0f;
 
     // In stereo both groups' voices start at the same phases and move by the
-    // same steps, frame by frame: one set of sines then serves both channels.
+    // same steps, frame by frame: one set of sines and taps then serves both channels.
     const auto sharedLfos = channels == 2 && groups[0].phases == groups[1].phases;
 
     for (int k = 0; k < chunk.length; ++k)
@@ -99,11 +99,11 @@ void ChorusModule::processChunk (const ChainChunk& chunk) noexcept
         const auto frame = frameAt (p, wetMix, depthNow, rateNow, outputNow);
         if (sharedLfos)
         {
-            const auto lfos = lfosThenAdvance (groups[0], frame);
+            const auto taps = tapsFor (lfosThenAdvance (groups[0], frame), frame);
             auto& left = chunk.channel (0)[k];
             auto& right = chunk.channel (1)[k];
-            left = chorusSample (left * gainIn, groups[0], lfos, frame);
-            right = chorusSample (right * gainIn, groups[1], lfos, frame);
+            left = chorusSample (left * gainIn, groups[0], taps, frame);
+            right = chorusSample (right * gainIn, groups[1], taps, frame);
             continue;
         }
 
@@ -111,7 +111,7 @@ void ChorusModule::processChunk (const ChainChunk& chunk) noexcept
         {
             auto& group = groupOf (c);
             auto& x = chunk.channel (c)[k];
-            x = chorusSample (x * gainIn, group, lfosThenAdvance (group, frame), frame);
+            x = chorusSample (x * gainIn, group, tapsFor (lfosThenAdvance (group, frame), frame), frame);
         }
     }
 
@@ -140,13 +140,9 @@ ChorusModule::Lfos ChorusModule::lfosThenAdvance (Group& group, const Frame& fra
     return lfos;
 }
 
-float ChorusModule::chorusSample (float u, Group& group, const Lfos& lfos, const Frame& frame) noexcept
+ChorusModule::Taps ChorusModule::tapsFor (const Lfos& lfos, const Frame& frame) const noexcept
 {
-    // Keep a non-finite sample out of the ring, where it would sound again 15 ms later.
-    group.ring[(size_t) group.writeIndex] = std::isfinite (u) ? u : 0.0f;
-    group.writeIndex = (group.writeIndex + 1) & ringMask;
-
-    auto sum = 0.0f;
+    Taps taps;
     for (size_t k = 0; k < voicesPerGroup; ++k)
     {
         // A delay of 1 reads the sample just written.
@@ -156,12 +152,26 @@ float ChorusModule::chorusSample (float u, Group& group, const Lfos& lfos, const
 
         // Whole and fractional delay apart: a float position near the end of
         // the ring resolves only 1/1024 sample, enough to ripple the taps' level.
-        const auto wholeDelay = (int) delay;
-        const auto delayFraction = delay - (float) wholeDelay;
-        const auto i1 = (group.writeIndex - wholeDelay) & ringMask;
-        const auto i0 = (i1 - 1) & ringMask;
-        const auto y = delayFraction * group.ring[(size_t) i0] + (1.0f - delayFraction) * group.ring[(size_t) i1];
+        taps.wholeDelays[k] = (int) delay;
+        const auto delayFraction = delay - (float) taps.wholeDelays[k];
+        taps.olderWeights[k] = delayFraction;
+        taps.newerWeights[k] = 1.0f - delayFraction;
+    }
+    return taps;
+}
 
+float ChorusModule::chorusSample (float u, Group& group, const Taps& taps, const Frame& frame) noexcept
+{
+    // Keep a non-finite sample out of the ring, where it would sound again 15 ms later.
+    group.ring[(size_t) group.writeIndex] = std::isfinite (u) ? u : 0.0f;
+    group.writeIndex = (group.writeIndex + 1) & ringMask;
+
+    auto sum = 0.0f;
+    for (size_t k = 0; k < voicesPerGroup; ++k)
+    {
+        const auto i1 = (group.writeIndex - taps.wholeDelays[k]) & ringMask;
+        const auto i0 = (i1 - 1) & ringMask;
+        const auto y = taps.olderWeights[k] * group.ring[(size_t) i0] + taps.newerWeights[k] * group.ring[(size_t) i1];
         sum += y * group.gains[k];
     }
 

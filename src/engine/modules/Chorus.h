@@ -65,9 +65,18 @@ private:
 
     using Lfos = std::array<float, voicesPerGroup>;
 
+    /** How far behind the newest sample each voice reads: whole samples and the
+        weights of the two neighbours. The same for every group at the same LFO values. */
+    struct Taps
+    {
+        std::array<int, voicesPerGroup> wholeDelays;
+        std::array<float, voicesPerGroup> olderWeights, newerWeights;
+    };
+
     Frame frameAt (float p, float wetMix, SweptPair::Snapshot depthNow, SweptPair::Snapshot rateNow, SweptPair::Snapshot outputNow) noexcept;
     static Lfos lfosThenAdvance (Group& group, const Frame& frame) noexcept;
-    float chorusSample (float u, Group& group, const Lfos& lfos, const Frame& frame) noexcept;
+    Taps tapsFor (const Lfos& lfos, const Frame& frame) const noexcept;
+    float chorusSample (float u, Group& group, const Taps& taps, const Frame& frame) noexcept;
     Group& groupOf (int channel) noexcept { return groups[(size_t) (channel == 0 ? 0 : 1)]; }
 
     /** The LFO swing in samples for a depth, computed only when the depth moves. */
