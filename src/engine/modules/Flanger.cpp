@@ -23,7 +23,12 @@ void FlangerModule::reset()
 
 float FlangerModule::delayInSamples (float depthPercent, float lfo, float sampleRate) noexcept
 {
-    const auto milliseconds = 5.05f + 4.95f * depthPercent / 100.0f * lfo;
+    return delayForSwing (swingMilliseconds (depthPercent), lfo, sampleRate);
+}
+
+float FlangerModule::delayForSwing (float swingMilliseconds, float lfo, float sampleRate) noexcept
+{
+    const auto milliseconds = 5.05f + swingMilliseconds * lfo;
     const auto seconds = milliseconds > 10.0f ? 0.01f : (milliseconds < 0.1f ? 0.0001f : milliseconds / 1000.0f);
     return limitTo (seconds * sampleRate, 1.0f, (float) (ringSize - 1));
 }
@@ -61,7 +66,7 @@ float FlangerModule::process (float sample, int channel, int slicePosition, int 
     if (std::abs (wetMix) < 0.001f || ! (sampleRate > 0.0f))
         return u * outputGain (output.swept (p));
 
-    const Frame frame { limitTo (rate.swept (p), 0.01f, 50.0f), depth.swept (p), feedback.swept (p), outputGain (output.swept (p)),
+    const Frame frame { limitTo (rate.swept (p), 0.01f, 50.0f), swingMilliseconds (depth.swept (p)), feedback.swept (p), outputGain (output.swept (p)),
                         wetMix * 0.01f };
     return flangerSample (u, groupOf (channel), frame);
 }
@@ -90,7 +95,8 @@ void FlangerModule::processChunk (const ChainChunk& chunk) noexcept
             continue;
         }
 
-        const Frame frame { limitTo (rateNow.at (p), 0.01f, 50.0f), depthNow.at (p), feedbackNow.at (p), gainOut, wetMix * 0.01f };
+        const Frame frame { limitTo (rateNow.at (p), 0.01f, 50.0f), swingMilliseconds (depthNow.at (p)), feedbackNow.at (p), gainOut,
+                            wetMix * 0.01f };
         for (int c = 0; c < chunk.numChannels; ++c)
         {
             auto& x = chunk.channel (c)[k];
@@ -103,7 +109,7 @@ float FlangerModule::flangerSample (float u, Group& group, const Frame& frame) n
 {
     const auto lfo = sineThenAdvanceBy (group.lfoPhase, group.lfoStep (frame.lfoRate, sampleRate));
 
-    const auto delay = delayInSamples (frame.depthPercent, lfo, sampleRate);
+    const auto delay = delayForSwing (frame.swingMilliseconds, lfo, sampleRate);
 
     auto fedBack = u + frame.feedbackAmount * group.feedbackSample;
     if (! std::isfinite (fedBack))

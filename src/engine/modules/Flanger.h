@@ -43,6 +43,10 @@ public:
     /** Delay in samples for an LFO value in -1..1 (ring limits 1..4095). */
     static float delayInSamples (float depthPercent, float lfo, float sampleRate) noexcept;
 
+    /** How far the LFO swings the delay at a depth, in ms: a frame's worth, taken out of every sample's delay. */
+    static float swingMilliseconds (float depthPercent) noexcept { return 4.95f * depthPercent / 100.0f; }
+    static float delayForSwing (float swingMilliseconds, float lfo, float sampleRate) noexcept;
+
     /** Where a delay reads in the ring: two neighbouring indices and the weight of the second. */
     struct ReadPoint
     {
@@ -55,7 +59,7 @@ private:
     /** What the samples of one frame share. */
     struct Frame
     {
-        float lfoRate, depthPercent, feedbackAmount, outputGain, wetFraction;
+        float lfoRate, swingMilliseconds, feedbackAmount, outputGain, wetFraction;
     };
 
     struct Group;

@@ -161,8 +161,14 @@ TapesimModule::Frame TapesimModule::frameAt (float p, float wetMix, SweptPair::S
     if (fl * 0.01f > 0.001f)
         flutterModulation = fl * 0.01f * flutterWave() * 0.5f;
 
-    return { (w + fl) * 0.005f, tapeDelayInSamples (wowModulation + flutterModulation, sampleRate), w * 0.005f,
-             outputGain (outputNow.at (p)), wetMix * 0.01f };
+    const auto saturation = (w + fl) * 0.005f;
+    return { saturation,
+             1.0f + 3.0f * saturation,
+             1.0f + 0.5f * saturation,
+             tapeDelayInSamples (wowModulation + flutterModulation, sampleRate),
+             w * 0.005f,
+             outputGain (outputNow.at (p)),
+             wetMix * 0.01f };
 }
 
 float TapesimModule::tapeSample (float u, size_t c, const Frame& frame, bool hissSineKnown) noexcept
@@ -178,7 +184,7 @@ float TapesimModule::tapeSample (float u, size_t c, const Frame& frame, bool his
     }
 
     if (frame.saturation > 0.001f)
-        y = fastTanh (y * (1.0f + 3.0f * frame.saturation)) / (1.0f + 0.5f * frame.saturation);
+        y = fastTanh (y * frame.drive) / frame.driveDivisor;
 
     auto& line = delayLines[c];
     line.pushSample (y);

@@ -53,7 +53,7 @@ private:
     /** What both channels of a frame share. */
     struct Frame
     {
-        float saturation, delay, hissAmount, outputGain, wetFraction;
+        float saturation, drive, driveDivisor, delay, hissAmount, outputGain, wetFraction;
     };
 
     Frame frameAt (float p, float wetMix, SweptPair::Snapshot wowNow, SweptPair::Snapshot flutterNow, SweptPair::Snapshot outputNow) noexcept;
