@@ -160,7 +160,8 @@ ChorusModule::Taps ChorusModule::tapsFor (const Lfos& lfos, const Frame& frame) 
     return taps;
 }
 
-float ChorusModule::chorusSample (float u, Group& group, const Taps& taps, const Frame& frame) noexcept
+// Inlined into the chunk loop, where the two channels' work can then overlap.
+[[gnu::always_inline]] inline float ChorusModule::chorusSample (float u, Group& group, const Taps& taps, const Frame& frame) noexcept
 {
     // Keep a non-finite sample out of the ring, where it would sound again 15 ms later.
     group.ring[(size_t) group.writeIndex] = std::isfinite (u) ? u : 0.0f;

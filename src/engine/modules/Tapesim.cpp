@@ -171,7 +171,8 @@ TapesimModule::Frame TapesimModule::frameAt (float p, float wetMix, SweptPair::S
              wetMix * 0.01f };
 }
 
-float TapesimModule::tapeSample (float u, size_t c, const Frame& frame, bool hissSineKnown) noexcept
+// Inlined into the chunk loop, where the two channels' work can then overlap.
+[[gnu::always_inline]] inline float TapesimModule::tapeSample (float u, size_t c, const Frame& frame, bool hissSineKnown) noexcept
 {
     auto y = lowPass[c].processSample (highPass[c].processSample (std::isfinite (u) ? u : 0.0f));
     if (! std::isfinite (y))
