@@ -76,7 +76,7 @@ private:
     Frame frameAt (float p, float wetMix, SweptPair::Snapshot depthNow, SweptPair::Snapshot rateNow, SweptPair::Snapshot outputNow) noexcept;
     static Lfos lfosThenAdvance (Group& group, const Frame& frame) noexcept;
     Taps tapsFor (const Lfos& lfos, const Frame& frame) const noexcept;
-    float chorusSample (float u, Group& group, const Taps& taps, const Frame& frame) noexcept;
+    inline float chorusSample (float u, Group& group, const Taps& taps, const Frame& frame) noexcept;
     Group& groupOf (int channel) noexcept { return groups[(size_t) (channel == 0 ? 0 : 1)]; }
 
     /** The LFO swing in samples for a depth, computed only when the depth moves. */

@@ -58,7 +58,7 @@ private:
 
     Frame frameAt (float p, float wetMix, SweptPair::Snapshot wowNow, SweptPair::Snapshot flutterNow, SweptPair::Snapshot outputNow) noexcept;
     void advanceLfos() noexcept;
-    float tapeSample (float u, size_t channel, const Frame& frame, bool hissSineKnown) noexcept;
+    inline float tapeSample (float u, size_t channel, const Frame& frame, bool hissSineKnown) noexcept;
     float hissSineThenAdvance (size_t channel, float hissAmount) noexcept;
 
     float nextNoise() noexcept;
