@@ -382,8 +382,9 @@ TEST (LimiterModule, FullyWetIsTheFrameworkLimiterSampleForSample)
             limiter.setThresholdRange (-3.0f);
             framework.setThreshold (-3.0f);
         }
-        limiter.process (juce::dsp::AudioBlock<float> (ours).getSubBlock ((size_t) start, blockSize), {});
-        auto block = juce::dsp::AudioBlock<float> (theirs).getSubBlock ((size_t) start, blockSize);
+        const auto length = (size_t) juce::jmin (blockSize, ours.getNumSamples() - start);
+        limiter.process (juce::dsp::AudioBlock<float> (ours).getSubBlock ((size_t) start, length), {});
+        auto block = juce::dsp::AudioBlock<float> (theirs).getSubBlock ((size_t) start, length);
         framework.process (juce::dsp::ProcessContextReplacing<float> (block));
     }
     EXPECT_TRUE (bitIdentical (ours, theirs));
