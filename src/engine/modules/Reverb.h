@@ -63,9 +63,10 @@ public:
     void reset();
     float process (float sample, int channel, int slicePosition, int sliceLength, int refreshCounter, int refreshLength);
 
-    /** The chain's loop: settings read once per chunk, the banks' moving state
-        held in locals for the whole chunk. Every channel's call runs both banks,
-        as in process(). */
+    /** The chain's loop: settings read once per chunk, the banks' lines read and
+        written at an offset they share until one wraps, and, with the room
+        settled, stretches of calls running their combs first and their
+        all-passes after. Every channel's call runs both banks, as in process(). */
     void processChunk (const ChainChunk& chunk) noexcept;
 
     /** Applies the room size, damping and wet level to the combs and output levels. */
@@ -95,7 +96,6 @@ public:
 private:
     static constexpr int numCombs = 2 * combsPerBank;       // left bank, then right bank
     static constexpr int numAllPasses = 2 * allPassesPerBank;
-
     static constexpr int numLines = numCombs + numAllPasses; // combs first, then all-passes
 
     /** Where the combs and all-passes stand: their lines and positions, the
