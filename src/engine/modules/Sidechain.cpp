@@ -180,14 +180,11 @@ void SidechainModule::processChunk (const ChainChunk& chunk) noexcept
     const auto* progressAt = chunk.progressFor (currentFollow);
     const auto slot = selectorIndex (shape.get(), numShapes - 1);
     const auto mixNow = mix.snapshot(), volNow = vol.snapshot(), inputNow = input.snapshot(), outputNow = output.snapshot();
-    const auto frameAt = [&] (int k) {
-        const auto& position = chunk.positions[k];
-        return frameShapeAt (slot, followsRefresh, position.slicePosition, position.sliceLength, position.refreshCounter, position.refreshLength);
-    };
 
     // Steady settings and every ramp finished: the smoothers stay where they
     // are for the whole chunk, so the gains are worked out once. (Aiming a
     // smoother at the target it already has changes nothing.)
+    std::optional<Gains> steadyGains;
     if (! (mixNow.moves || volNow.moves || inputNow.moves || outputNow.moves))
     {
         mixSmoother.setTargetValue (mixNow.start);
@@ -199,17 +196,7 @@ void SidechainModule::processChunk (const ChainChunk& chunk) noexcept
             const auto smoothed = getSmoothed();
             if (! isWet (smoothed))
                 return;
-            const auto gains = gainsFor (smoothed);
-            for (int k = 0; k < chunk.length; ++k)
-            {
-                const auto frame = frameAt (k);
-                for (int c = 0; c < chunk.numChannels; ++c)
-                {
-                    auto& x = chunk.channel (c)[k];
-                    x = shapeSample (x, gains, frame);
-                }
-            }
-            return;
+            steadyGains = gainsFor (smoothed);
         }
     }
 
@@ -218,31 +205,53 @@ void SidechainModule::processChunk (const ChainChunk& chunk) noexcept
     // at changes nothing (but for NaN, which restarts its ramp each time), so a
     // steady setting's smoother is aimed once and a swept one once a frame.
     const auto aims = smootherAims (mixNow, volNow, inputNow, outputNow);
-    for (const auto& aim : aims)
-        if (! aim.everyFrame)
-            aim.smoother->setTargetValue (aim.now.start);
+    if (! steadyGains)
+        for (const auto& aim : aims)
+            if (! aim.everyFrame)
+                aim.smoother->setTargetValue (aim.now.start);
 
-    for (int k = 0; k < chunk.length; ++k)
+    // The frames' shape and edge gains first, in a pass of their own: each
+    // frame's are independent of the others' and of the smoothers.
+    std::array<FrameShape, framesAtOnce> frames;
+    for (int start = 0; start < chunk.length; start += framesAtOnce)
     {
-        const auto p = progressAt[k];
-        std::optional<FrameShape> frame;
-        for (int c = 0; c < chunk.numChannels; ++c)
+        const auto count = std::min (framesAtOnce, chunk.length - start);
+        for (int j = 0; j < count; ++j)
         {
-            for (const auto& aim : aims)
-                if (aim.everyFrame)
-                {
-                    const auto target = aim.now.at (p);
-                    if (c == 0 || std::isnan (target))
-                        aim.smoother->setTargetValue (target);
-                }
-            const Smoothed smoothed { mixSmoother.getNextValue(), volSmoother.getNextValue(), inputSmoother.getNextValue(),
-                                      outputSmoother.getNextValue() };
-            if (! isWet (smoothed))
-                continue;
-            if (! frame)
-                frame = frameAt (k);
-            auto& x = chunk.channel (c)[k];
-            x = shapeSample (x, gainsFor (smoothed), *frame);
+            const auto& at = chunk.positions[start + j];
+            frames[(size_t) j] = frameShapeAt (slot, followsRefresh, at.slicePosition, at.sliceLength, at.refreshCounter, at.refreshLength);
+        }
+
+        if (steadyGains)
+        {
+            for (int c = 0; c < chunk.numChannels; ++c)
+            {
+                auto* x = chunk.channel (c) + start;
+                for (int j = 0; j < count; ++j)
+                    x[j] = shapeSample (x[j], *steadyGains, frames[(size_t) j]);
+            }
+            continue;
+        }
+
+        for (int j = 0; j < count; ++j)
+        {
+            const auto p = progressAt[start + j];
+            for (int c = 0; c < chunk.numChannels; ++c)
+            {
+                for (const auto& aim : aims)
+                    if (aim.everyFrame)
+                    {
+                        const auto target = aim.now.at (p);
+                        if (c == 0 || std::isnan (target))
+                            aim.smoother->setTargetValue (target);
+                    }
+                const Smoothed smoothed { mixSmoother.getNextValue(), volSmoother.getNextValue(), inputSmoother.getNextValue(),
+                                          outputSmoother.getNextValue() };
+                if (! isWet (smoothed))
+                    continue;
+                auto& x = chunk.channel (c)[start + j];
+                x = shapeSample (x, gainsFor (smoothed), frames[(size_t) j]);
+            }
         }
     }
 }

@@ -89,6 +89,7 @@ private:
     };
     FrameShape frameShapeAt (int slot, bool followsRefresh, int slicePosition, int sliceLength, int refreshCounter, int refreshLength) const noexcept;
     static float shapeSample (float sample, const Gains& gains, const FrameShape& frame) noexcept;
+    static constexpr int framesAtOnce = 64;
 
     SweptPair vol { -60.1f };
     Setting shape { 0.0f };
