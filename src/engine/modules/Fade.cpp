@@ -81,17 +81,26 @@ void FadeModule::processChunk (const ChainChunk& chunk) noexcept
     // Nothing sweeps: the settings are the same at every progress, so the
     // curve (a sine for the S-curve) is never needed.
     const bool sweeps = now.move();
-    auto frame = settingsAt (0.0f, now);
-    for (int k = 0; k < chunk.length; ++k)
+    const auto steady = settingsAt (0.0f, now);
+
+    // A stretch of frames' settings first, then each channel's samples in a
+    // plain pass over them.
+    std::array<Frame, framesAtOnce> frames;
+    for (int start = 0; start < chunk.length; start += framesAtOnce)
     {
-        if (sweeps)
-            frame = settingsAt (fadeCurveProgress (curveNow, progressAt[k]), now);
-        if (frame.wet)
-            frame.edge = edgeAt (currentFollow, chunk.positions[k]);
+        const auto count = std::min (framesAtOnce, chunk.length - start);
+        for (int j = 0; j < count; ++j)
+        {
+            auto& frame = frames[(size_t) j];
+            frame = sweeps ? settingsAt (fadeCurveProgress (curveNow, progressAt[start + j]), now) : steady;
+            if (frame.wet)
+                frame.edge = edgeAt (currentFollow, chunk.positions[start + j]);
+        }
         for (int c = 0; c < chunk.numChannels; ++c)
         {
-            auto& x = chunk.channel (c)[k];
-            x = fadeSample (x, frame);
+            auto* x = chunk.channel (c) + start;
+            for (int j = 0; j < count; ++j)
+                x[j] = fadeSample (x[j], frames[(size_t) j]);
         }
     }
 }

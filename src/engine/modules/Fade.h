@@ -4,6 +4,8 @@
 #include "../ModuleKit.h"
 #include "../SettingCache.h"
 
+#include <array>
+
 namespace tamborel
 {
 /** Progress reshaped by the fade curve: 0 linear, 1 quadratic, 2 S-curve (slow at both ends). */
@@ -52,6 +54,7 @@ private:
     Frame settingsAt (float p, const Snapshots& now) noexcept;
     float edgeAt (int follow, const ChainPosition& position) const noexcept;
     static float fadeSample (float sample, const Frame& frame) noexcept;
+    static constexpr int framesAtOnce = 64;
 
     SweptPair vol { -60.1f };
     Setting curve { 2.0f };
