@@ -245,13 +245,47 @@ void VinylModule::processChunk (const ChainChunk& chunk) noexcept
     const auto inputNow = input.snapshot(), mixNow = mix.snapshot(), outputNow = output.snapshot(), ageNow = age.snapshot();
     const bool stereo = getPreparedChannels() >= 2;
 
-    for (int k = 0; k < chunk.length; ++k)
+    if (! stereo)
     {
-        const auto frame = frameAt (progressAt[k], follow, chunk.positions[k], inputNow, mixNow, outputNow, ageNow);
+        // Every channel's sample draws its own noise, in the order of the calls.
+        for (int k = 0; k < chunk.length; ++k)
+        {
+            const auto frame = frameAt (progressAt[k], follow, chunk.positions[k], inputNow, mixNow, outputNow, ageNow);
+            for (int c = 0; c < chunk.numChannels; ++c)
+            {
+                auto& x = chunk.channel (c)[k];
+                x = frame.wet ? vinylSample (x, noiseFor (c, frame.age, stereo), frame, stereo) : x * frame.inputGain * frame.outputGain;
+            }
+        }
+        return;
+    }
+
+    // A stretch of frames with their noise pairs first, then each channel's
+    // samples in a plain pass: channel 0 takes the pair's left noise, every
+    // other channel its right.
+    std::array<Frame, framesAtOnce> frames;
+    std::array<std::array<float, 2>, framesAtOnce> noise;
+    for (int start = 0; start < chunk.length; start += framesAtOnce)
+    {
+        const auto count = std::min (framesAtOnce, chunk.length - start);
+        for (int j = 0; j < count; ++j)
+        {
+            const auto& frame = frames[(size_t) j] = frameAt (progressAt[start + j], follow, chunk.positions[start + j], inputNow, mixNow, outputNow, ageNow);
+            if (frame.wet)
+            {
+                noiseFor (0, frame.age, stereo);
+                noise[(size_t) j] = noisePair;
+            }
+        }
         for (int c = 0; c < chunk.numChannels; ++c)
         {
-            auto& x = chunk.channel (c)[k];
-            x = frame.wet ? vinylSample (x, noiseFor (c, frame.age, stereo), frame, stereo) : x * frame.inputGain * frame.outputGain;
+            auto* x = chunk.channel (c) + start;
+            const auto side = c == 0 ? 0u : 1u;
+            for (int j = 0; j < count; ++j)
+            {
+                const auto& frame = frames[(size_t) j];
+                x[j] = frame.wet ? vinylSample (x[j], noise[(size_t) j][side], frame, stereo) : x[j] * frame.inputGain * frame.outputGain;
+            }
         }
     }
 }

@@ -60,6 +60,7 @@ private:
     float vinylSample (float sample, float noise, const Frame& frame, bool stereo) const noexcept;
     /** The noise for one channel's sample: stereo shares one pair per frame, made on channel 0. */
     float noiseFor (int channel, float age, bool stereo) noexcept;
+    static constexpr int framesAtOnce = 64;
 
     SweptPair age { 50.0f };
 
