@@ -426,9 +426,9 @@ void StutterMainModule::process (juce::AudioBuffer<float>& block, float tempo, b
         // running the whole chain sample by sample gives.
         const bool positionsKnown = sliceChunk (samples, capture, captureCapacity, channels, start, length, limiterEverySample);
         lastPosition = chunkPositions[(size_t) length - 1];
-        // Each sample's progress is worked out when the first chunk loop that
-        // follows it asks; the editor reads only the last sample's.
-        chunkProgressFilled = {};
+        // Each sample's progress is worked out when the first chunk loop asks;
+        // the editor reads only the last sample's.
+        chunkProgressFilled = false;
 
         runChainOver ({ samples, start, length, channels, chunkPositions.data(), chunkSliceProgress.data(), chunkRefreshProgress.data(),
                         chunkNoProgress.data() },
@@ -533,17 +533,17 @@ void StutterMainModule::replayRun (float* const* samples, const float* const* ca
     }
 }
 
-void StutterMainModule::fillChunkProgress (int follow, int length) noexcept
+void StutterMainModule::fillChunkProgress (int length) noexcept
 {
-    if (follow < 0 || follow > 1 || chunkProgressFilled[(size_t) follow])
+    if (chunkProgressFilled)
         return;
-    chunkProgressFilled[(size_t) follow] = true;
+    chunkProgressFilled = true;
 
-    auto& progress = follow == 0 ? chunkSliceProgress : chunkRefreshProgress;
     for (int k = 0; k < length; ++k)
     {
         const auto& p = chunkPositions[(size_t) k];
-        progress[(size_t) k] = moduleProgress (follow, p.slicePosition, p.sliceLength, p.refreshCounter, p.refreshLength);
+        chunkSliceProgress[(size_t) k] = moduleProgress (0, p.slicePosition, p.sliceLength, p.refreshCounter, p.refreshLength);
+        chunkRefreshProgress[(size_t) k] = moduleProgress (1, p.slicePosition, p.sliceLength, p.refreshCounter, p.refreshLength);
     }
 }
 
@@ -561,7 +561,7 @@ void StutterMainModule::runModuleOver (Module& module, int moduleIndex, const Ch
             own.numChannels = juce::jmin (chunk.numChannels, channelLimit);
             if (own.numChannels > 0)
             {
-                fillChunkProgress (module.getFollow(), chunk.length);
+                fillChunkProgress (chunk.length);
                 module.processChunk (own);
             }
             return;

@@ -211,9 +211,9 @@ private:
     void replayRun (float* const* samples, const float* const* capture, int channels, const SliceRun& run) noexcept;
     float refreshEndGainAt (int counter) const noexcept;
 
-    /** Works out each sample's progress for a Follow choice over the chunk,
-        once per chunk, for the chunk loops that read it. */
-    void fillChunkProgress (int follow, int length) noexcept;
+    /** Works out each sample's progress through the slice and the period over
+        the chunk, once per chunk, for the chunk loops that read it. */
+    void fillChunkProgress (int length) noexcept;
 
     /** Runs the chain, module after module, over a chunk of the block;
         positionsKnown tells whether every sample in it has a slice and a period. */
@@ -273,7 +273,7 @@ private:
     std::array<ChainPosition, chunkLength> chunkPositionsAfter {};
     std::array<float, chunkLength> chunkSliceProgress {};
     std::array<float, chunkLength> chunkRefreshProgress {};
-    std::array<bool, 2> chunkProgressFilled {};
+    bool chunkProgressFilled = false;
     std::array<float, chunkLength> runEdgeGains {};
     std::array<float, chunkLength> runEndGains {};
     const std::array<float, chunkLength> chunkNoProgress {};
