@@ -8,7 +8,9 @@
 #include "support/AudioChecks.h"
 #include "support/SampleStepping.h"
 
+#include <bit>
 #include <cfloat>
+#include <cstdint>
 
 using namespace tamborel;
 using namespace tamborel::test;
@@ -124,6 +126,26 @@ TEST (ExciteCurve, DefaultAmountGivesTheWorkedHarmonic)
     const Case cases[] { { 0.0f, 4.0f }, { 25.0f, 10.0f }, { 50.0f, 16.0f }, { 100.0f, 28.0f }, { -10.0f, 4.0f }, { 150.0f, 28.0f } };
     for (const auto& c : cases)
         EXPECT_NEAR (exciterDrive (c.amount), 2.0f * gainOf (c.driveDecibels), 1.0e-4f) << "amount " << c.amount;
+}
+
+TEST (DriveCurves, TanhShortcutGivesTheLibrarysFloats)
+{
+    // The shaper before the bitcrusher answers tanh as +-1 from tanhUnitFrom on
+    // without calling the library: the library must agree there and not a
+    // float earlier, or the shortcut would change the sound.
+    const auto below = std::nextafter (tanhUnitFrom, 0.0f);
+    EXPECT_LT (std::tanh (below), 1.0f);
+    EXPECT_GT (std::tanh (-below), -1.0f);
+
+    std::vector<float> probes { 0.0f, -0.0f, below, tanhUnitFrom, std::nextafter (tanhUnitFrom, 20.0f), 22.0f, 1.0e6f, FLT_MAX,
+                                std::numeric_limits<float>::infinity() };
+    juce::Random random (11);
+    for (int i = 0; i < 4000; ++i)
+        probes.push_back (random.nextFloat() * 24.0f - 12.0f);
+    for (const auto magnitude : probes)
+        for (const auto x : { magnitude, -magnitude })
+            EXPECT_EQ (std::bit_cast<std::uint32_t> (unitTailTanh (x)), std::bit_cast<std::uint32_t> (std::tanh (x))) << x;
+    EXPECT_TRUE (std::isnan (unitTailTanh (std::numeric_limits<float>::quiet_NaN())));
 }
 
 TEST (DriveCurves, StayBoundedForAnyInput)

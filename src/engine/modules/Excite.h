@@ -3,6 +3,7 @@
 #include "../FilterDesign.h"
 #include "../ModuleKit.h"
 #include "../SettingCache.h"
+#include "../UnitTailTanh.h"
 
 #include <vector>
 
@@ -13,7 +14,7 @@ namespace tamborel
 float exciterDrive (float amount) noexcept;
 
 /** The harmonics added for one sample of the high band: 0.5 x tanh(drive x band). */
-inline float harmonicsAtDrive (float highBand, float drive) noexcept { return 0.5f * std::tanh (drive * highBand); }
+inline float harmonicsAtDrive (float highBand, float drive) noexcept { return 0.5f * unitTailTanh (drive * highBand); }
 
 /** The harmonics at an amount of 0..100. */
 float exciteHarmonics (float highBand, float amount) noexcept;

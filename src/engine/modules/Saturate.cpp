@@ -1,5 +1,7 @@
 #include "Saturate.h"
 
+#include "../UnitTailTanh.h"
+
 namespace tamborel
 {
 namespace
@@ -36,7 +38,7 @@ namespace
             const auto u = limitTo ((1.0f + 6.0f * e) * y, -polynomialLimit, polynomialLimit);
             const auto u3 = u * u * u;
             const auto v = 0.8f * (u - u3 / 3.0f + u3 * u * u / 5.0f);
-            y = y + e * (std::tanh (v) / (1.0f + 1.5f * e) - y);
+            y = y + e * (unitTailTanh (v) / (1.0f + 1.5f * e) - y);
         }
 
         if (curve.halfDrive >= 0.001f && std::abs (y) > curve.kneeThreshold)
@@ -49,7 +51,7 @@ namespace
         }
 
         if (std::abs (y) >= curve.limitKnee)
-            y = signOf (y) * (curve.limitKnee + curve.limitSpan * std::tanh ((std::abs (y) - curve.limitKnee) / curve.limitSpan));
+            y = signOf (y) * (curve.limitKnee + curve.limitSpan * unitTailTanh ((std::abs (y) - curve.limitKnee) / curve.limitSpan));
 
         return y;
     }
