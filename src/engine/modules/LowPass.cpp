@@ -161,6 +161,12 @@ void SlopedFilterModule::configureBothChains (float frequency, float sectionQ) n
     }
 }
 
+forcedinline float SlopedFilterModule::finishSample (float x, float y, const Frame& frame) noexcept
+{
+    y = shapeFilterOutput (y);
+    return (x + (y - x) * frame.mix / 100.0f) * frame.outputGain;
+}
+
 forcedinline float SlopedFilterModule::filterSample (float x, Chain& chain, const Frame& frame) noexcept
 {
     auto y = x;
@@ -173,9 +179,68 @@ forcedinline float SlopedFilterModule::filterSample (float x, Chain& chain, cons
             section.reset();
         y = 0.0f;
     }
-    y = shapeFilterOutput (y);
+    return finishSample (x, y, frame);
+}
 
-    return (x + (y - x) * frame.mix / 100.0f) * frame.outputGain;
+bool SlopedFilterModule::runSectionBySection (const ChainChunk& chunk, const float* progressAt, SweptPair::Snapshot inputNow,
+                                              SweptPair::Snapshot mixNow, SweptPair::Snapshot outputNow) noexcept
+{
+    // Each section's output depends only on its own input and memory, so running
+    // one section over the whole chunk before the next gives every float the
+    // frame-by-frame order gives. Only each section's own feedback then binds
+    // the pace, not the four sections chained within every sample.
+    constexpr int longest = 256;
+    if (chunk.length > longest)
+        return false;
+
+    std::array<Frame, longest> frames;
+    for (int k = 0; k < chunk.length; ++k)
+    {
+        const auto p = progressAt[k];
+        frames[(size_t) k] = { inputGain (inputNow.at (p)), mixNow.at (p), outputGain (outputNow.at (p)) };
+        // With the mix off a frame leaves the sections alone.
+        if (std::abs (frames[(size_t) k].mix) < 0.001f)
+            return false;
+    }
+
+    const auto channels = (size_t) chunk.numChannels;
+    std::array<std::array<float, longest>, 2> dry, wet;
+    for (size_t c = 0; c < channels; ++c)
+        for (int k = 0; k < chunk.length; ++k)
+            dry[c][(size_t) k] = wet[c][(size_t) k] = chunk.channel ((int) c)[k] * frames[(size_t) k].inputGain;
+
+    // The two channels' sections side by side, so that their feedback overlaps.
+    auto sections = chains;
+    for (size_t s = 0; s < sections[0].size(); ++s)
+    {
+        auto left = sections[0][s], right = sections[1][s];
+        if (channels == 2)
+            for (int k = 0; k < chunk.length; ++k)
+            {
+                wet[0][(size_t) k] = left.processSample (wet[0][(size_t) k]);
+                wet[1][(size_t) k] = right.processSample (wet[1][(size_t) k]);
+            }
+        else
+            for (int k = 0; k < chunk.length; ++k)
+                wet[0][(size_t) k] = left.processSample (wet[0][(size_t) k]);
+        sections[0][s] = left;
+        sections[1][s] = right;
+    }
+
+    // A non-finite sample resets its chain at that frame, which changes what
+    // the sections give afterwards: leave such a chunk to the frame-by-frame loop.
+    auto finite = true;
+    for (size_t c = 0; c < channels; ++c)
+        for (int k = 0; k < chunk.length; ++k)
+            finite = finite && std::isfinite (wet[c][(size_t) k]);
+    if (! finite)
+        return false;
+
+    chains = sections;
+    for (size_t c = 0; c < channels; ++c)
+        for (int k = 0; k < chunk.length; ++k)
+            chunk.channel ((int) c)[k] = finishSample (dry[c][(size_t) k], wet[c][(size_t) k], frames[(size_t) k]);
+    return true;
 }
 
 float SlopedFilterModule::process (float sample, int channel, int slicePosition, int sliceLength, int refreshCounter, int refreshLength)
@@ -200,7 +265,11 @@ void SlopedFilterModule::processChunk (const ChainChunk& chunk) noexcept
     // design, so the frames need no ramp steps and the sections can live in
     // locals (the samples written through the channel pointers could otherwise
     // alias them) with both channels of a frame side by side.
-    if (! freqNow.moves && ! qNow.moves && rampsRestAt (freqNow.start, qNow.start) && chunk.numChannels <= 2)
+    const auto atRest = ! freqNow.moves && ! qNow.moves && rampsRestAt (freqNow.start, qNow.start);
+    if (atRest && chunk.numChannels <= 2 && runSectionBySection (chunk, progressAt, inputNow, mixNow, outputNow))
+        return;
+
+    if (atRest && chunk.numChannels <= 2)
     {
         auto left = chains[0], right = chains[1];
         const auto stereo = chunk.numChannels == 2;

@@ -111,6 +111,13 @@ private:
     /** Whether stepping the ramps towards these targets would change nothing at all. */
     bool rampsRestAt (float frequencyTarget, float qTarget) const noexcept;
     static float filterSample (float x, Chain& chain, const Frame& frame) noexcept;
+    /** A filtered sample shaped and mixed with the dry one. */
+    static float finishSample (float x, float y, const Frame& frame) noexcept;
+    /** The steady loop for one or two channels, section by section over the
+        chunk; false (with nothing changed) where the frame-by-frame loop must
+        run instead: a frame with the mix off, or a sample that turns non-finite. */
+    bool runSectionBySection (const ChainChunk& chunk, const float* progressAt, SweptPair::Snapshot inputNow, SweptPair::Snapshot mixNow,
+                              SweptPair::Snapshot outputNow) noexcept;
 
     const FilterKind kind;
     SweptPair freq;
