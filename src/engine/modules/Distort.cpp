@@ -170,27 +170,35 @@ void DistortModule::takeMix (Frame& frame, float mixPercent) noexcept
     frame.dry = 1.0f - frame.wet;
 }
 
+forcedinline float DistortModule::highPassed (Voice& voice, float x) noexcept
+{
+    const auto y = voice.highPass.processSample (x);
+    if (std::isfinite (y))
+        return y;
+    voice.highPass.reset();
+    return 0.0f;
+}
+
+forcedinline float DistortModule::toned (Voice& voice, float shaped) noexcept
+{
+    const auto y = voice.lowPass.processSample (voice.peak.processSample (shaped));
+    if (std::isfinite (y))
+        return y;
+    voice.peak.reset();
+    voice.lowPass.reset();
+    return 0.0f;
+}
+
+forcedinline float DistortModule::mixedOut (float s, float tonedSample, const Frame& frame) noexcept
+{
+    const auto wetSample = tonedSample * frame.wetGain * frame.outputGain;
+    return s * frame.dry + frame.wet * wetSample;
+}
+
 forcedinline float DistortModule::distortSample (float s, Voice& voice, const Frame& frame) noexcept
 {
-    const auto x = s * frame.inputGain;
-    auto y = voice.highPass.processSample (x);
-    if (! std::isfinite (y))
-    {
-        voice.highPass.reset();
-        y = 0.0f;
-    }
-
-    const auto shaped = shapeWith (frame.curve, y);
-    auto toned = voice.lowPass.processSample (voice.peak.processSample (shaped));
-    if (! std::isfinite (toned))
-    {
-        voice.peak.reset();
-        voice.lowPass.reset();
-        toned = 0.0f;
-    }
-
-    const auto wetSample = toned * frame.wetGain * frame.outputGain;
-    return s * frame.dry + frame.wet * wetSample;
+    const auto y = highPassed (voice, s * frame.inputGain);
+    return mixedOut (s, toned (voice, shapeWith (frame.curve, y)), frame);
 }
 
 float DistortModule::process (float s, int channel, int slicePosition, int sliceLength, int refreshCounter, int refreshLength)
@@ -211,6 +219,18 @@ void DistortModule::processChunk (const ChainChunk& chunk) noexcept
     const auto* progressAt = chunk.progressFor (getFollow());
     const auto mixNow = mix.snapshot(), inputNow = input.snapshot(), outputNow = output.snapshot();
     const auto driveNow = drive.snapshot(), toneNow = tone.snapshot();
+
+    // While drive, tone and gains stand still only the mix can move from frame to frame.
+    const auto settingsMove = driveNow.moves || toneNow.moves || inputNow.moves || outputNow.moves;
+    if (! settingsMove)
+        runStageByStage (chunk, progressAt, mixNow, inputNow, outputNow, driveNow, toneNow.start);
+    else
+        runFrameByFrame (chunk, progressAt, mixNow, inputNow, outputNow, driveNow, toneNow);
+}
+
+void DistortModule::runFrameByFrame (const ChainChunk& chunk, const float* progressAt, SweptPair::Snapshot mixNow, SweptPair::Snapshot inputNow,
+                                     SweptPair::Snapshot outputNow, SweptPair::Snapshot driveNow, SweptPair::Snapshot toneNow) noexcept
+{
     const auto stereo = chunk.numChannels >= 2;
     auto* left = chunk.channel (0);
     auto* right = stereo ? chunk.channel (1) : nullptr;
@@ -220,10 +240,7 @@ void DistortModule::processChunk (const ChainChunk& chunk) noexcept
     // any new tone design, so the locals are handed back before a design and
     // taken up again after it.
     auto pair = voices;
-    // While drive, tone and gains stand still only the mix can move from frame to frame.
-    const auto settingsMove = driveNow.moves || toneNow.moves || inputNow.moves || outputNow.moves;
-    Frame frame {};
-    auto frameKnown = false;
+    auto designed = false;
     for (int k = 0; k < chunk.length; ++k)
     {
         const auto p = progressAt[k];
@@ -231,25 +248,84 @@ void DistortModule::processChunk (const ChainChunk& chunk) noexcept
         if (std::abs (m) < 0.001f)
             continue;
 
-        if (settingsMove || ! frameKnown)
+        const auto frame = frameAt (p, inputNow, outputNow, driveNow, m);
+        if (toneNow.moves || ! designed)
         {
-            frame = frameAt (p, inputNow, outputNow, driveNow, m);
-            if (toneNow.moves || ! frameKnown)
-            {
-                voices = pair;
-                _updateFilters (toneNow.at (p));
-                pair = voices;
-            }
-            frameKnown = true;
-        }
-        else
-        {
-            takeMix (frame, m);
+            voices = pair;
+            _updateFilters (toneNow.at (p));
+            pair = voices;
+            designed = true;
         }
         left[k] = distortSample (left[k], pair[0], frame);
         if (stereo)
             right[k] = distortSample (right[k], pair[1], frame);
     }
     voices = pair;
+}
+
+void DistortModule::runStageByStage (const ChainChunk& chunk, const float* progressAt, SweptPair::Snapshot mixNow, SweptPair::Snapshot inputNow,
+                                     SweptPair::Snapshot outputNow, SweptPair::Snapshot driveNow, float steadyTone) noexcept
+{
+    // Settings at rest: the high-pass, the shaper and the peak and low-pass
+    // each depend only on their own input and memory (a non-finite sample
+    // resets only the filters of its own stage), so running each stage over
+    // the chunk before the next gives every float the frame-by-frame order
+    // gives, while the samples of a stage no longer wait on the whole chain.
+    constexpr int longest = 256;
+    std::array<float, longest> wet, dry;
+    std::array<std::array<float, longest>, 2> stage;
+    std::array<int, longest> wetFrames;
+    Frame frame {};
+    int count = 0;
+
+    for (int start = 0; start < chunk.length; start += longest)
+    {
+        const auto length = std::min (longest, chunk.length - start);
+        count = 0;
+        for (int k = start; k < start + length; ++k)
+        {
+            const auto p = progressAt[k];
+            const auto m = mixNow.at (p);
+            if (std::abs (m) < 0.001f)
+                continue;
+            if (count == 0)
+            {
+                frame = frameAt (p, inputNow, outputNow, driveNow, m);
+                _updateFilters (steadyTone);
+            }
+            takeMix (frame, m);
+            wet[(size_t) count] = frame.wet;
+            dry[(size_t) count] = frame.dry;
+            wetFrames[(size_t) count++] = k;
+        }
+        if (count == 0)
+            continue;
+
+        const auto channels = (size_t) std::min (chunk.numChannels, 2);
+        for (size_t c = 0; c < channels; ++c)
+            for (int i = 0; i < count; ++i)
+                stage[c][(size_t) i] = chunk.channel ((int) c)[wetFrames[(size_t) i]] * frame.inputGain;
+
+        // Each stage with the two channels side by side, on filters held in locals.
+        auto pair = voices;
+        const auto eachSample = [&] (auto&& work) {
+            for (int i = 0; i < count; ++i)
+                for (size_t c = 0; c < channels; ++c)
+                    stage[c][(size_t) i] = work (pair[c], stage[c][(size_t) i]);
+        };
+        eachSample ([] (Voice& voice, float x) { return highPassed (voice, x); });
+        eachSample ([&frame] (Voice&, float y) { return shapeWith (frame.curve, y); });
+        eachSample ([] (Voice& voice, float shaped) { return toned (voice, shaped); });
+        voices = pair;
+
+        for (size_t c = 0; c < channels; ++c)
+            for (int i = 0; i < count; ++i)
+            {
+                auto& s = chunk.channel ((int) c)[wetFrames[(size_t) i]];
+                frame.wet = wet[(size_t) i];
+                frame.dry = dry[(size_t) i];
+                s = mixedOut (s, stage[c][(size_t) i], frame);
+            }
+    }
 }
 } // namespace tamborel

@@ -76,7 +76,16 @@ private:
     Frame frameAt (float p, SweptPair::Snapshot inputNow, SweptPair::Snapshot outputNow, SweptPair::Snapshot driveNow,
                    float mixPercent) noexcept;
     static void takeMix (Frame& frame, float mixPercent) noexcept;
+    // The stages of one channel's sample, shared by every loop.
+    static float highPassed (Voice& voice, float x) noexcept;
+    static float toned (Voice& voice, float shaped) noexcept;
+    static float mixedOut (float sample, float tonedSample, const Frame& frame) noexcept;
     static float distortSample (float sample, Voice& voice, const Frame& frame) noexcept;
+
+    void runFrameByFrame (const ChainChunk& chunk, const float* progressAt, SweptPair::Snapshot mixNow, SweptPair::Snapshot inputNow,
+                          SweptPair::Snapshot outputNow, SweptPair::Snapshot driveNow, SweptPair::Snapshot toneNow) noexcept;
+    void runStageByStage (const ChainChunk& chunk, const float* progressAt, SweptPair::Snapshot mixNow, SweptPair::Snapshot inputNow,
+                          SweptPair::Snapshot outputNow, SweptPair::Snapshot driveNow, float steadyTone) noexcept;
 
     static size_t slotOf (int channel) noexcept { return channel == 0 ? 0 : 1; }
 
