@@ -6,6 +6,7 @@
 #include "engine/modules/Excite.h"
 #include "engine/modules/Saturate.h"
 #include "support/AudioChecks.h"
+#include "support/ChunkStepping.h"
 #include "support/SampleStepping.h"
 
 #include <bit>
@@ -508,4 +509,46 @@ TEST (DriveModules, BlockSizeDoesNotChangeTheEngineOutput)
     for (int c = 0; c < 2; ++c)
         plain.addFrom (c, 0, shaped, c, 0, shaped.getNumSamples());
     EXPECT_GT (peakOf (plain), 0.05f);
+}
+
+TEST (DriveModules, ChunkLoopsMatchSampleBySampleThroughBadInputAndMixDropouts)
+{
+    struct Case
+    {
+        const char* name;
+        float mixFrom;
+        bool sweeping;
+        int channels;
+    };
+    const Case cases[] { { "steady", 60.0f, false, 2 }, { "mix from zero", 0.0f, false, 2 }, { "sweeping", 60.0f, true, 2 },
+                         { "steady, one channel", 60.0f, false, 1 }, { "sweeping, three channels", 0.0f, true, 3 } };
+    for (const auto& c : cases)
+    {
+        const auto input = noiseWithBadSamples (c.channels, 6000);
+        const auto range = [&c] (float from, float to) { return c.sweeping ? to : from; };
+        EXPECT_TRUE (chunkLoopMatchesSampleBySample<SaturateModule> (
+            [&] (SaturateModule& m) {
+                m.setDrive (70.0f), m.setDriveRange (range (70.0f, 10.0f));
+                m.setWarmth (40.0f), m.setWarmthRange (range (40.0f, 90.0f));
+                m.setMix (c.mixFrom), m.setMixRange (100.0f);
+            },
+            input))
+            << "saturation, " << c.name;
+        EXPECT_TRUE (chunkLoopMatchesSampleBySample<DistortModule> (
+            [&] (DistortModule& m) {
+                m.setDrive (60.0f), m.setDriveRange (range (60.0f, 5.0f));
+                m.setTone (30.0f), m.setToneRange (range (30.0f, 80.0f));
+                m.setMix (c.mixFrom), m.setMixRange (100.0f);
+            },
+            input))
+            << "distortion, " << c.name;
+        EXPECT_TRUE (chunkLoopMatchesSampleBySample<ExciteModule> (
+            [&] (ExciteModule& m) {
+                m.setFreq (3000.0f), m.setFreqRange (range (3000.0f, 9000.0f));
+                m.setAmt (80.0f), m.setAmtRange (range (80.0f, 20.0f));
+                m.setMix (c.mixFrom), m.setMixRange (100.0f);
+            },
+            input, 2400, c.channels))
+            << "exciter, " << c.name;
+    }
 }

@@ -7,6 +7,7 @@
 #include "engine/modules/Sidechain.h"
 #include "parameters/Parameters.h"
 #include "support/AudioChecks.h"
+#include "support/ChunkStepping.h"
 #include "support/SampleStepping.h"
 
 #include <thread>
@@ -626,4 +627,23 @@ TEST (VolumeShapers, EngineOutputDoesNotDependOnBlockSize)
                                 input, 44100.0, blockSize);
     },
                               { 1, 7, 64, 512, 4096 });
+}
+
+TEST (Gate, ChunkLoopMatchesSampleBySampleThroughBadInputAndMixDropouts)
+{
+    // Steady: the threshold decided by its opening magnitude; sweeping: by each
+    // level, with the mix passing through zero at the start of every slice.
+    const auto input = noiseWithBadSamples (3, 6000);
+    for (const auto sweeping : { false, true })
+        EXPECT_TRUE (chunkLoopMatchesSampleBySample<GateModule> (
+            [sweeping] (GateModule& gate) {
+                gate.setThreshold (-20.0f);
+                gate.setThresholdRange (sweeping ? -2.0f : -20.0f);
+                gate.setMix (sweeping ? 0.0f : 70.0f);
+                gate.setMixRange (100.0f);
+                gate.setAttack (0.5f);
+                gate.setAttackRange (sweeping ? 20.0f : 0.5f);
+            },
+            input))
+            << (sweeping ? "sweeping" : "steady");
 }
