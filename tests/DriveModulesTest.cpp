@@ -6,9 +6,12 @@
 #include "engine/modules/Excite.h"
 #include "engine/modules/Saturate.h"
 #include "support/AudioChecks.h"
+#include "support/ChunkStepping.h"
 #include "support/SampleStepping.h"
 
+#include <bit>
 #include <cfloat>
+#include <cstdint>
 
 using namespace tamborel;
 using namespace tamborel::test;
@@ -124,6 +127,26 @@ TEST (ExciteCurve, DefaultAmountGivesTheWorkedHarmonic)
     const Case cases[] { { 0.0f, 4.0f }, { 25.0f, 10.0f }, { 50.0f, 16.0f }, { 100.0f, 28.0f }, { -10.0f, 4.0f }, { 150.0f, 28.0f } };
     for (const auto& c : cases)
         EXPECT_NEAR (exciterDrive (c.amount), 2.0f * gainOf (c.driveDecibels), 1.0e-4f) << "amount " << c.amount;
+}
+
+TEST (DriveCurves, TanhShortcutGivesTheLibrarysFloats)
+{
+    // The shaper before the bitcrusher answers tanh as +-1 from tanhUnitFrom on
+    // without calling the library: the library must agree there and not a
+    // float earlier, or the shortcut would change the sound.
+    const auto below = std::nextafter (tanhUnitFrom, 0.0f);
+    EXPECT_LT (std::tanh (below), 1.0f);
+    EXPECT_GT (std::tanh (-below), -1.0f);
+
+    std::vector<float> probes { 0.0f, -0.0f, below, tanhUnitFrom, std::nextafter (tanhUnitFrom, 20.0f), 22.0f, 1.0e6f, FLT_MAX,
+                                std::numeric_limits<float>::infinity() };
+    juce::Random random (11);
+    for (int i = 0; i < 4000; ++i)
+        probes.push_back (random.nextFloat() * 24.0f - 12.0f);
+    for (const auto magnitude : probes)
+        for (const auto x : { magnitude, -magnitude })
+            EXPECT_EQ (std::bit_cast<std::uint32_t> (unitTailTanh (x)), std::bit_cast<std::uint32_t> (std::tanh (x))) << x;
+    EXPECT_TRUE (std::isnan (unitTailTanh (std::numeric_limits<float>::quiet_NaN())));
 }
 
 TEST (DriveCurves, StayBoundedForAnyInput)
@@ -486,4 +509,46 @@ TEST (DriveModules, BlockSizeDoesNotChangeTheEngineOutput)
     for (int c = 0; c < 2; ++c)
         plain.addFrom (c, 0, shaped, c, 0, shaped.getNumSamples());
     EXPECT_GT (peakOf (plain), 0.05f);
+}
+
+TEST (DriveModules, ChunkLoopsMatchSampleBySampleThroughBadInputAndMixDropouts)
+{
+    struct Case
+    {
+        const char* name;
+        float mixFrom;
+        bool sweeping;
+        int channels;
+    };
+    const Case cases[] { { "steady", 60.0f, false, 2 }, { "mix from zero", 0.0f, false, 2 }, { "sweeping", 60.0f, true, 2 },
+                         { "steady, one channel", 60.0f, false, 1 }, { "sweeping, three channels", 0.0f, true, 3 } };
+    for (const auto& c : cases)
+    {
+        const auto input = noiseWithBadSamples (c.channels, 6000);
+        const auto range = [&c] (float from, float to) { return c.sweeping ? to : from; };
+        EXPECT_TRUE (chunkLoopMatchesSampleBySample<SaturateModule> (
+            [&] (SaturateModule& m) {
+                m.setDrive (70.0f), m.setDriveRange (range (70.0f, 10.0f));
+                m.setWarmth (40.0f), m.setWarmthRange (range (40.0f, 90.0f));
+                m.setMix (c.mixFrom), m.setMixRange (100.0f);
+            },
+            input))
+            << "saturation, " << c.name;
+        EXPECT_TRUE (chunkLoopMatchesSampleBySample<DistortModule> (
+            [&] (DistortModule& m) {
+                m.setDrive (60.0f), m.setDriveRange (range (60.0f, 5.0f));
+                m.setTone (30.0f), m.setToneRange (range (30.0f, 80.0f));
+                m.setMix (c.mixFrom), m.setMixRange (100.0f);
+            },
+            input))
+            << "distortion, " << c.name;
+        EXPECT_TRUE (chunkLoopMatchesSampleBySample<ExciteModule> (
+            [&] (ExciteModule& m) {
+                m.setFreq (3000.0f), m.setFreqRange (range (3000.0f, 9000.0f));
+                m.setAmt (80.0f), m.setAmtRange (range (80.0f, 20.0f));
+                m.setMix (c.mixFrom), m.setMixRange (100.0f);
+            },
+            input, 2400, c.channels))
+            << "exciter, " << c.name;
+    }
 }

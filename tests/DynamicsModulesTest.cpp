@@ -92,6 +92,22 @@ TEST (CompressorCurve, StaticCurveIsUnityBelowThresholdContinuousAtTheKneeAndFol
     }
 }
 
+TEST (CompressorCurve, GentleReleaseFloorSplitsTheGainsAtExactlyTwoDecibels)
+{
+    // The release decides by the floor what it would decide by the gain's level:
+    // the same on every float in a band around it and at a few far ones.
+    const auto floor = compressorGentleReleaseFloor();
+    EXPECT_NEAR (floor, std::pow (10.0f, -0.1f), 1.0e-6f);
+    const auto gentle = [] (float gain) { return -(20.0f * std::log10 (gain)) <= 2.0f; };
+    auto gain = floor;
+    for (int step = 0; step < 4096; ++step)
+        gain = std::nextafter (gain, 0.0f);
+    for (int step = 0; step < 8192; ++step, gain = std::nextafter (gain, 2.0f))
+        ASSERT_EQ (gain >= floor, gentle (gain)) << gain;
+    for (const float far : { 1.0e-9f, 0.001f, 0.5f, 0.79f, 0.8f, 0.99f, 1.0f })
+        EXPECT_EQ (far >= floor, gentle (far)) << far;
+}
+
 TEST (CompressorModule, TransferStoresTheLinearThresholdAndInverseRatio)
 {
     CompressorModule compressor;
@@ -333,6 +349,46 @@ juce::AudioBuffer<float> renderLimiter (const std::function<void (LimiterModule&
     return output;
 }
 } // namespace
+
+TEST (LimiterModule, FullyWetIsTheFrameworkLimiterSampleForSample)
+{
+    // The module writes the framework limiter's stages out itself: fully wet, it
+    // must give that limiter's output bit for bit, also while a new threshold
+    // glides in and on loud input that every stage works on.
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 256;
+    const juce::dsp::ProcessSpec spec { rate, (juce::uint32) blockSize, 2 };
+    LimiterModule limiter;
+    limiter.setMix (100.0f);
+    limiter.setMixRange (100.0f);
+    limiter.setThreshold (-12.0f);
+    limiter.setThresholdRange (-12.0f);
+    limiter.setRelease (30.0f);
+    limiter.setReleaseRange (30.0f);
+    limiter.prepare (spec);
+    juce::dsp::Limiter<float> framework;
+    framework.prepare (spec);
+    framework.setThreshold (-12.0f);
+    framework.setRelease (30.0f);
+    framework.reset();
+
+    auto ours = makeSignal (Signal::plus24dBNoise, 2, 48000, rate);
+    auto theirs = ours;
+    for (int start = 0; start < ours.getNumSamples(); start += blockSize)
+    {
+        if (start == 24064)
+        {
+            limiter.setThreshold (-3.0f);
+            limiter.setThresholdRange (-3.0f);
+            framework.setThreshold (-3.0f);
+        }
+        const auto length = (size_t) juce::jmin (blockSize, ours.getNumSamples() - start);
+        limiter.process (juce::dsp::AudioBlock<float> (ours).getSubBlock ((size_t) start, length), {});
+        auto block = juce::dsp::AudioBlock<float> (theirs).getSubBlock ((size_t) start, length);
+        framework.process (juce::dsp::ProcessContextReplacing<float> (block));
+    }
+    EXPECT_TRUE (bitIdentical (ours, theirs));
+}
 
 TEST (LimiterModule, MixZeroFiftyAndHundred)
 {

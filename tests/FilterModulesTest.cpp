@@ -7,6 +7,7 @@
 #include "engine/modules/Phone.h"
 #include "parameters/Parameters.h"
 #include "support/AudioChecks.h"
+#include "support/ChunkStepping.h"
 #include "support/SampleStepping.h"
 
 namespace
@@ -481,4 +482,38 @@ TEST (FilterModules, EngineOutputDoesNotDependOnBlockSize)
                                 input, 44100.0, blockSize);
     },
                               { 1, 7, 64, 512, 4096 });
+}
+
+TEST (FilterModules, ChunkLoopsMatchSampleBySampleThroughBadInputAndMixDropouts)
+{
+    // Steady settings take the section-by-section loop until a bad sample
+    // sends the chunk back frame by frame; sweeping ones ramp every channel sample.
+    struct Case
+    {
+        const char* name;
+        float mixFrom, cutoffTo;
+        int channels;
+    };
+    const Case cases[] { { "steady", 60.0f, 1200.0f, 2 }, { "mix from zero", 0.0f, 1200.0f, 2 }, { "cutoff sweeping", 60.0f, 6000.0f, 2 },
+                         { "steady, three channels", 60.0f, 1200.0f, 3 }, { "steady, one channel", 60.0f, 1200.0f, 1 } };
+    for (const auto& c : cases)
+    {
+        const auto input = noiseWithBadSamples (c.channels, 6000);
+        const auto configure = [&c] (auto& module) {
+            setSteady (module, 1200.0f, 4.0f, 4.0f);
+            module.setFreqRange (c.cutoffTo);
+            module.setMix (c.mixFrom);
+        };
+        EXPECT_TRUE (chunkLoopMatchesSampleBySample<LowPassModule> (configure, input, 2400, 8)) << "low-pass, " << c.name;
+        EXPECT_TRUE (chunkLoopMatchesSampleBySample<HighPassModule> (configure, input, 2400, 8)) << "high-pass, " << c.name;
+        EXPECT_TRUE (chunkLoopMatchesSampleBySample<PhoneModule> (
+            [&c] (PhoneModule& phone) {
+                phone.setPeak (30.0f);
+                phone.setPeakRange (c.cutoffTo > 1200.0f ? 90.0f : 30.0f);
+                phone.setMix (c.mixFrom);
+                phone.setMixRange (100.0f);
+            },
+            input))
+            << "telephone, " << c.name;
+    }
 }

@@ -353,6 +353,38 @@ TEST (VinylModule, CrackleRateFollowsAge)
     }
 }
 
+TEST (VinylModule, CracklesComeFromTheSeededGeneratorsFifthAndSixthDrawOfEachFrame)
+{
+    // Each frame takes eight draws of a juce::Random: two rumble rates, two
+    // rumble targets, the two crackles, the two hisses. Renders made with a
+    // seed repeat only while that order and that generator stay.
+    constexpr juce::int64 seed = 1234567;
+    VinylModule module;
+    module.setSeed (seed);
+    prepareAt (module);
+    juce::Random reference (seed);
+    const auto fraction31 = [&reference] { return (float) ((double) ((juce::uint32) reference.nextInt() & 0x7fffffffu) / 2147483648.0); };
+
+    int crackles = 0;
+    for (int frame = 0; frame < 5000; ++frame)
+    {
+        float left = 0.0f, right = 0.0f;
+        module.addVinylNoise (1.0f, left, right);
+        for (int skipped = 0; skipped < 4; ++skipped)
+            reference.nextInt();
+        for (size_t side = 0; side < 2; ++side)
+        {
+            const auto draw = fraction31();
+            const auto expected = draw < 0.18f ? draw / 0.18f : 0.0f;
+            ASSERT_EQ (module.getLastCrackle()[side], expected) << "frame " << frame << ", side " << side;
+            crackles += expected > 0.0f;
+        }
+        reference.nextInt();
+        reference.nextInt();
+    }
+    EXPECT_GT (crackles, 1000);
+}
+
 TEST (VinylModule, LimitsItsOutputOnlyInStereo)
 {
     for (int channels : { 1, 2 })

@@ -13,6 +13,7 @@
 #include "parameters/Parameters.h"
 
 #include <cmath>
+#include <cstring>
 
 using namespace tamborel;
 using namespace tamborel::test;
@@ -705,4 +706,86 @@ TEST (ModulationEngine, EachModuleIsBlockSizeInvariantInTheChain)
         EXPECT_TRUE (allFinite (processed));
         EXPECT_GT (largestDifference (processed, 0, 0, untouched, 0, 0, input.getNumSamples()), 0.01f);
     }
+}
+
+//==============================================================================
+// The chunk loops share work between the channels while they move in step (one
+// set of LFO sines, taps or hiss sines for both): a mono stretch puts the
+// groups out of step and a third channel moves the second group twice a frame,
+// and the result must still be what the sample-by-sample path gives, bit for bit.
+namespace
+{
+template <typename Module>
+bool chunksMatchSampleBySample (const std::function<void (Module&)>& setUp)
+{
+    constexpr double rate = 48000.0;
+    constexpr int length = 300, sliceLength = 1000, refreshLength = 2500;
+    Module byChunk, bySample;
+    for (auto* module : { &byChunk, &bySample })
+    {
+        module->prepare ({ rate, 512, 2 });
+        setUp (*module);
+        module->reset();
+    }
+
+    std::array<ChainPosition, length> positions {};
+    std::array<float, length> sliceProgress {}, refreshProgress {}, noProgress {};
+    juce::Random random (11);
+    int counter = 0;
+    for (const auto channels : { 2, 1, 2, 3, 2 })
+    {
+        for (int k = 0; k < length; ++k, ++counter)
+        {
+            positions[(size_t) k] = { counter % sliceLength, sliceLength, counter % refreshLength, refreshLength };
+            const auto& at = positions[(size_t) k];
+            sliceProgress[(size_t) k] = moduleProgress (0, at.slicePosition, at.sliceLength, at.refreshCounter, at.refreshLength);
+            refreshProgress[(size_t) k] = moduleProgress (1, at.slicePosition, at.sliceLength, at.refreshCounter, at.refreshLength);
+        }
+
+        juce::AudioBuffer<float> chunked (channels, length);
+        for (int c = 0; c < channels; ++c)
+            for (int k = 0; k < length; ++k)
+                chunked.setSample (c, k, random.nextFloat() * 2.0f - 1.0f);
+        juce::AudioBuffer<float> sampled (chunked);
+
+        byChunk.processChunk ({ chunked.getArrayOfWritePointers(), 0, length, channels, positions.data(), sliceProgress.data(),
+                                refreshProgress.data(), noProgress.data() });
+        for (int k = 0; k < length; ++k)
+            for (int c = 0; c < channels; ++c)
+            {
+                const auto& at = positions[(size_t) k];
+                auto* x = sampled.getWritePointer (c) + k;
+                *x = bySample.process (*x, c, at.slicePosition, at.sliceLength, at.refreshCounter, at.refreshLength);
+            }
+
+        for (int c = 0; c < channels; ++c)
+            if (std::memcmp (chunked.getReadPointer (c), sampled.getReadPointer (c), sizeof (float) * (size_t) length) != 0)
+            {
+                ADD_FAILURE() << channels << " channels: channel " << c << " differs";
+                return false;
+            }
+    }
+    return true;
+}
+
+/** Mix, depth and rate sweeping with the slice; the modules' own settings come on top. */
+template <typename Module>
+void sweepMixAndGains (Module& module)
+{
+    module.setFollow (0);
+    module.setMix (40.0f);
+    module.setMixRange (100.0f);
+    module.setInput (-3.0f);
+    module.setInputRange (3.0f);
+}
+} // namespace
+
+TEST (ModulationChunks, ChannelsOutOfStepStillGiveWhatSampleBySampleGives)
+{
+    EXPECT_TRUE (chunksMatchSampleBySample<VibratoModule> ([] (auto& m) { sweepMixAndGains (m); m.setRate (3.0f); m.setRateRange (9.0f); }));
+    EXPECT_TRUE (chunksMatchSampleBySample<TremoloModule> ([] (auto& m) { sweepMixAndGains (m); m.setSpeed (4.0f); m.setSpeedRange (15.0f); }));
+    EXPECT_TRUE (chunksMatchSampleBySample<TapesimModule> ([] (auto& m) { sweepMixAndGains (m); m.setWow (40.0f); m.setWowRange (100.0f); }));
+    EXPECT_TRUE (chunksMatchSampleBySample<ChorusModule> ([] (auto& m) { sweepMixAndGains (m); m.setRate (2.0f); m.setRateRange (8.0f); }));
+    EXPECT_TRUE (chunksMatchSampleBySample<FlangerModule> ([] (auto& m) { sweepMixAndGains (m); m.setFeedback (0.5f); m.setFeedbackRange (-0.8f); }));
+    EXPECT_TRUE (chunksMatchSampleBySample<PhaserModule> ([] (auto& m) { sweepMixAndGains (m); m.setOrder (5.0f); m.setDepth (100.0f); }));
 }

@@ -184,6 +184,59 @@ TEST (DelayModule, LinesHoldFourSecondsAtEveryRate)
 // Reverb
 // ---------------------------------------------------------------------------
 
+// The chunk loop runs a settled room in stretches, combs first and all-passes
+// after; a mix moving across the slice (and leaving single calls dry where it
+// crosses zero) must still give what process() gives sample by sample.
+TEST (ReverbModule, ChunkLoopWithOnlyTheGainsMovingIsProcessSampleBySample)
+{
+    struct Case
+    {
+        float mix, mixRange;
+    };
+    const Case cases[] { { 60.0f, 0.0f }, { -30.0f, 30.0f }, { 0.0f, 0.0015f } };
+    constexpr double rate = 48000.0;
+    constexpr int chunkLength = 256, sliceLength = 3000;
+    const auto input = makeSignal (Signal::fullScaleNoise, 2, 24000, rate);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.mix) + " to " + juce::String (c.mixRange));
+        const auto prepared = [&] {
+            auto reverb = std::make_unique<ReverbModule>();
+            reverb->setMix (c.mix);
+            reverb->setMixRange (c.mixRange);
+            reverb->setTail (6.0f);
+            reverb->setTailRange (6.0f);
+            reverb->setInput (3.0f);
+            reverb->setInputRange (-3.0f);
+            reverb->setOutputRange (-6.0f);
+            reverb->prepare ({ rate, (juce::uint32) chunkLength, 2 });
+            return reverb;
+        };
+        auto chunked = prepared(), sampled = prepared();
+        auto viaChunks = input, viaSamples = input;
+
+        std::array<ChainPosition, chunkLength> positions;
+        std::array<float, chunkLength> progress, none {};
+        for (int start = 0; start < input.getNumSamples(); start += chunkLength)
+        {
+            const auto length = juce::jmin (chunkLength, input.getNumSamples() - start);
+            for (int k = 0; k < length; ++k)
+            {
+                positions[(size_t) k] = { (start + k) % sliceLength, sliceLength, 0, 0 };
+                progress[(size_t) k] = moduleProgress (0, positions[(size_t) k].slicePosition, sliceLength, 0, 0);
+                for (int channel = 0; channel < 2; ++channel)
+                {
+                    auto& x = viaSamples.getWritePointer (channel)[start + k];
+                    x = sampled->process (x, channel, positions[(size_t) k].slicePosition, sliceLength, 0, 0);
+                }
+            }
+            chunked->processChunk ({ viaChunks.getArrayOfWritePointers(), start, length, 2, positions.data(), progress.data(), none.data(),
+                                     none.data() });
+        }
+        EXPECT_TRUE (bitIdentical (viaChunks, viaSamples));
+    }
+}
+
 TEST (ReverbModule, MixZeroIsIdentity)
 {
     const auto input = makeSignal (Signal::fullScaleNoise, 2, 8192, 44100.0);

@@ -7,6 +7,7 @@
 #include "engine/modules/Sidechain.h"
 #include "parameters/Parameters.h"
 #include "support/AudioChecks.h"
+#include "support/ChunkStepping.h"
 #include "support/SampleStepping.h"
 
 #include <thread>
@@ -136,6 +137,51 @@ TEST (Gate, OpensOnlyAboveTheThreshold)
         EXPECT_NEAR (gate.getEnvelope (0), c.open ? 1.0f : 0.0f, 1.0e-5f) << c.threshold << " dB at " << c.level;
         EXPECT_NEAR (out, c.open ? c.level : 0.0f, 1.0e-5f * c.level);
     }
+}
+
+TEST (Gate, SteadyThresholdOpensAtExactlyTheMagnitudeTheLevelsGive)
+{
+    // A steady threshold is decided against one opening magnitude instead of a
+    // logarithm per sample: the magnitude must be the very first float whose
+    // level lies above the threshold, and the module must open there, not a
+    // float earlier or later.
+    const float thresholds[] = { -100.0f, -80.0f, -60.5f, -41.3f, -30.0f, -12.345f, -6.0206f, -0.01f, 0.0f };
+    juce::Random random (7);
+    for (const auto threshold : thresholds)
+    {
+        const auto opening = gateOpeningMagnitude (threshold);
+        const auto below = std::nextafter (opening, 0.0f);
+        ASSERT_TRUE (hasOpeningMagnitude (threshold));
+        EXPECT_LT (threshold, gateLevel (opening)) << threshold;
+        EXPECT_FALSE (threshold < gateLevel (below)) << threshold;
+
+        // Magnitudes a few floats around the boundary and spread over the whole range.
+        auto probe = below;
+        for (int step = 0; step < 64; ++step)
+        {
+            const auto magnitude = step < 32 ? (probe = std::nextafter (probe, 1.0f)) : std::pow (10.0f, random.nextFloat() * 16.0f - 12.0f);
+            EXPECT_EQ (magnitude >= opening, threshold < gateLevel (magnitude)) << threshold << " dB at " << magnitude;
+        }
+
+        // The module keeps its threshold within -80 .. 0 dB.
+        for (const auto magnitude : { below, opening })
+        {
+            if (threshold < -80.0f)
+                break;
+            GateModule gate;
+            gate.setThreshold (threshold);
+            gate.setThresholdRange (threshold);
+            gate.setMix (100.0f);
+            gate.setMixRange (100.0f);
+            gate.setAttack (0.1f);
+            gate.setAttackRange (0.1f);
+            prepareAt (gate, 48000.0);
+            processSteady (gate, magnitude);
+            EXPECT_EQ (gate.getEnvelope (0) > 0.0f, magnitude == opening) << threshold << " dB at " << magnitude;
+        }
+    }
+    EXPECT_FALSE (hasOpeningMagnitude (std::numeric_limits<float>::quiet_NaN()));
+    EXPECT_FALSE (hasOpeningMagnitude (-100.5f));
 }
 
 TEST (Gate, AttackAndReleaseMatchTheirTimeConstants)
@@ -581,4 +627,23 @@ TEST (VolumeShapers, EngineOutputDoesNotDependOnBlockSize)
                                 input, 44100.0, blockSize);
     },
                               { 1, 7, 64, 512, 4096 });
+}
+
+TEST (Gate, ChunkLoopMatchesSampleBySampleThroughBadInputAndMixDropouts)
+{
+    // Steady: the threshold decided by its opening magnitude; sweeping: by each
+    // level, with the mix passing through zero at the start of every slice.
+    const auto input = noiseWithBadSamples (3, 6000);
+    for (const auto sweeping : { false, true })
+        EXPECT_TRUE (chunkLoopMatchesSampleBySample<GateModule> (
+            [sweeping] (GateModule& gate) {
+                gate.setThreshold (-20.0f);
+                gate.setThresholdRange (sweeping ? -2.0f : -20.0f);
+                gate.setMix (sweeping ? 0.0f : 70.0f);
+                gate.setMixRange (100.0f);
+                gate.setAttack (0.5f);
+                gate.setAttackRange (sweeping ? 20.0f : 0.5f);
+            },
+            input))
+            << (sweeping ? "sweeping" : "steady");
 }

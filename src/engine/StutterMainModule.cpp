@@ -354,8 +354,13 @@ float StutterMainModule::sliceEdgeGain (int position) const noexcept
 
 float StutterMainModule::refreshEndGain() const noexcept
 {
-    if (refreshCounter > refreshLength - edgeFadeLength)
-        return std::cos (juce::jlimit (0.0f, 1.0f, (float) (refreshCounter - (refreshLength - edgeFadeLength)) / (float) edgeFadeLength) * halfPi);
+    return refreshEndGainAt (refreshCounter);
+}
+
+float StutterMainModule::refreshEndGainAt (int counter) const noexcept
+{
+    if (counter > refreshLength - edgeFadeLength)
+        return std::cos (juce::jlimit (0.0f, 1.0f, (float) (counter - (refreshLength - edgeFadeLength)) / (float) edgeFadeLength) * halfPi);
     return 1.0f;
 }
 
@@ -411,56 +416,19 @@ void StutterMainModule::process (juce::AudioBuffer<float>& block, float tempo, b
     const bool limiterRuns = limiterRunsOn (block);
     const bool limiterEverySample = limiterRuns && limiter.followsProgress();
 
-    float lastStutterProgress = 0.0f, lastRefreshProgress = 0.0f;
+    ChainPosition lastPosition {};
     for (int start = 0; start < numSamples; start += chunkLength)
     {
         const auto length = juce::jmin (chunkLength, numSamples - start);
-        bool positionsKnown = true;
 
         // Slicing first, the chain after: every module reads only its own state
         // and its input, so running each over the chunk in turn gives what
         // running the whole chain sample by sample gives.
-        for (int k = 0; k < length; ++k)
-        {
-            const auto i = start + k;
-            if (refreshCounter >= refreshLength)
-                startNewSliceAndPeriod();
-            if (readPosition >= sliceLength)
-                readPosition = 0;
-
-            recording = writePosition < sliceLength;
-            const auto slicePosition = recording ? writePosition : readPosition;
-            const bool fades = sliceLength < refreshLength;
-            const auto edgeGain = fades ? sliceEdgeGain (slicePosition) : 1.0f;
-            const auto endGain = fades && ! recording ? refreshEndGain() : 1.0f;
-
-            for (int c = 0; c < channels; ++c)
-            {
-                if (recording)
-                {
-                    const auto x = samples[c][i];
-                    if (writePosition < captureCapacity)
-                        capture[c][writePosition] = x;
-                    samples[c][i] = x * edgeGain;
-                }
-                else
-                {
-                    samples[c][i] = capture[c][readPosition] * edgeGain * endGain;
-                }
-            }
-            chunkPositions[(size_t) k] = { slicePosition, sliceLength, refreshCounter, refreshLength };
-            positionsKnown = positionsKnown && sliceLength > 0 && refreshLength > 0;
-
-            lastStutterProgress = chunkSliceProgress[(size_t) k] = moduleProgress (0, slicePosition, sliceLength, refreshCounter, refreshLength);
-            lastRefreshProgress = chunkRefreshProgress[(size_t) k] = moduleProgress (1, slicePosition, sliceLength, refreshCounter, refreshLength);
-
-            if (recording)
-                ++writePosition;
-            else
-                ++readPosition;
-            ++refreshCounter;
-            chunkPositionsAfter[(size_t) k] = positionAfterSample();
-        }
+        const bool positionsKnown = sliceChunk (samples, capture, captureCapacity, channels, start, length, limiterEverySample);
+        lastPosition = chunkPositions[(size_t) length - 1];
+        // Each sample's progress is worked out when the first chunk loop asks;
+        // the editor reads only the last sample's.
+        chunkProgressFilled = false;
 
         runChainOver ({ samples, start, length, channels, chunkPositions.data(), chunkSliceProgress.data(), chunkRefreshProgress.data(),
                         chunkNoProgress.data() },
@@ -473,12 +441,110 @@ void StutterMainModule::process (juce::AudioBuffer<float>& block, float tempo, b
 
     if (numSamples > 0)
     {
-        stutterProgress.store (lastStutterProgress, std::memory_order_relaxed);
-        refreshProgress.store (lastRefreshProgress, std::memory_order_relaxed);
+        const auto& p = lastPosition;
+        stutterProgress.store (moduleProgress (0, p.slicePosition, p.sliceLength, p.refreshCounter, p.refreshLength), std::memory_order_relaxed);
+        refreshProgress.store (moduleProgress (1, p.slicePosition, p.sliceLength, p.refreshCounter, p.refreshLength), std::memory_order_relaxed);
     }
 
     if (limiterRuns && ! limiterEverySample)
         limiter.process (limiterBlock, positionAfterSample());
+}
+
+bool StutterMainModule::sliceChunk (float* const* samples, float* const* capture, int captureCapacity, int channels, int start, int length,
+                                    bool keepPositionsAfter) noexcept
+{
+    bool positionsKnown = true;
+    for (int k = 0; k < length;)
+    {
+        if (refreshCounter >= refreshLength)
+            startNewSliceAndPeriod();
+        if (readPosition >= sliceLength)
+            readPosition = 0;
+        recording = writePosition < sliceLength;
+
+        // Up to the next event (the slice recorded, the replay wrapping, the
+        // period over) every position only counts up by one a sample.
+        const auto slicePosition = recording ? writePosition : readPosition;
+        const auto run = juce::jmax (1, juce::jmin (length - k, juce::jmin (sliceLength - slicePosition, refreshLength - refreshCounter)));
+        const SliceRun plan { start + k, run, slicePosition, refreshCounter };
+
+        if (recording)
+            recordRun (samples, capture, captureCapacity, channels, plan);
+        else
+            replayRun (samples, capture, channels, plan);
+
+        for (int j = 0; j < run; ++j)
+            chunkPositions[(size_t) (k + j)] = { slicePosition + j, sliceLength, refreshCounter + j, refreshLength };
+        if (keepPositionsAfter)
+            for (int j = 0; j < run; ++j)
+                chunkPositionsAfter[(size_t) (k + j)] = { slicePosition + j + 1, sliceLength, refreshCounter + j + 1, refreshLength };
+        positionsKnown = positionsKnown && sliceLength > 0 && refreshLength > 0;
+
+        if (recording)
+            writePosition += run;
+        else
+            readPosition += run;
+        refreshCounter += run;
+        k += run;
+    }
+    return positionsKnown;
+}
+
+bool StutterMainModule::fillRunGains (const SliceRun& run) noexcept
+{
+    // A slice as long as the period is never replayed and keeps its edges.
+    if (! (sliceLength < refreshLength))
+        return false;
+    for (int j = 0; j < run.length; ++j)
+        runEdgeGains[(size_t) j] = sliceEdgeGain (run.slicePosition + j);
+    if (! recording)
+        for (int j = 0; j < run.length; ++j)
+            runEndGains[(size_t) j] = refreshEndGainAt (run.refreshCounter + j);
+    return true;
+}
+
+void StutterMainModule::recordRun (float* const* samples, float* const* capture, int captureCapacity, int channels, const SliceRun& run) noexcept
+{
+    const bool fades = fillRunGains (run);
+    const auto captured = juce::jlimit (0, run.length, captureCapacity - run.slicePosition);
+    for (int c = 0; c < channels; ++c)
+    {
+        auto* x = samples[c] + run.blockStart;
+        if (captured > 0)
+            std::copy (x, x + captured, capture[c] + run.slicePosition);
+        if (fades)
+            for (int j = 0; j < run.length; ++j)
+                x[j] = x[j] * runEdgeGains[(size_t) j];
+    }
+}
+
+void StutterMainModule::replayRun (float* const* samples, const float* const* capture, int channels, const SliceRun& run) noexcept
+{
+    const bool fades = fillRunGains (run);
+    for (int c = 0; c < channels; ++c)
+    {
+        auto* x = samples[c] + run.blockStart;
+        const auto* replayed = capture[c] + run.slicePosition;
+        if (fades)
+            for (int j = 0; j < run.length; ++j)
+                x[j] = replayed[j] * runEdgeGains[(size_t) j] * runEndGains[(size_t) j];
+        else
+            std::copy (replayed, replayed + run.length, x);
+    }
+}
+
+void StutterMainModule::fillChunkProgress (int length) noexcept
+{
+    if (chunkProgressFilled)
+        return;
+    chunkProgressFilled = true;
+
+    for (int k = 0; k < length; ++k)
+    {
+        const auto& p = chunkPositions[(size_t) k];
+        chunkSliceProgress[(size_t) k] = moduleProgress (0, p.slicePosition, p.sliceLength, p.refreshCounter, p.refreshLength);
+        chunkRefreshProgress[(size_t) k] = moduleProgress (1, p.slicePosition, p.sliceLength, p.refreshCounter, p.refreshLength);
+    }
 }
 
 template <typename Module, typename RunsOn>
@@ -494,7 +560,10 @@ void StutterMainModule::runModuleOver (Module& module, int moduleIndex, const Ch
             auto own = chunk;
             own.numChannels = juce::jmin (chunk.numChannels, channelLimit);
             if (own.numChannels > 0)
+            {
+                fillChunkProgress (chunk.length);
                 module.processChunk (own);
+            }
             return;
         }
     }

@@ -194,6 +194,27 @@ private:
     /** Positions after the current sample's advance, as the limiter's progress reads them. */
     ChainPosition positionAfterSample() const noexcept;
 
+    /** Records or replays one chunk of the block with the slice's edge fades,
+        noting each sample's positions (and those after it, when asked);
+        tells whether every sample in it has a slice and a period. */
+    bool sliceChunk (float* const* samples, float* const* capture, int captureCapacity, int channels, int start, int length,
+                     bool keepPositionsAfter) noexcept;
+
+    /** A stretch of a chunk over which the slice and period positions only count up. */
+    struct SliceRun
+    {
+        int blockStart, length, slicePosition, refreshCounter;
+    };
+    /** The run's edge fades, when the slice is shorter than the period (false otherwise). */
+    bool fillRunGains (const SliceRun& run) noexcept;
+    void recordRun (float* const* samples, float* const* capture, int captureCapacity, int channels, const SliceRun& run) noexcept;
+    void replayRun (float* const* samples, const float* const* capture, int channels, const SliceRun& run) noexcept;
+    float refreshEndGainAt (int counter) const noexcept;
+
+    /** Works out each sample's progress through the slice and the period over
+        the chunk, once per chunk, for the chunk loops that read it. */
+    void fillChunkProgress (int length) noexcept;
+
     /** Runs the chain, module after module, over a chunk of the block;
         positionsKnown tells whether every sample in it has a slice and a period. */
     void runChainOver (const ChainChunk& chunk, bool positionsKnown) noexcept;
@@ -252,6 +273,9 @@ private:
     std::array<ChainPosition, chunkLength> chunkPositionsAfter {};
     std::array<float, chunkLength> chunkSliceProgress {};
     std::array<float, chunkLength> chunkRefreshProgress {};
+    bool chunkProgressFilled = false;
+    std::array<float, chunkLength> runEdgeGains {};
+    std::array<float, chunkLength> runEndGains {};
     const std::array<float, chunkLength> chunkNoProgress {};
 };
 } // namespace tamborel

@@ -1,19 +1,32 @@
 #include "PluginProcessor.h"
 #include "ParameterDocument.h"
 
+#include <array>
+
 namespace
 {
-/** RMS of one channel: squares in float, their sum in double. */
+/** RMS of one channel: squares in float, their sum in double. Four running
+    sums rather than one: a meter needs no particular rounding order, and one
+    sum would make every addition wait for the one before. */
 float rmsLevel (const float* samples, int numSamples) noexcept
 {
     if (numSamples <= 0)
         return 0.0f;
-    double sum = 0.0;
-    for (int i = 0; i < numSamples; ++i)
+    constexpr int lanes = 4;
+    std::array<double, lanes> sums {};
+    const auto whole = numSamples - numSamples % lanes;
+    for (int i = 0; i < whole; i += lanes)
+        for (int lane = 0; lane < lanes; ++lane)
+        {
+            const float square = samples[i + lane] * samples[i + lane];
+            sums[(size_t) lane] += (double) square;
+        }
+    for (int i = whole; i < numSamples; ++i)
     {
         const float square = samples[i] * samples[i];
-        sum += (double) square;
+        sums[0] += (double) square;
     }
+    const auto sum = (sums[0] + sums[1]) + (sums[2] + sums[3]);
     return (float) std::sqrt (sum / (double) numSamples);
 }
 
@@ -28,6 +41,8 @@ void storeLevels (const juce::AudioBuffer<float>& buffer, std::atomic<float>& le
 void applyGain (juce::AudioBuffer<float>& buffer, float decibels) noexcept
 {
     const auto gain = tamborel::decibelGain (decibels);
+    if (gain == 1.0f)
+        return; // every sample would stay as it is
     for (int c = 0; c < buffer.getNumChannels(); ++c)
         juce::FloatVectorOperations::multiply (buffer.getWritePointer (c), gain, buffer.getNumSamples());
 }

@@ -27,6 +27,10 @@ public:
     void reset();
     float process (float sample, int channel, int slicePosition, int sliceLength, int refreshCounter, int refreshLength);
 
+    /** The chain's loop: settings read once per chunk, the frame's gains,
+        depth and hold once per frame for every channel. */
+    void processChunk (const ChainChunk& chunk) noexcept;
+
     const SweptPair& getBit() const noexcept { return bit; }
 
     /** Restarts the dither's random source, so renders repeat exactly. */
@@ -40,6 +44,25 @@ public:
     static constexpr int counterPeriod = 60;
 
 private:
+    /** What every channel's sample of a frame shares. */
+    struct Frame
+    {
+        float inputGain, mix, outputGain, bits, step;
+        int holdLength;
+        bool wet;
+    };
+    Frame frameAt (float p, const SweptPair::Snapshot& inputNow, const SweptPair::Snapshot& mixNow, const SweptPair::Snapshot& outputNow,
+                   const SweptPair::Snapshot& bitNow) noexcept;
+    float crushSample (float sample, int channel, const Frame& frame) noexcept;
+
+    /** The hold length and quantiser step of a depth, worked out only when the depth moves. */
+    struct DepthCache
+    {
+        float lastBits = std::numeric_limits<float>::quiet_NaN(), step = 0.0f;
+        int holdLength = 1;
+    };
+    DepthCache depth;
+
     static size_t slotOf (int channel) noexcept { return channel == 0 ? 0 : 1; }
 
     SweptPair bit { 16.0f };

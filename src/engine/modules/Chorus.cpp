@@ -6,17 +6,22 @@ void ChorusModule::prepare (const juce::dsp::ProcessSpec& spec)
 {
     storeSpec (spec);
 
-    const auto coefficient = sampleRate > 0.0f ? 1.0f - std::exp (-juce::MathConstants<float>::twoPi * 12000.0f / sampleRate) : 1.0f;
-    for (auto& smoother : smoothers)
-        smoother.coefficient = coefficient;
+    smoothingCoefficient = sampleRate > 0.0f ? 1.0f - std::exp (-juce::MathConstants<float>::twoPi * 12000.0f / sampleRate) : 1.0f;
 
     if (sampleRate > 0.0f)
     {
         const auto& gains = spec.numChannels < 2 ? monoGains : stereoGains;
-        for (size_t v = 0; v < voices.size(); ++v)
+        for (size_t k = 0; k < voicesPerGroup; ++k)
+            voiceDelays[k] = (baseDelayMs + extraDelayMs[k]) * sampleRate / 1000.0f;
+        for (size_t g = 0; g < groups.size(); ++g)
         {
-            voices[v].delay = (baseDelayMs + extraDelayMs[v % voicesPerGroup]) * sampleRate / 1000.0f;
-            voices[v].gain = gains[v];
+            auto& group = groups[g];
+            group.gainSum = 0.0f;
+            for (size_t k = 0; k < voicesPerGroup; ++k)
+            {
+                group.gains[k] = gains[g * voicesPerGroup + k];
+                group.gainSum += group.gains[k];
+            }
         }
     }
 
@@ -28,14 +33,13 @@ void ChorusModule::reset()
     if (! (sampleRate > 0.0f))
         return;
 
-    for (auto& voice : voices)
+    for (auto& group : groups)
     {
-        voice.ring.fill (0.0f);
-        voice.writeIndex = 0;
-        voice.phase = 0.0;
+        group.ring.fill (0.0f);
+        group.writeIndex = 0;
+        group.phases = {};
+        group.smoothed = 0.0f;
     }
-    for (auto& smoother : smoothers)
-        smoother.state = 0.0f;
 }
 
 float ChorusModule::modulationDepthFor (float depthPercent) noexcept
@@ -58,48 +62,127 @@ float ChorusModule::process (float sample, int channel, int slicePosition, int s
     if (std::abs (wetMix) < 0.001f || ! (sampleRate > 0.0f))
         return u * outputGain (output.swept (p));
 
-    const auto group = channel == 0 ? 0 : 1;
-    const auto modulationDepth = modulationDepthFor (depth.swept (p));
-    const auto sweptRate = rate.swept (p);
-    // Keep a non-finite sample out of the rings, where it would sound again 15 ms later.
-    const auto written = std::isfinite (u) ? u : 0.0f;
+    const auto frame = frameAt (p, wetMix, depth.snapshot(), rate.snapshot(), output.snapshot());
+    auto& group = groupOf (channel);
+    return chorusSample (u, group, tapsFor (lfosThenAdvance (group, frame), frame), frame);
+}
 
-    auto sum = 0.0f, gainSum = 0.0f;
-    for (int k = 0; k < voicesPerGroup; ++k)
+void ChorusModule::processChunk (const ChainChunk& chunk) noexcept
+{
+    const auto* progressAt = chunk.progressFor (getFollow());
+    const auto channels = chunk.numChannels;
+    const auto mixNow = mix.snapshot(), inputNow = input.snapshot(), outputNow = output.snapshot();
+    const auto depthNow = depth.snapshot(), rateNow = rate.snapshot();
+    const auto ready = sampleRate > 0.0f;
+
+    // In stereo both groups' voices start at the same phases and move by the
+    // same steps, frame by frame: one set of sines and taps then serves both channels.
+    const auto sharedLfos = channels == 2 && groups[0].phases == groups[1].phases;
+
+    for (int k = 0; k < chunk.length; ++k)
     {
-        auto& voice = voices[(size_t) (group * voicesPerGroup + k)];
+        const auto p = progressAt[k];
+        const auto gainIn = inputGain (inputNow.at (p));
+        const auto wetMix = mixNow.at (p);
 
-        voice.ring[(size_t) voice.writeIndex] = written;
-        voice.writeIndex = (voice.writeIndex + 1) & ringMask;
+        if (std::abs (wetMix) < 0.001f || ! ready)
+        {
+            const auto gainOut = outputGain (outputNow.at (p));
+            for (int c = 0; c < channels; ++c)
+            {
+                auto& x = chunk.channel (c)[k];
+                x = x * gainIn * gainOut;
+            }
+            continue;
+        }
 
-        const auto voiceRate = limitTo (sweptRate * rateFactors[(size_t) k], 0.01f, 50.0f);
-        const auto lfo = sineThenAdvanceBy (voice.phase, voice.step (voiceRate, sampleRate));
+        const auto frame = frameAt (p, wetMix, depthNow, rateNow, outputNow);
+        if (sharedLfos)
+        {
+            const auto taps = tapsFor (lfosThenAdvance (groups[0], frame), frame);
+            auto& left = chunk.channel (0)[k];
+            auto& right = chunk.channel (1)[k];
+            left = chorusSample (left * gainIn, groups[0], taps, frame);
+            right = chorusSample (right * gainIn, groups[1], taps, frame);
+            continue;
+        }
 
+        for (int c = 0; c < channels; ++c)
+        {
+            auto& group = groupOf (c);
+            auto& x = chunk.channel (c)[k];
+            x = chorusSample (x * gainIn, group, tapsFor (lfosThenAdvance (group, frame), frame), frame);
+        }
+    }
+
+    if (sharedLfos)
+        groups[1].phases = groups[0].phases;
+}
+
+ChorusModule::Frame ChorusModule::frameAt (float p, float wetMix, SweptPair::Snapshot depthNow, SweptPair::Snapshot rateNow,
+                                           SweptPair::Snapshot outputNow) noexcept
+{
+    Frame frame;
+    frame.outputGain = outputGain (outputNow.at (p));
+    frame.wetFraction = wetMix / 100.0f;
+    frame.modulationDepth = modulationDepthFor (depthNow.at (p));
+    const auto sweptRate = rateNow.at (p);
+    for (size_t k = 0; k < voicesPerGroup; ++k)
+        frame.steps[k] = voiceSteps[k] (limitTo (sweptRate * rateFactors[k], 0.01f, 50.0f), sampleRate);
+    return frame;
+}
+
+ChorusModule::Lfos ChorusModule::lfosThenAdvance (Group& group, const Frame& frame) noexcept
+{
+    Lfos lfos;
+    for (size_t k = 0; k < voicesPerGroup; ++k)
+        lfos[k] = sineThenAdvanceBy (group.phases[k], frame.steps[k]);
+    return lfos;
+}
+
+ChorusModule::Taps ChorusModule::tapsFor (const Lfos& lfos, const Frame& frame) const noexcept
+{
+    Taps taps;
+    for (size_t k = 0; k < voicesPerGroup; ++k)
+    {
         // A delay of 1 reads the sample just written.
-        auto delay = limitTo (voice.delay + lfo * modulationDepth, 1.0f, (float) ringMask);
+        auto delay = limitTo (voiceDelays[k] + lfos[k] * frame.modulationDepth, 1.0f, (float) ringMask);
         if (std::isnan (delay))
             delay = 1.0f;
 
         // Whole and fractional delay apart: a float position near the end of
         // the ring resolves only 1/1024 sample, enough to ripple the taps' level.
-        const auto wholeDelay = (int) delay;
-        const auto delayFraction = delay - (float) wholeDelay;
-        const auto i1 = (voice.writeIndex - wholeDelay) & ringMask;
-        const auto i0 = (i1 - 1) & ringMask;
-        const auto y = delayFraction * voice.ring[(size_t) i0] + (1.0f - delayFraction) * voice.ring[(size_t) i1];
+        taps.wholeDelays[k] = (int) delay;
+        const auto delayFraction = delay - (float) taps.wholeDelays[k];
+        taps.olderWeights[k] = delayFraction;
+        taps.newerWeights[k] = 1.0f - delayFraction;
+    }
+    return taps;
+}
 
-        sum += y * voice.gain;
-        gainSum += voice.gain;
+// Inlined into the chunk loop, where the two channels' work can then overlap.
+[[gnu::always_inline]] inline float ChorusModule::chorusSample (float u, Group& group, const Taps& taps, const Frame& frame) noexcept
+{
+    // Keep a non-finite sample out of the ring, where it would sound again 15 ms later.
+    group.ring[(size_t) group.writeIndex] = std::isfinite (u) ? u : 0.0f;
+    group.writeIndex = (group.writeIndex + 1) & ringMask;
+
+    auto sum = 0.0f;
+    for (size_t k = 0; k < voicesPerGroup; ++k)
+    {
+        const auto i1 = (group.writeIndex - taps.wholeDelays[k]) & ringMask;
+        const auto i0 = (i1 - 1) & ringMask;
+        const auto y = taps.olderWeights[k] * group.ring[(size_t) i0] + taps.newerWeights[k] * group.ring[(size_t) i1];
+        sum += y * group.gains[k];
     }
 
-    const auto mean = gainSum > 0.0f ? sum / gainSum : sum;
+    const auto mean = group.gainSum > 0.0f ? sum / group.gainSum : sum;
 
-    auto& smoother = smoothers[(size_t) group];
-    smoother.state += (mean - smoother.state) * smoother.coefficient;
-    if (! std::isfinite (smoother.state))
-        smoother.state = 0.0f;
-    const auto wet = fastTanh (smoother.state * 1.3f) / 1.15f;
+    group.smoothed += (mean - group.smoothed) * smoothingCoefficient;
+    if (! std::isfinite (group.smoothed))
+        group.smoothed = 0.0f;
+    const auto wet = fastTanh (group.smoothed * 1.3f) / 1.15f;
 
-    return (u + (wet - u) * (wetMix / 100.0f)) * outputGain (output.swept (p));
+    return (u + (wet - u) * frame.wetFraction) * frame.outputGain;
 }
 } // namespace tamborel

@@ -25,6 +25,9 @@ public:
     void reset();
     float process (float sample, int channel, int slicePosition, int sliceLength, int refreshCounter, int refreshLength);
 
+    /** The chain's loop: settings read once per chunk, each frame's shared values computed once. */
+    void processChunk (const ChainChunk& chunk) noexcept;
+
     const SweptPair& getDepth() const noexcept { return depth; }
     const SweptPair& getRate() const noexcept { return rate; }
 
@@ -41,21 +44,40 @@ public:
     static constexpr std::array<float, 2 * voicesPerGroup> stereoGains { 0.8f, 0.255f, 0.21f, 0.56f, 0.255f, 0.3f };
 
 private:
-    struct Voice
+    /** One delay line per channel group: its three voices all write the same
+        sample at the same place, so they read from one ring. */
+    struct Group
     {
         std::array<float, ringSize> ring {};
         int writeIndex = 0;
-        float delay = 0.0f; // base plus extra delay, samples
-        double phase = 0.0; // radians
-        CachedPhaseStep step;
-        float gain = 0.0f;
+        std::array<double, voicesPerGroup> phases {}; // each voice's LFO, radians
+        std::array<float, voicesPerGroup> gains {};
+        float gainSum = 0.0f;
+        float smoothed = 0.0f;
     };
 
-    struct Smoother
+    /** What the samples of one frame share: their gains, mix, swing and the voices' LFO steps. */
+    struct Frame
     {
-        float state = 0.0f;
-        float coefficient = 1.0f;
+        float outputGain, wetFraction, modulationDepth;
+        std::array<double, voicesPerGroup> steps;
     };
+
+    using Lfos = std::array<float, voicesPerGroup>;
+
+    /** How far behind the newest sample each voice reads: whole samples and the
+        weights of the two neighbours. The same for every group at the same LFO values. */
+    struct Taps
+    {
+        std::array<int, voicesPerGroup> wholeDelays;
+        std::array<float, voicesPerGroup> olderWeights, newerWeights;
+    };
+
+    Frame frameAt (float p, float wetMix, SweptPair::Snapshot depthNow, SweptPair::Snapshot rateNow, SweptPair::Snapshot outputNow) noexcept;
+    static Lfos lfosThenAdvance (Group& group, const Frame& frame) noexcept;
+    Taps tapsFor (const Lfos& lfos, const Frame& frame) const noexcept;
+    inline float chorusSample (float u, Group& group, const Taps& taps, const Frame& frame) noexcept;
+    Group& groupOf (int channel) noexcept { return groups[(size_t) (channel == 0 ? 0 : 1)]; }
 
     /** The LFO swing in samples for a depth, computed only when the depth moves. */
     float modulationDepthFor (float depthPercent) noexcept;
@@ -64,8 +86,10 @@ private:
     float depthOfModulation = std::numeric_limits<float>::quiet_NaN(), rateOfModulation = 0.0f, modulationInSamples = 0.0f;
     SweptPair rate { 0.6f };
 
-    std::array<Voice, 2 * voicesPerGroup> voices;
-    std::array<Smoother, 2> smoothers;
+    std::array<Group, 2> groups;
+    std::array<float, voicesPerGroup> voiceDelays {}; // base plus extra delay, samples
+    std::array<CachedPhaseStep, voicesPerGroup> voiceSteps;
+    float smoothingCoefficient = 1.0f;
 
     // dB settings turned into factors only when they move.
     CachedDecibelGain inputGain, outputGain;

@@ -1,11 +1,32 @@
 #include "Compressor.h"
 
+#include <bit>
+#include <cstdint>
+
 namespace tamborel
 {
 namespace
 {
     constexpr float halfPi = juce::MathConstants<float>::halfPi;
     constexpr float twoOverPi = 2.0f / juce::MathConstants<float>::pi;
+
+    /** sin (x) for x in 0 .. pi/2, the range the second stage's gain lives in:
+        its Taylor series to x^17 in double, within 5e-14 there, so the float
+        result is the library's but for rare one-unit differences. One
+        polynomial, without the quadrant split (and its unpredictable branch)
+        a sine over the whole circle needs; elsewhere the general sine. */
+    float sineOfQuarterTurn (float x) noexcept
+    {
+        if (! (x >= 0.0f && x <= halfPi))
+            return oscillatorSine (x);
+        const auto r = (double) x;
+        const auto r2 = r * r;
+        const auto r4 = r2 * r2;
+        const auto r8 = r4 * r4;
+        const auto low = (-1.0 / 6.0 + r2 * (1.0 / 120.0)) + r4 * (-1.0 / 5040.0 + r2 * (1.0 / 362880.0));
+        const auto high = (-1.0 / 39916800.0 + r2 * (1.0 / 6227020800.0)) + r4 * (-1.0 / 1307674368000.0 + r2 * (1.0 / 355687428096000.0));
+        return (float) (r + (r * r2) * (low + r8 * high));
+    }
 
     /** Output level of the knee for an input level inside it. */
     float kneeOutput (float level, float linearThreshold, float curvature) noexcept
@@ -98,7 +119,7 @@ float CompressorModule::gainOfArc (size_t slot, float g2) noexcept
     if (! caching || ! (g2 == cache.from))
     {
         cache.from = g2;
-        cache.to = oscillatorSine (g2 * halfPi);
+        cache.to = sineOfQuarterTurn (g2 * halfPi);
     }
     return cache.to;
 }
@@ -126,42 +147,130 @@ void CompressorModule::reset()
     _updateCoefficients (attack.get(), ratio.get(), threshold.get());
 }
 
-float CompressorModule::process (float sample, int channel, int slicePosition, int sliceLength, int refreshCounter, int refreshLength)
+CompressorModule::SettingsNow CompressorModule::settingsNow() const noexcept
 {
-    const auto p = progress (slicePosition, sliceLength, refreshCounter, refreshLength);
+    return { input.snapshot(), mix.snapshot(), output.snapshot(), attack.snapshot(), ratio.snapshot(), threshold.snapshot(), release.snapshot() };
+}
+
+CompressorModule::Frame CompressorModule::frameAt (float p, const SettingsNow& now) noexcept
+{
     const auto recompute = ! caching;
-    const auto x = sample * inputGain (input.swept (p), recompute);
+    const Frame frame { inputGain (now.input.at (p), recompute), now.mix.at (p), outputGain (now.output.at (p), recompute) };
+    if (frame.mixPercent < 0.001f)
+        return frame;
 
-    const auto m = mix.swept (p);
-    if (m < 0.001f)
-        return x * outputGain (output.swept (p), recompute);
-
-    _updateCoefficients (attack.swept (p), ratio.swept (p), threshold.swept (p));
-    const auto releaseSetting = release.swept (p);
+    _updateCoefficients (now.attack.at (p), now.ratio.at (p), now.threshold.at (p));
+    const auto releaseSetting = now.release.at (p);
     if (recompute || ! (releaseSetting == releaseMs))
     {
         releaseMs = releaseSetting;
         // The second stage rises 5 dB per release time.
         releaseStep = std::pow (10.0f, 0.25f / (releaseSetting * sampleRate * 0.001f));
     }
+    return frame;
+}
 
-    const auto slot = (size_t) (channel == 0 ? 0 : 1);
+float CompressorModule::process (float sample, int channel, int slicePosition, int sliceLength, int refreshCounter, int refreshLength)
+{
+    const auto p = progress (slicePosition, sliceLength, refreshCounter, refreshLength);
+    const auto frame = frameAt (p, settingsNow());
+    const auto x = sample * frame.inputGain;
+    if (frame.mixPercent < 0.001f)
+        return x * frame.outputGain;
+    return compressSample (x, (size_t) (channel == 0 ? 0 : 1), frame.mixPercent) * frame.outputGain;
+}
+
+void CompressorModule::processChunk (const ChainChunk& chunk) noexcept
+{
+    const auto* progressAt = chunk.progressFor (getFollow());
+    const auto now = settingsNow();
+    for (int k = 0; k < chunk.length; ++k)
+    {
+        const auto frame = frameAt (progressAt[k], now);
+        for (int c = 0; c < chunk.numChannels; ++c)
+        {
+            auto& sample = chunk.channel (c)[k];
+            const auto x = sample * frame.inputGain;
+            sample = (frame.mixPercent < 0.001f ? x : compressSample (x, (size_t) (c == 0 ? 0 : 1), frame.mixPercent)) * frame.outputGain;
+        }
+    }
+}
+
+namespace
+{
+    float levelOf (float gain) noexcept { return gain > 1.0e-10f ? 20.0f * std::log10 (gain) : -100.0f; }
+
+    /** The lowest gain whose reduction is at most 2 dB, the release's gentle
+        range; found over the float bit patterns, so `gain >= floor` is exactly
+        `-levelOf (gain) <= 2` (the level never falls as the gain rises). */
+    float findGentleReleaseFloor() noexcept
+    {
+        auto below = 1.0e-10f, atOrAbove = 1.0f; // -levelOf (below) > 2 >= -levelOf (atOrAbove)
+        while (std::nextafter (below, 2.0f) < atOrAbove)
+        {
+            const auto middle = std::bit_cast<float> ((std::bit_cast<uint32_t> (below) + std::bit_cast<uint32_t> (atOrAbove)) / 2);
+            (-levelOf (middle) <= 2.0f ? atOrAbove : below) = middle;
+        }
+        return atOrAbove;
+    }
+
+    const float gentleReleaseFloor = findGentleReleaseFloor();
+} // namespace
+
+float compressorGentleReleaseFloor() noexcept { return gentleReleaseFloor; }
+
+// First stage's release: faster the more the gain is reduced.
+float CompressorModule::releaseStepFor (float targetGain, bool recompute) const noexcept
+{
+    if (! recompute && targetGain >= gentleReleaseFloor)
+        return curve.gentleReleaseStep;
+    const auto targetDb = levelOf (targetGain);
+    return ! recompute && -targetDb <= 2.0f ? curve.gentleReleaseStep
+                                            : std::pow (10.0f, 0.05f * std::max (2.0f, -targetDb) * curve.inverseStepLength) - 1.0f;
+}
+
+// Second stage's attack: eased by the largest overshoot (in dB) since it began.
+float CompressorModule::attackStepFor (size_t slot, float overshoot, bool recompute) noexcept
+{
+    auto& peak = attackPeakDb[slot];
+    // The level never falls as the overshoot rises, so one no larger than the
+    // peak's own (a finite one) cannot raise the peak.
+    const auto mayRaisePeak = recompute || peak == -1.0f || ! (overshoot <= peakOvershoot[slot]) || ! std::isfinite (peakOvershoot[slot]);
+    if (mayRaisePeak)
+    {
+        const auto rawOvershootDb = 20.0f * std::log10 (overshoot);
+        const auto overshootDb = std::isfinite (rawOvershootDb) ? rawOvershootDb : 1.0f;
+        if (peak == -1.0f || overshootDb > peak)
+        {
+            peak = overshootDb;
+            peakOvershoot[slot] = overshoot;
+        }
+    }
+
+    if (peak < 0.5f)
+        return recompute ? 1.0f - std::pow (0.5f, curve.inverseAttackLength) : curve.smallOvershootStep;
+
+    auto& cache = attackSteps[slot];
+    if (recompute || ! (peak == cache.peakDb && curve.inverseAttackLength == cache.inverseLength))
+    {
+        cache.peakDb = peak;
+        cache.inverseLength = curve.inverseAttackLength;
+        cache.step = 1.0f - std::pow (0.25f / peak, curve.inverseAttackLength);
+    }
+    return cache.step;
+}
+
+float CompressorModule::compressSample (float x, size_t slot, float mixPercent) noexcept
+{
+    const auto recompute = ! caching;
     const auto targetGain = compressorStaticGain (std::abs (x), curve);
 
     // First stage: instant attack, a release that speeds up with the reduction.
     auto g1 = detectorGain[slot];
     if (targetGain <= g1 || std::isnan (targetGain) || std::isnan (g1))
-    {
         g1 = targetGain;
-    }
     else
-    {
-        const auto targetDb = targetGain > 1.0e-10f ? 20.0f * std::log10 (targetGain) : -100.0f;
-        const auto step = ! recompute && -targetDb <= 2.0f
-                              ? curve.gentleReleaseStep
-                              : std::pow (10.0f, 0.05f * std::max (2.0f, -targetDb) * curve.inverseStepLength) - 1.0f;
-        g1 = g1 + (targetGain - g1) * step;
-    }
+        g1 = g1 + (targetGain - g1) * releaseStepFor (targetGain, recompute);
     g1 = std::min (g1, 1.0f);
     if (! std::isfinite (g1))
         g1 = 1.0f;
@@ -170,31 +279,22 @@ float CompressorModule::process (float sample, int channel, int slicePosition, i
     // Second stage, in the arcsine domain: attack eased by the overshoot, release at a fixed rate.
     const auto arcGain = arcGainOf (slot, g1);
     auto g2 = smoothedGain[slot];
-    auto peak = attackPeakDb[slot];
-    const auto overshoot = g2 / arcGain;
     // An overshoot of at least 1 is exactly one of at least 0 dB: its level in
     // decibels is needed only then, while the gain eases down.
+    const auto overshoot = g2 / arcGain;
     if (overshoot >= 1.0f)
     {
-        const auto rawOvershootDb = 20.0f * std::log10 (overshoot);
-        const auto overshootDb = std::isfinite (rawOvershootDb) ? rawOvershootDb : 1.0f;
-        if (peak == -1.0f || overshootDb > peak)
-            peak = overshootDb;
-        const auto step = peak < 0.5f ? (recompute ? 1.0f - std::pow (0.5f, curve.inverseAttackLength) : curve.smallOvershootStep)
-                                      : 1.0f - std::pow (0.25f / peak, curve.inverseAttackLength);
-        g2 = g2 + (arcGain - g2) * step;
+        g2 = g2 + (arcGain - g2) * attackStepFor (slot, overshoot, recompute);
     }
     else
     {
-        peak = -1.0f;
+        attackPeakDb[slot] = -1.0f;
         g2 = std::min (g2 * releaseStep, 1.0f);
     }
     smoothedGain[slot] = g2;
-    attackPeakDb[slot] = peak;
 
     const auto gain = gainOfArc (slot, g2);
-    const auto fraction = m / 100.0f;
-    const auto out = x * (fraction * curve.makeupGain * gain + (1.0f - fraction));
-    return out * outputGain (output.swept (p), recompute);
+    const auto fraction = mixPercent / 100.0f;
+    return x * (fraction * curve.makeupGain * gain + (1.0f - fraction));
 }
 } // namespace tamborel

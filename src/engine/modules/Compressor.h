@@ -36,6 +36,10 @@ CompressorCurve designCompressorCurve (float attackMs, float ratio, float thresh
 /** Static gain of the curve for a linear input level. */
 float compressorStaticGain (float level, const CompressorCurve& curve) noexcept;
 
+/** The lowest gain the first stage releases towards at its gentlest rate: the
+    lowest whose reduction, 20 log10 of it, is at most 2 dB. */
+float compressorGentleReleaseFloor() noexcept;
+
 /** Feed-forward compressor with automatic make-up. */
 class CompressorModule : public ModuleBase
 {
@@ -61,6 +65,10 @@ public:
     void reset();
     float process (float sample, int channel, int slicePosition, int sliceLength, int refreshCounter, int refreshLength);
 
+    /** The chain's loop: settings read once per chunk, the curve and gains of a
+        frame derived once for all its channels. */
+    void processChunk (const ChainChunk& chunk) noexcept;
+
     /** Re-derives the curve; does nothing before a positive sample rate. */
     void _updateCoefficients (float attackMs, float newRatio, float thresholdDb) noexcept;
 
@@ -79,6 +87,24 @@ public:
     void setCaching (bool on) noexcept { caching = on; }
 
 private:
+    /** The settings as they stand, read once for a chunk (or a single call). */
+    struct SettingsNow
+    {
+        SweptPair::Snapshot input, mix, output, attack, ratio, threshold, release;
+    };
+
+    /** What one frame's channels share: the input gain, mix and output gain. */
+    struct Frame
+    {
+        float inputGain, mixPercent, outputGain;
+    };
+
+    SettingsNow settingsNow() const noexcept;
+    Frame frameAt (float p, const SettingsNow& now) noexcept;
+    float compressSample (float x, size_t slot, float mixPercent) noexcept;
+    float releaseStepFor (float targetGain, bool recompute) const noexcept;
+    float attackStepFor (size_t slot, float overshoot, bool recompute) noexcept;
+
     void clearGains() noexcept;
     float arcGainOf (size_t slot, float g1) noexcept;
     float gainOfArc (size_t slot, float g2) noexcept;
@@ -105,6 +131,15 @@ private:
     std::array<float, 2> detectorGain { 1.0f, 1.0f };
     std::array<float, 2> smoothedGain { 1.0f, 1.0f };
     std::array<float, 2> attackPeakDb { -1.0f, -1.0f };
+
+    // The overshoot whose level is the peak, and the attack step for that peak:
+    // a smaller overshoot cannot raise the peak, so its level need not be taken.
+    std::array<float, 2> peakOvershoot { 0.0f, 0.0f };
+    struct AttackStepCache
+    {
+        float peakDb = std::numeric_limits<float>::quiet_NaN(), inverseLength = 0.0f, step = 0.0f;
+    };
+    std::array<AttackStepCache, 2> attackSteps;
 
     CachedUnflooredGain inputGain, outputGain;
     bool caching = true;

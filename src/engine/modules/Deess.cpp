@@ -17,10 +17,8 @@ void LinkwitzRileySplit::setSampleRate (double newSampleRate) noexcept
     cutoff = -1.0f;
 }
 
-void LinkwitzRileySplit::setCutoff (float newCutoff, bool redesign) noexcept
+void LinkwitzRileySplit::design (float newCutoff) noexcept
 {
-    if (newCutoff == cutoff && ! redesign)
-        return;
     cutoff = newCutoff;
     // The same arithmetic, in the same precision, as the framework's filter.
     const auto r2 = (float) std::sqrt (2.0);
@@ -31,31 +29,6 @@ void LinkwitzRileySplit::setCutoff (float newCutoff, bool redesign) noexcept
 void LinkwitzRileySplit::reset() noexcept
 {
     shared1 = shared2 = low3 = low4 = high3 = high4 = 0.0f;
-}
-
-void LinkwitzRileySplit::process (float input, float& low, float& high) noexcept
-{
-    const auto r2 = (float) std::sqrt (2.0);
-
-    const auto yH = (input - (r2 + g) * shared1 - shared2) * h;
-    const auto yB = g * yH + shared1;
-    shared1 = g * yH + yB;
-    const auto yL = g * yB + shared2;
-    shared2 = g * yB + yL;
-
-    const auto lowH = (yL - (r2 + g) * low3 - low4) * h;
-    const auto lowB = g * lowH + low3;
-    low3 = g * lowH + lowB;
-    const auto lowL = g * lowB + low4;
-    low4 = g * lowB + lowL;
-    low = lowL;
-
-    const auto highH = (yH - (r2 + g) * high3 - high4) * h;
-    const auto highB = g * highH + high3;
-    high3 = g * highH + highB;
-    const auto highL = g * highB + high4;
-    high4 = g * highB + highL;
-    high = highH;
 }
 
 // ---------------------------------------------------------------------------
@@ -108,19 +81,61 @@ void DeessModule::reset()
     }
 }
 
+DeessModule::SettingsNow DeessModule::settingsNow() const noexcept
+{
+    return { input.snapshot(), mix.snapshot(), output.snapshot(), freq.snapshot(), threshold.snapshot() };
+}
+
+DeessModule::Frame DeessModule::frameAt (float p, const SettingsNow& now) noexcept
+{
+    const auto recompute = ! caching;
+    return { inputGain (now.input.at (p), recompute), now.mix.at (p), outputGain (now.output.at (p), recompute), now.freq.at (p),
+             now.threshold.at (p) };
+}
+
 float DeessModule::process (float sample, int channel, int slicePosition, int sliceLength, int refreshCounter, int refreshLength)
 {
     const auto p = progress (slicePosition, sliceLength, refreshCounter, refreshLength);
+    const auto frame = frameAt (p, settingsNow());
+    const auto x = sample * frame.inputGain;
+    if (std::abs (frame.mixPercent) < 0.001f)
+        return x * frame.outputGain;
+    return deessSample (x, stateOf (channel), frame) * frame.outputGain;
+}
+
+void DeessModule::processChunk (const ChainChunk& chunk) noexcept
+{
+    const auto* progressAt = chunk.progressFor (getFollow());
+    const auto now = settingsNow();
+    for (int k = 0; k < chunk.length; ++k)
+    {
+        const auto frame = frameAt (progressAt[k], now);
+        const auto bypassed = std::abs (frame.mixPercent) < 0.001f;
+        for (int c = 0; c < chunk.numChannels; ++c)
+        {
+            auto& sample = chunk.channel (c)[k];
+            const auto x = sample * frame.inputGain;
+            sample = (bypassed ? x : deessSample (x, stateOf (c), frame)) * frame.outputGain;
+        }
+    }
+}
+
+namespace
+{
+    /** A smoother's target set, skipping the call when it is already the very
+        value (which the smoother would ignore). */
+    void retarget (LinearSmoother& smoother, float target) noexcept
+    {
+        if (! (target == smoother.getTargetValue()))
+            smoother.setTargetValue (target);
+    }
+} // namespace
+
+float DeessModule::deessSample (float x, ChannelState& state, const Frame& frame) noexcept
+{
     const auto recompute = ! caching;
-    const auto x = sample * inputGain (input.swept (p), recompute);
-
-    const auto m = mix.swept (p);
-    if (std::abs (m) < 0.001f)
-        return x * outputGain (output.swept (p), recompute);
-
-    auto& state = channels[(size_t) juce::jlimit (0, juce::jmax (0, channelCount - 1), channel)];
-    state.frequency.setTargetValue (freq.swept (p));
-    state.threshold.setTargetValue (threshold.swept (p));
+    retarget (state.frequency, frame.freq);
+    retarget (state.threshold, frame.thresholdDb);
     const auto cutoff = state.frequency.getNextValue();
     const auto thresholdDb = state.threshold.getNextValue();
 
@@ -133,8 +148,7 @@ float DeessModule::process (float sample, int channel, int slicePosition, int sl
     state.envelope = level + coefficient * (state.envelope - level);
 
     const auto wet = low + bandGain (state, thresholdDb, recompute) * high;
-    const auto fraction = m / 100.0f;
-    const auto out = x * (1.0f - fraction) + wet * fraction;
-    return out * outputGain (output.swept (p), recompute);
+    const auto fraction = frame.mixPercent / 100.0f;
+    return x * (1.0f - fraction) + wet * fraction;
 }
 } // namespace tamborel

@@ -23,11 +23,44 @@ class LinkwitzRileySplit
 {
 public:
     void setSampleRate (double newSampleRate) noexcept;
-    void setCutoff (float cutoff, bool redesign = false) noexcept;
+    void setCutoff (float newCutoff, bool redesign = false) noexcept
+    {
+        if (newCutoff == cutoff && ! redesign)
+            return;
+        design (newCutoff);
+    }
+
     void reset() noexcept;
-    void process (float input, float& low, float& high) noexcept;
+
+    // Inline: it runs for every sample.
+    void process (float input, float& low, float& high) noexcept
+    {
+        const auto r2 = (float) std::sqrt (2.0);
+
+        const auto yH = (input - (r2 + g) * shared1 - shared2) * h;
+        const auto yB = g * yH + shared1;
+        shared1 = g * yH + yB;
+        const auto yL = g * yB + shared2;
+        shared2 = g * yB + yL;
+
+        const auto lowH = (yL - (r2 + g) * low3 - low4) * h;
+        const auto lowB = g * lowH + low3;
+        low3 = g * lowH + lowB;
+        const auto lowL = g * lowB + low4;
+        low4 = g * lowB + lowL;
+        low = lowL;
+
+        const auto highH = (yH - (r2 + g) * high3 - high4) * h;
+        const auto highB = g * highH + high3;
+        high3 = g * highH + highB;
+        const auto highL = g * highB + high4;
+        high4 = g * highB + highL;
+        high = highH;
+    }
 
 private:
+    void design (float newCutoff) noexcept;
+
     double sampleRate = 44100.0;
     float cutoff = -1.0f;
     float g = 0.0f, h = 0.0f;
@@ -47,6 +80,10 @@ public:
     void prepare (const juce::dsp::ProcessSpec& spec);
     void reset();
     float process (float sample, int channel, int slicePosition, int sliceLength, int refreshCounter, int refreshLength);
+
+    /** The chain's loop: settings read once per chunk and once per frame for all
+        its channels, which run in one pass. */
+    void processChunk (const ChainChunk& chunk) noexcept;
 
     const SweptPair& getFreq() const noexcept { return freq; }
     const SweptPair& getThreshold() const noexcept { return threshold; }
@@ -68,6 +105,23 @@ private:
         float levelsThresholdDb = std::numeric_limits<float>::quiet_NaN();
         float thresholdLevel = 0.0f, unitEnvelopeGain = 1.0f;
     };
+
+    /** The settings as they stand, read once for a chunk (or a single call). */
+    struct SettingsNow
+    {
+        SweptPair::Snapshot input, mix, output, freq, threshold;
+    };
+
+    /** What one frame's channels share. */
+    struct Frame
+    {
+        float inputGain, mixPercent, outputGain, freq, thresholdDb;
+    };
+
+    SettingsNow settingsNow() const noexcept;
+    Frame frameAt (float p, const SettingsNow& now) noexcept;
+    float deessSample (float x, ChannelState& state, const Frame& frame) noexcept;
+    ChannelState& stateOf (int channel) noexcept { return channels[(size_t) juce::jlimit (0, juce::jmax (0, channelCount - 1), channel)]; }
 
     SweptPair freq { 5000.0f };
     SweptPair threshold { -20.0f };

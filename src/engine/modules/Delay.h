@@ -21,6 +21,10 @@ public:
     void reset();
     float process (float sample, int channel, int slicePosition, int sliceLength, int refreshCounter, int refreshLength);
 
+    /** The chain's loop: settings read once per chunk, a frame's delay and
+        feedback derived once for both channels. */
+    void processChunk (const ChainChunk& chunk) noexcept;
+
     const SweptPair& getTime() const noexcept { return time; }
     const SweptPair& getFeedback() const noexcept { return feedback; }
     bool getPingPong() const noexcept { return pingPong.load (std::memory_order_relaxed); }
@@ -34,6 +38,23 @@ public:
 
 private:
     using Line = LinearDelayLine;
+
+    /** The settings as they stand, read once for a chunk (or a single call). */
+    struct SettingsNow
+    {
+        SweptPair::Snapshot input, mix, output, time, feedback;
+        bool pingPong, rightTakesInput;
+    };
+
+    /** What one frame's channels share. */
+    struct Frame
+    {
+        float inputGain, mixPercent, outputGain, delay, feedback;
+    };
+
+    SettingsNow settingsNow() const noexcept;
+    Frame frameAt (float p, const SettingsNow& now) noexcept;
+    float echoSample (float x, bool isLeft, const Frame& frame, const SettingsNow& now) noexcept;
 
     SweptPair time { 250.0f };
     SweptPair feedback { 0.3f };

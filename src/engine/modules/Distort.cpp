@@ -12,6 +12,44 @@ namespace
 
     // Below this the step count a / T converts to an int exactly as it is.
     constexpr float largestDirectStepCount = 16777216.0f; // 2^24
+
+    forcedinline float shapeWith (const DistortionCurve& curve, float y) noexcept
+    {
+        auto u = curve.preGain * y;
+        u = distortFold (u, curve.foldThreshold);
+        // The knee works on the folded magnitude, T - r, whatever side the fold flipped to.
+        const auto magnitude = std::abs (u);
+
+        if (magnitude >= curve.knee)
+        {
+            const auto q = magnitude - curve.knee;
+            const auto z = curve.softShare * (curve.knee + (1.0f - std::exp (-curve.sharpness * q)) * q / curve.sharpness) + curve.hardKnee;
+            u = u > 0.0f ? z : -z;
+        }
+
+        if (curve.drive >= 0.01f)
+        {
+            const auto u2 = u * u;
+            u = curve.linearGain * u + curve.cubicGain * u * u2 - curve.quinticGain * u * u2 * u2;
+            u = limitTo (u, -1.5f, 1.5f);
+        }
+
+        const auto h = curve.harmonics;
+        if (h >= 0.01f)
+        {
+            const auto u2 = u * u;
+            const auto u3 = u * u2;
+            u = u + h * (0.3f * u3 + 0.1f * u3 * u2 + 0.05f * u3 * u2 * u2);
+        }
+
+        const auto size = std::abs (u);
+        if (! (size > curve.gate))
+        {
+            const auto ratio = size / curve.gate;
+            u = u * ratio * ratio * ratio;
+        }
+        return u;
+    }
 } // namespace
 
 float distortFold (float u, float threshold) noexcept
@@ -39,46 +77,28 @@ float distortFold (float u, float threshold) noexcept
 
 float distortShape (float y, float drive) noexcept
 {
+    return shapeWith (DistortionCurve::forDrive (drive), y);
+}
+
+float DistortionCurve::shape (float y) const noexcept { return shapeWith (*this, y); }
+
+DistortionCurve DistortionCurve::forDrive (float drive) noexcept
+{
+    DistortionCurve curve {};
     const auto d = limitTo (drive, 0.0f, 1.0f);
-    auto u = (1.0f + 12.0f * d) * y;
-
-    const auto threshold = 0.8f - 0.3f * d;
-    u = distortFold (u, threshold);
-    // The knee works on the folded magnitude, T - r, whatever side the fold flipped to.
-    const auto magnitude = std::abs (u);
-
-    const auto knee = 0.3f + 0.4f * d;
-    if (magnitude >= knee)
-    {
-        const auto q = magnitude - knee;
-        const auto sharpness = 5.0f + 20.0f * d;
-        const auto z = (1.0f - d) * (knee + (1.0f - std::exp (-sharpness * q)) * q / sharpness) + d * knee;
-        u = u > 0.0f ? z : -z;
-    }
-
-    if (d >= 0.01f)
-    {
-        const auto u2 = u * u;
-        u = (1.0f - 0.3f * d) * u + 0.5f * d * u * u2 - 0.2f * d * u * u2 * u2;
-        u = limitTo (u, -1.5f, 1.5f);
-    }
-
-    const auto h = 0.5f * d;
-    if (h >= 0.01f)
-    {
-        const auto u2 = u * u;
-        const auto u3 = u * u2;
-        u = u + h * (0.3f * u3 + 0.1f * u3 * u2 + 0.05f * u3 * u2 * u2);
-    }
-
-    const auto gate = 0.01f - 0.008f * d;
-    const auto size = std::abs (u);
-    if (! (size > gate))
-    {
-        const auto ratio = size / gate;
-        u = u * ratio * ratio * ratio;
-    }
-    return u;
+    curve.drive = d;
+    curve.preGain = 1.0f + 12.0f * d;
+    curve.foldThreshold = 0.8f - 0.3f * d;
+    curve.knee = 0.3f + 0.4f * d;
+    curve.sharpness = 5.0f + 20.0f * d;
+    curve.softShare = 1.0f - d;
+    curve.hardKnee = d * curve.knee;
+    curve.linearGain = 1.0f - 0.3f * d;
+    curve.cubicGain = 0.5f * d;
+    curve.quinticGain = 0.2f * d;
+    curve.harmonics = 0.5f * d;
+    curve.gate = 0.01f - 0.008f * d;
+    return curve;
 }
 
 DistortModule::DistortModule()
@@ -91,11 +111,11 @@ void DistortModule::prepare (const juce::dsp::ProcessSpec& spec)
     storeSpec (spec);
     oversampler.initProcessing ((size_t) juce::jmax ((juce::uint32) 1, spec.maximumBlockSize));
     oversamplerPrepared = true;
-    for (auto* kind : { &highPass, &peak, &lowPass })
-        for (auto& filter : *kind)
+    for (auto& voice : voices)
+        for (auto* filter : { &voice.highPass, &voice.peak, &voice.lowPass })
         {
-            filter.prepare (spec);
-            filter.reset();
+            filter->prepare (spec);
+            filter->reset();
         }
     reset();
 }
@@ -104,9 +124,9 @@ void DistortModule::reset()
 {
     if (oversamplerPrepared)
         oversampler.reset();
-    for (auto* kind : { &highPass, &peak, &lowPass })
-        for (auto& filter : *kind)
-            filter.reset();
+    for (auto& voice : voices)
+        for (auto* filter : { &voice.highPass, &voice.peak, &voice.lowPass })
+            filter->reset();
     designValid = false;
     _updateFilters (tone.get());
 }
@@ -125,14 +145,60 @@ void DistortModule::_updateFilters (float newTone) noexcept
     // Nyquist, where the design turns unstable.
     const auto lowPassDesign = ArrayDesigns::makeLowPass (rate, limitBelowNyquist (12000.0f - 8000.0f * c, rate), 0.5f);
 
-    for (size_t slot = 0; slot < 2; ++slot)
+    for (auto& voice : voices)
     {
-        highPass[slot].setDesign (highPassDesign);
-        peak[slot].setDesign (peakDesign);
-        lowPass[slot].setDesign (lowPassDesign);
+        voice.highPass.setDesign (highPassDesign);
+        voice.peak.setDesign (peakDesign);
+        voice.lowPass.setDesign (lowPassDesign);
     }
     designedTone = c;
     designValid = true;
+}
+
+DistortModule::Frame DistortModule::frameAt (float p, SweptPair::Snapshot inputNow, SweptPair::Snapshot outputNow,
+                                             SweptPair::Snapshot driveNow, float mixPercent) noexcept
+{
+    const auto d = percentFraction (driveNow.at (p));
+    Frame frame { inputGainCache (inputNow.at (p)), 1.0f - 0.3f * d, outputGainCache (outputNow.at (p)), 0.0f, 0.0f, DistortionCurve::forDrive (d) };
+    takeMix (frame, mixPercent);
+    return frame;
+}
+
+void DistortModule::takeMix (Frame& frame, float mixPercent) noexcept
+{
+    frame.wet = mixPercent / 100.0f;
+    frame.dry = 1.0f - frame.wet;
+}
+
+forcedinline float DistortModule::highPassed (Voice& voice, float x) noexcept
+{
+    const auto y = voice.highPass.processSample (x);
+    if (std::isfinite (y))
+        return y;
+    voice.highPass.reset();
+    return 0.0f;
+}
+
+forcedinline float DistortModule::toned (Voice& voice, float shaped) noexcept
+{
+    const auto y = voice.lowPass.processSample (voice.peak.processSample (shaped));
+    if (std::isfinite (y))
+        return y;
+    voice.peak.reset();
+    voice.lowPass.reset();
+    return 0.0f;
+}
+
+forcedinline float DistortModule::mixedOut (float s, float tonedSample, const Frame& frame) noexcept
+{
+    const auto wetSample = tonedSample * frame.wetGain * frame.outputGain;
+    return s * frame.dry + frame.wet * wetSample;
+}
+
+forcedinline float DistortModule::distortSample (float s, Voice& voice, const Frame& frame) noexcept
+{
+    const auto y = highPassed (voice, s * frame.inputGain);
+    return mixedOut (s, toned (voice, shapeWith (frame.curve, y)), frame);
 }
 
 float DistortModule::process (float s, int channel, int slicePosition, int sliceLength, int refreshCounter, int refreshLength)
@@ -142,28 +208,124 @@ float DistortModule::process (float s, int channel, int slicePosition, int slice
     if (std::abs (m) < 0.001f)
         return s;
 
-    const auto d = percentFraction (drive.swept (p));
+    const auto frame = frameAt (p, input.snapshot(), output.snapshot(), drive.snapshot(), m);
     _updateFilters (tone.swept (p));
 
-    const auto slot = slotOf (channel);
-    const auto x = s * inputGainCache (input.swept (p));
-    auto y = highPass[slot].processSample (x);
-    if (! std::isfinite (y))
-    {
-        highPass[slot].reset();
-        y = 0.0f;
-    }
+    return distortSample (s, voices[slotOf (channel)], frame);
+}
 
-    const auto shaped = distortShape (y, d);
-    auto toned = lowPass[slot].processSample (peak[slot].processSample (shaped));
-    if (! std::isfinite (toned))
-    {
-        peak[slot].reset();
-        lowPass[slot].reset();
-        toned = 0.0f;
-    }
+void DistortModule::processChunk (const ChainChunk& chunk) noexcept
+{
+    const auto* progressAt = chunk.progressFor (getFollow());
+    const auto mixNow = mix.snapshot(), inputNow = input.snapshot(), outputNow = output.snapshot();
+    const auto driveNow = drive.snapshot(), toneNow = tone.snapshot();
 
-    const auto wet = toned * (1.0f - 0.3f * d) * outputGainCache (output.swept (p));
-    return s * (1.0f - m / 100.0f) + (m / 100.0f) * wet;
+    // While drive, tone and gains stand still only the mix can move from frame to frame.
+    const auto settingsMove = driveNow.moves || toneNow.moves || inputNow.moves || outputNow.moves;
+    if (! settingsMove)
+        runStageByStage (chunk, progressAt, mixNow, inputNow, outputNow, driveNow, toneNow.start);
+    else
+        runFrameByFrame (chunk, progressAt, mixNow, inputNow, outputNow, driveNow, toneNow);
+}
+
+void DistortModule::runFrameByFrame (const ChainChunk& chunk, const float* progressAt, SweptPair::Snapshot mixNow, SweptPair::Snapshot inputNow,
+                                     SweptPair::Snapshot outputNow, SweptPair::Snapshot driveNow, SweptPair::Snapshot toneNow) noexcept
+{
+    const auto stereo = chunk.numChannels >= 2;
+    auto* left = chunk.channel (0);
+    auto* right = stereo ? chunk.channel (1) : nullptr;
+
+    // The filters are worked on as locals: the samples written through the
+    // channel pointers could otherwise alias their memory. The members take
+    // any new tone design, so the locals are handed back before a design and
+    // taken up again after it.
+    auto pair = voices;
+    auto designed = false;
+    for (int k = 0; k < chunk.length; ++k)
+    {
+        const auto p = progressAt[k];
+        const auto m = mixNow.at (p);
+        if (std::abs (m) < 0.001f)
+            continue;
+
+        const auto frame = frameAt (p, inputNow, outputNow, driveNow, m);
+        if (toneNow.moves || ! designed)
+        {
+            voices = pair;
+            _updateFilters (toneNow.at (p));
+            pair = voices;
+            designed = true;
+        }
+        left[k] = distortSample (left[k], pair[0], frame);
+        if (stereo)
+            right[k] = distortSample (right[k], pair[1], frame);
+    }
+    voices = pair;
+}
+
+void DistortModule::runStageByStage (const ChainChunk& chunk, const float* progressAt, SweptPair::Snapshot mixNow, SweptPair::Snapshot inputNow,
+                                     SweptPair::Snapshot outputNow, SweptPair::Snapshot driveNow, float steadyTone) noexcept
+{
+    // Settings at rest: the high-pass, the shaper and the peak and low-pass
+    // each depend only on their own input and memory (a non-finite sample
+    // resets only the filters of its own stage), so running each stage over
+    // the chunk before the next gives every float the frame-by-frame order
+    // gives, while the samples of a stage no longer wait on the whole chain.
+    constexpr int longest = 256;
+    std::array<float, longest> wet, dry;
+    std::array<std::array<float, longest>, 2> stage;
+    std::array<int, longest> wetFrames;
+    Frame frame {};
+    int count = 0;
+
+    for (int start = 0; start < chunk.length; start += longest)
+    {
+        const auto length = std::min (longest, chunk.length - start);
+        count = 0;
+        for (int k = start; k < start + length; ++k)
+        {
+            const auto p = progressAt[k];
+            const auto m = mixNow.at (p);
+            if (std::abs (m) < 0.001f)
+                continue;
+            if (count == 0)
+            {
+                frame = frameAt (p, inputNow, outputNow, driveNow, m);
+                _updateFilters (steadyTone);
+            }
+            takeMix (frame, m);
+            wet[(size_t) count] = frame.wet;
+            dry[(size_t) count] = frame.dry;
+            wetFrames[(size_t) count++] = k;
+        }
+        if (count == 0)
+            continue;
+
+        const auto channels = (size_t) std::min (chunk.numChannels, 2);
+        for (size_t c = 0; c < channels; ++c)
+            for (int i = 0; i < count; ++i)
+                stage[c][(size_t) i] = chunk.channel ((int) c)[wetFrames[(size_t) i]] * frame.inputGain;
+
+        // Each stage with the two channels side by side, on filters held in locals.
+        auto pair = voices;
+        const auto eachSample = [&] (auto&& work) {
+            for (int i = 0; i < count; ++i)
+                for (size_t c = 0; c < channels; ++c)
+                    stage[c][(size_t) i] = work (pair[c], stage[c][(size_t) i]);
+        };
+        eachSample ([] (Voice& voice, float x) { return highPassed (voice, x); });
+        eachSample ([&frame] (Voice&, float y) { return shapeWith (frame.curve, y); });
+        eachSample ([] (Voice& voice, float shaped) { return toned (voice, shaped); });
+        voices = pair;
+
+        for (size_t c = 0; c < channels; ++c)
+            for (int i = 0; i < count; ++i)
+            {
+                auto& s = chunk.channel ((int) c)[wetFrames[(size_t) i]];
+                frame.wet = wet[(size_t) i];
+                frame.dry = dry[(size_t) i];
+                s = mixedOut (s, stage[c][(size_t) i], frame);
+            }
+    }
 }
 } // namespace tamborel

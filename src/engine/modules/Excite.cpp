@@ -44,21 +44,52 @@ void ExciteModule::reset()
     }
 }
 
+float ExciteModule::designFrequencyFor (float frequency) const noexcept
+{
+    // NaN counts as the lowest frequency; at low host rates the top of the range
+    // would lie above Nyquist, where the design turns unstable.
+    const auto limited = frequency > 1000.0f ? (frequency < 20000.0f ? frequency : 20000.0f) : 1000.0f;
+    return limitBelowNyquist (limited, (double) sampleRate);
+}
+
 void ExciteModule::_updateFilterCoefficients (int channel, float frequency) noexcept
 {
     if (channel < 0 || (size_t) channel >= highPass.size())
         return;
+    designChannel ((size_t) channel, designFrequencyFor (frequency));
+}
 
-    // NaN counts as the lowest frequency; at low host rates the top of the range
-    // would lie above Nyquist, where the design turns unstable.
-    const auto limited = frequency > 1000.0f ? (frequency < 20000.0f ? frequency : 20000.0f) : 1000.0f;
-    const auto designFrequency = limitBelowNyquist (limited, (double) sampleRate);
-
-    auto& designed = designedFrequency[(size_t) channel];
+void ExciteModule::designChannel (size_t channel, float designFrequency) noexcept
+{
+    auto& designed = designedFrequency[channel];
     if (designFrequency == designed)
         return;
-    highPass[(size_t) channel].setDesign (ArrayDesigns::makeHighPass ((double) sampleRate, designFrequency, 0.7f));
+    highPass[channel].setDesign (ArrayDesigns::makeHighPass ((double) sampleRate, designFrequency, 0.7f));
     designed = designFrequency;
+}
+
+ExciteModule::Frame ExciteModule::frameAt (float p, SweptPair::Snapshot inputNow, SweptPair::Snapshot mixNow,
+                                           SweptPair::Snapshot outputNow, SweptPair::Snapshot amtNow) noexcept
+{
+    const auto m = mixNow.at (p);
+    const auto bypassed = std::abs (m) < 0.001f;
+    // The drive is only needed, and only worked out, while the mix is on.
+    return { inputGainCache (inputNow.at (p)), m / 100.0f, outputGainCache (outputNow.at (p)), bypassed ? 0.0f : driveCache (amtNow.at (p)), bypassed };
+}
+
+forcedinline float ExciteModule::exciteSample (float s, Biquad& filter, const Frame& frame) noexcept
+{
+    const auto x = s * frame.inputGain;
+    if (frame.bypassed)
+        return x * frame.outputGain;
+
+    auto band = filter.processSample (x);
+    if (! std::isfinite (band))
+    {
+        filter.reset();
+        band = 0.0f;
+    }
+    return (x + frame.wet * harmonicsAtDrive (band, frame.drive)) * frame.outputGain;
 }
 
 float ExciteModule::process (float s, int channel, int slicePosition, int sliceLength, int refreshCounter, int refreshLength)
@@ -67,21 +98,77 @@ float ExciteModule::process (float s, int channel, int slicePosition, int sliceL
         return s;
 
     const auto p = progress (slicePosition, sliceLength, refreshCounter, refreshLength);
-    const auto x = s * inputGainCache (input.swept (p, sweepThreshold));
-    const auto m = mix.swept (p, sweepThreshold);
-    const auto outputGain = outputGainCache (output.swept (p, sweepThreshold));
-    if (std::abs (m) < 0.001f)
-        return x * outputGain;
+    const auto snapshotOf = [] (const SweptPair& setting) { return setting.snapshot (sweepThreshold); };
+    const auto frame = frameAt (p, snapshotOf (input), snapshotOf (mix), snapshotOf (output), snapshotOf (amt));
+    if (! frame.bypassed)
+        _updateFilterCoefficients (channel, freq.swept (p, sweepThreshold));
+    return exciteSample (s, highPass[(size_t) channel], frame);
+}
 
-    _updateFilterCoefficients (channel, freq.swept (p, sweepThreshold));
-    auto& filter = highPass[(size_t) channel];
-    auto band = filter.processSample (x);
-    if (! std::isfinite (band))
+void ExciteModule::processChunk (const ChainChunk& chunk) noexcept
+{
+    const auto channels = std::min (chunk.numChannels, (int) highPass.size());
+    if (channels <= 0)
+        return;
+
+    const auto* progressAt = chunk.progressFor (getFollow());
+    const auto snapshotOf = [] (const SweptPair& setting) { return setting.snapshot (sweepThreshold); };
+    const auto inputNow = snapshotOf (input), mixNow = snapshotOf (mix), outputNow = snapshotOf (output);
+    const auto amtNow = snapshotOf (amt), freqNow = snapshotOf (freq);
+    const auto steadyDesign = designFrequencyFor (freqNow.start);
+
+    if (channels > 2)
     {
-        filter.reset();
-        band = 0.0f;
+        for (int k = 0; k < chunk.length; ++k)
+        {
+            const auto p = progressAt[k];
+            const auto frame = frameAt (p, inputNow, mixNow, outputNow, amtNow);
+            const auto designFrequency = freqNow.moves ? designFrequencyFor (freqNow.at (p)) : steadyDesign;
+            for (int c = 0; c < channels; ++c)
+            {
+                if (! frame.bypassed)
+                    designChannel ((size_t) c, designFrequency);
+                auto& x = chunk.channel (c)[k];
+                x = exciteSample (x, highPass[(size_t) c], frame);
+            }
+        }
+        return;
     }
 
-    return (x + (m / 100.0f) * harmonicsAtDrive (band, driveCache (amt.swept (p, sweepThreshold)))) * outputGain;
+    // One or two channels: the filters are worked on as locals (the samples
+    // written through the channel pointers could otherwise alias their memory)
+    // and handed back to the members around a new design.
+    const auto stereo = channels == 2;
+    auto* left = chunk.channel (0);
+    auto* right = stereo ? chunk.channel (1) : nullptr;
+    auto leftFilter = highPass[0];
+    auto rightFilter = stereo ? highPass[1] : Biquad {};
+    for (int k = 0; k < chunk.length; ++k)
+    {
+        const auto p = progressAt[k];
+        const auto frame = frameAt (p, inputNow, mixNow, outputNow, amtNow);
+        if (! frame.bypassed)
+        {
+            const auto designFrequency = freqNow.moves ? designFrequencyFor (freqNow.at (p)) : steadyDesign;
+            if (! (designFrequency == designedFrequency[0] && (! stereo || designFrequency == designedFrequency[1])))
+            {
+                highPass[0] = leftFilter;
+                designChannel (0, designFrequency);
+                leftFilter = highPass[0];
+                if (stereo)
+                {
+                    highPass[1] = rightFilter;
+                    designChannel (1, designFrequency);
+                    rightFilter = highPass[1];
+                }
+            }
+        }
+        left[k] = exciteSample (left[k], leftFilter, frame);
+        if (stereo)
+            right[k] = exciteSample (right[k], rightFilter, frame);
+    }
+    highPass[0] = leftFilter;
+    if (stereo)
+        highPass[1] = rightFilter;
 }
 } // namespace tamborel

@@ -19,28 +19,89 @@ void FadeModule::prepare (const juce::dsp::ProcessSpec& spec)
 
 void FadeModule::reset() {}
 
+int FadeModule::curveIndex() const noexcept
+{
+    const auto curveValue = curve.get();
+    return curveValue >= 1.0f ? (int) std::min (curveValue, 2.0f) : 0;
+}
+
+FadeModule::Frame FadeModule::settingsAt (float p, const Snapshots& now) noexcept
+{
+    Frame frame {};
+    frame.inputGain = inputGain (now.input.at (p));
+    frame.mix = now.mix.at (p);
+    frame.outputGain = outputGain (now.output.at (p));
+    frame.wet = ! (std::abs (frame.mix) < 0.001f);
+    if (frame.wet)
+    {
+        const auto sweptVol = now.vol.at (p);
+        frame.volumeGain = sweptVol <= -60.1f ? 0.0f : volumeGain (sweptVol);
+    }
+    return frame;
+}
+
+float FadeModule::edgeAt (int follow, const ChainPosition& at) const noexcept
+{
+    if (follow == 1)
+        return fadeHandler.edgeGain (at.refreshCounter, at.refreshLength) * fadeHandler.endGain (at.refreshCounter, at.refreshLength);
+    return fadeHandler.edgeGain (at.slicePosition, at.sliceLength);
+}
+
+float FadeModule::fadeSample (float sample, const Frame& frame) noexcept
+{
+    const auto gained = sample * frame.inputGain;
+    if (! frame.wet)
+        return gained * frame.outputGain;
+
+    auto wet = gained * frame.volumeGain;
+    wet *= frame.edge;
+    return (gained + (wet - gained) * frame.mix / 100.0f) * frame.outputGain;
+}
+
 float FadeModule::process (float sample, int, int slicePosition, int sliceLength, int refreshCounter, int refreshLength)
 {
     if (sliceLength <= 0 || refreshLength <= 0)
         return sample;
 
-    const auto curveValue = curve.get();
-    const auto curveIndex = curveValue >= 1.0f ? (int) std::min (curveValue, 2.0f) : 0;
     const auto currentFollow = getFollow();
-    const auto p = fadeCurveProgress (curveIndex, moduleProgress (currentFollow, slicePosition, sliceLength, refreshCounter, refreshLength));
+    const auto p = fadeCurveProgress (curveIndex(), moduleProgress (currentFollow, slicePosition, sliceLength, refreshCounter, refreshLength));
+    auto frame = settingsAt (p, snapshots());
+    if (frame.wet)
+        frame.edge = edgeAt (currentFollow, { slicePosition, sliceLength, refreshCounter, refreshLength });
+    return fadeSample (sample, frame);
+}
 
-    const auto gained = sample * inputGain (input.swept (p));
-    const auto sweptMix = mix.swept (p);
-    if (std::abs (sweptMix) < 0.001f)
-        return gained * outputGain (output.swept (p));
+void FadeModule::processChunk (const ChainChunk& chunk) noexcept
+{
+    const auto currentFollow = getFollow();
+    const auto* progressAt = chunk.progressFor (currentFollow);
+    const auto curveNow = curveIndex();
+    const auto now = snapshots();
 
-    const auto sweptVol = vol.swept (p);
-    auto wet = gained * (sweptVol <= -60.1f ? 0.0f : volumeGain (sweptVol));
-    if (currentFollow == 1)
-        wet *= fadeHandler.edgeGain (refreshCounter, refreshLength) * fadeHandler.endGain (refreshCounter, refreshLength);
-    else
-        wet *= fadeHandler.edgeGain (slicePosition, sliceLength);
+    // Nothing sweeps: the settings are the same at every progress, so the
+    // curve (a sine for the S-curve) is never needed.
+    const bool sweeps = now.move();
+    const auto steady = settingsAt (0.0f, now);
 
-    return (gained + (wet - gained) * sweptMix / 100.0f) * outputGain (output.swept (p));
+    // A stretch of frames' settings first, then each channel's samples in a
+    // plain pass over them.
+    std::array<Frame, framesAtOnce> frames;
+    for (int start = 0; start < chunk.length; start += framesAtOnce)
+    {
+        const auto count = std::min (framesAtOnce, chunk.length - start);
+        for (int j = 0; j < count; ++j)
+        {
+            auto& frame = frames[(size_t) j];
+            frame = sweeps ? settingsAt (fadeCurveProgress (curveNow, progressAt[start + j]), now) : steady;
+            if (frame.wet)
+                frame.edge = edgeAt (currentFollow, chunk.positions[start + j]);
+        }
+        for (int c = 0; c < chunk.numChannels; ++c)
+        {
+            auto* x = chunk.channel (c) + start;
+            for (int j = 0; j < count; ++j)
+                x[j] = fadeSample (x[j], frames[(size_t) j]);
+        }
+    }
 }
 } // namespace tamborel

@@ -4,6 +4,8 @@
 #include "../ModuleKit.h"
 #include "../SettingCache.h"
 
+#include <array>
+
 namespace tamborel
 {
 /** Progress reshaped by the fade curve: 0 linear, 1 quadratic, 2 S-curve (slow at both ends). */
@@ -25,11 +27,35 @@ public:
     /** Runs only while both the slice and the period have a length; otherwise the sample passes. */
     float process (float sample, int channel, int slicePosition, int sliceLength, int refreshCounter, int refreshLength);
 
+    /** The chain's loop (run only while every position is known): the curve
+        and the gains once per frame, and not at all while nothing sweeps. */
+    void processChunk (const ChainChunk& chunk) noexcept;
+
     const SweptPair& getVol() const noexcept { return vol; }
     float getCurve() const noexcept { return curve.get(); }
     const FadeHandler& getFadeHandler() const noexcept { return fadeHandler; }
 
 private:
+    /** What both samples of a frame share. */
+    struct Frame
+    {
+        float inputGain, mix, volumeGain, outputGain, edge;
+        bool wet;
+    };
+    struct Snapshots
+    {
+        SweptPair::Snapshot input, mix, vol, output;
+
+        bool move() const noexcept { return input.moves || mix.moves || vol.moves || output.moves; }
+    };
+    Snapshots snapshots() const noexcept { return { input.snapshot(), mix.snapshot(), vol.snapshot(), output.snapshot() }; }
+    int curveIndex() const noexcept;
+    /** The frame's settings at the (curved) progress; its edge is left for edgeAt. */
+    Frame settingsAt (float p, const Snapshots& now) noexcept;
+    float edgeAt (int follow, const ChainPosition& position) const noexcept;
+    static float fadeSample (float sample, const Frame& frame) noexcept;
+    static constexpr int framesAtOnce = 64;
+
     SweptPair vol { -60.1f };
     Setting curve { 2.0f };
     FadeHandler fadeHandler;

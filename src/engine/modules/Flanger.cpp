@@ -23,7 +23,12 @@ void FlangerModule::reset()
 
 float FlangerModule::delayInSamples (float depthPercent, float lfo, float sampleRate) noexcept
 {
-    const auto milliseconds = 5.05f + 4.95f * depthPercent / 100.0f * lfo;
+    return delayForSwing (swingMilliseconds (depthPercent), lfo, sampleRate);
+}
+
+float FlangerModule::delayForSwing (float swingMilliseconds, float lfo, float sampleRate) noexcept
+{
+    const auto milliseconds = 5.05f + swingMilliseconds * lfo;
     const auto seconds = milliseconds > 10.0f ? 0.01f : (milliseconds < 0.1f ? 0.0001f : milliseconds / 1000.0f);
     return limitTo (seconds * sampleRate, 1.0f, (float) (ringSize - 1));
 }
@@ -38,14 +43,15 @@ FlangerModule::ReadPoint FlangerModule::readPoint (int writeIndex, float delay) 
         delay = 1.0f; // also NaN
     const auto wholeDelay = juce::jmin ((int) delay, ringSize - 1);
     const auto delayFraction = delay - (float) wholeDelay;
+    // The ring's size is a power of two: masking wraps negative indices too.
     ReadPoint point;
-    point.second = ((writeIndex - wholeDelay) % ringSize + ringSize) % ringSize;
-    point.first = (point.second + ringSize - 1) % ringSize;
+    point.second = (writeIndex - wholeDelay) & ringMask;
+    point.first = (point.second - 1) & ringMask;
     point.fraction = 1.0f - delayFraction;
     if (delayFraction == 0.0f)
     {
         point.first = point.second;
-        point.second = (point.first + 1) % ringSize;
+        point.second = (point.first + 1) & ringMask;
         point.fraction = 0.0f;
     }
     return point;
@@ -60,18 +66,56 @@ float FlangerModule::process (float sample, int channel, int slicePosition, int 
     if (std::abs (wetMix) < 0.001f || ! (sampleRate > 0.0f))
         return u * outputGain (output.swept (p));
 
-    auto& group = groups[(size_t) (channel == 0 ? 0 : 1)];
+    const Frame frame { limitTo (rate.swept (p), 0.01f, 50.0f), swingMilliseconds (depth.swept (p)), feedback.swept (p), outputGain (output.swept (p)),
+                        wetMix * 0.01f };
+    return flangerSample (u, groupOf (channel), frame);
+}
 
-    const auto lfoRate = limitTo (rate.swept (p), 0.01f, 50.0f);
-    const auto lfo = sineThenAdvanceBy (group.lfoPhase, group.lfoStep (lfoRate, sampleRate));
+void FlangerModule::processChunk (const ChainChunk& chunk) noexcept
+{
+    const auto* progressAt = chunk.progressFor (getFollow());
+    const auto mixNow = mix.snapshot(), inputNow = input.snapshot(), outputNow = output.snapshot();
+    const auto depthNow = depth.snapshot(), rateNow = rate.snapshot(), feedbackNow = feedback.snapshot();
+    const auto ready = sampleRate > 0.0f;
 
-    const auto delay = delayInSamples (depth.swept (p), lfo, sampleRate);
+    for (int k = 0; k < chunk.length; ++k)
+    {
+        const auto p = progressAt[k];
+        const auto gainIn = inputGain (inputNow.at (p));
+        const auto gainOut = outputGain (outputNow.at (p));
+        const auto wetMix = mixNow.at (p);
 
-    auto fedBack = u + feedback.swept (p) * group.feedbackSample;
+        if (std::abs (wetMix) < 0.001f || ! ready)
+        {
+            for (int c = 0; c < chunk.numChannels; ++c)
+            {
+                auto& x = chunk.channel (c)[k];
+                x = x * gainIn * gainOut;
+            }
+            continue;
+        }
+
+        const Frame frame { limitTo (rateNow.at (p), 0.01f, 50.0f), swingMilliseconds (depthNow.at (p)), feedbackNow.at (p), gainOut,
+                            wetMix * 0.01f };
+        for (int c = 0; c < chunk.numChannels; ++c)
+        {
+            auto& x = chunk.channel (c)[k];
+            x = flangerSample (x * gainIn, groupOf (c), frame);
+        }
+    }
+}
+
+float FlangerModule::flangerSample (float u, Group& group, const Frame& frame) noexcept
+{
+    const auto lfo = sineThenAdvanceBy (group.lfoPhase, group.lfoStep (frame.lfoRate, sampleRate));
+
+    const auto delay = delayForSwing (frame.swingMilliseconds, lfo, sampleRate);
+
+    auto fedBack = u + frame.feedbackAmount * group.feedbackSample;
     if (! std::isfinite (fedBack))
         fedBack = 0.0f; // keep a bad sample from circulating in the loop
     group.ring[(size_t) group.writeIndex] = fedBack;
-    group.writeIndex = (group.writeIndex + 1) % ringSize;
+    group.writeIndex = (group.writeIndex + 1) & ringMask;
 
     const auto point = readPoint (group.writeIndex, delay);
     const auto y = (1.0f - point.fraction) * group.ring[(size_t) point.first] + point.fraction * group.ring[(size_t) point.second];
@@ -88,7 +132,7 @@ float FlangerModule::process (float sample, int channel, int slicePosition, int 
     group.blockerOutput = blocked;
     group.feedbackSample = blocked;
 
-    const auto m = wetMix * 0.01f;
-    return ((1.0f - m) * u + m * (u + blocked)) * outputGain (output.swept (p));
+    const auto m = frame.wetFraction;
+    return ((1.0f - m) * u + m * (u + blocked)) * frame.outputGain;
 }
 } // namespace tamborel

@@ -27,6 +27,9 @@ public:
     void reset();
     float process (float sample, int channel, int slicePosition, int sliceLength, int refreshCounter, int refreshLength);
 
+    /** The chain's loop: settings read once per chunk, what a frame shares computed once. */
+    void processChunk (const ChainChunk& chunk) noexcept;
+
     const SweptPair& getDepth() const noexcept { return depth; }
     const SweptPair& getRate() const noexcept { return rate; }
     const SweptPair& getFeedback() const noexcept { return feedback; }
@@ -35,9 +38,14 @@ public:
     double getLfoPhase (int group) const noexcept { return groups[(size_t) (group == 0 ? 0 : 1)].lfoPhase; }
 
     static constexpr int ringSize = 4096;
+    static constexpr int ringMask = ringSize - 1;
 
     /** Delay in samples for an LFO value in -1..1 (ring limits 1..4095). */
     static float delayInSamples (float depthPercent, float lfo, float sampleRate) noexcept;
+
+    /** How far the LFO swings the delay at a depth, in ms: a frame's worth, taken out of every sample's delay. */
+    static float swingMilliseconds (float depthPercent) noexcept { return 4.95f * depthPercent / 100.0f; }
+    static float delayForSwing (float swingMilliseconds, float lfo, float sampleRate) noexcept;
 
     /** Where a delay reads in the ring: two neighbouring indices and the weight of the second. */
     struct ReadPoint
@@ -48,6 +56,16 @@ public:
     static ReadPoint readPoint (int writeIndex, float delay) noexcept;
 
 private:
+    /** What the samples of one frame share. */
+    struct Frame
+    {
+        float lfoRate, swingMilliseconds, feedbackAmount, outputGain, wetFraction;
+    };
+
+    struct Group;
+    float flangerSample (float u, Group& group, const Frame& frame) noexcept;
+    Group& groupOf (int channel) noexcept { return groups[(size_t) (channel == 0 ? 0 : 1)]; }
+
     struct Group
     {
         std::array<float, ringSize> ring {};

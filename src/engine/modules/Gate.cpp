@@ -1,11 +1,37 @@
 #include "Gate.h"
 
+#include <bit>
+#include <cstdint>
+
 namespace tamborel
 {
 float gateCoefficient (float sampleRate, float milliseconds) noexcept
 {
     const auto seconds = milliseconds > 0.1f ? milliseconds * 0.001f : 0.0001f;
     return std::min (0.999f, std::exp (-1.0f / (sampleRate * seconds)));
+}
+
+float gateLevel (float magnitude) noexcept
+{
+    return magnitude > 1.0e-8f ? 20.0f * std::log10 (magnitude) : -100.0f;
+}
+
+float gateOpeningMagnitude (float threshold) noexcept
+{
+    // Bisection over the bit patterns of positive floats, which order them as
+    // their values: the gate stays shut at 1e-8 (its level is -100 dB) and
+    // opens at infinity.
+    const auto bitsOf = [] (float value) { return std::bit_cast<std::uint32_t> (value); };
+    auto shut = bitsOf (1.0e-8f), open = bitsOf (std::numeric_limits<float>::infinity());
+    while (open - shut > 1)
+    {
+        const auto middle = shut + (open - shut) / 2;
+        if (threshold < gateLevel (std::bit_cast<float> (middle)))
+            open = middle;
+        else
+            shut = middle;
+    }
+    return std::bit_cast<float> (open);
 }
 
 void GateModule::prepare (const juce::dsp::ProcessSpec& spec)
@@ -65,7 +91,11 @@ GateModule::Frame GateModule::frameAt (float p, float sweptMix, SweptPair::Snaps
 {
     attackCoefficient = attackCache.coefficient (sampleRate, attackNow.at (p));
     releaseCoefficient = releaseCache.coefficient (sampleRate, releaseNow.at (p));
-    return { inputGain (inputNow.at (p)), thresholdNow.at (p), outputGain (outputNow.at (p)), clampUnit (sweptMix * 0.01f) };
+    const auto threshold = thresholdNow.at (p);
+    const auto byMagnitude = ! thresholdNow.moves && hasOpeningMagnitude (threshold);
+    const auto wet = clampUnit (sweptMix * 0.01f);
+    return { inputGain (inputNow.at (p)), threshold, outputGain (outputNow.at (p)), wet, 1.0f - wet, byMagnitude,
+             byMagnitude ? openingCache.magnitude (threshold) : 0.0f };
 }
 
 float GateModule::gateSample (float sample, float& env, const Frame& frame) const noexcept
@@ -73,8 +103,8 @@ float GateModule::gateSample (float sample, float& env, const Frame& frame) cons
     const auto gained = sample * frame.inputGain;
 
     const auto magnitude = std::abs (gained);
-    const auto level = magnitude > 1.0e-8f ? 20.0f * std::log10 (magnitude) : -100.0f;
-    const auto target = frame.threshold < level ? 1.0f : 0.0f;
+    const auto opens = frame.byMagnitude ? magnitude >= frame.openingMagnitude : frame.threshold < gateLevel (magnitude);
+    const auto target = opens ? 1.0f : 0.0f;
 
     const auto coefficient = target > env ? attackCoefficient : releaseCoefficient;
     env = clampUnit (target + (env - target) * coefficient);
@@ -83,6 +113,6 @@ float GateModule::gateSample (float sample, float& env, const Frame& frame) cons
         env = 0.0f;
 
     const auto wet = gained * env * frame.outputGain;
-    return sample * (1.0f - frame.mix) + wet * frame.mix;
+    return sample * frame.dry + wet * frame.mix;
 }
 } // namespace tamborel

@@ -11,6 +11,19 @@ namespace tamborel
     capped at 0.999 so that even the longest times still move. */
 float gateCoefficient (float sampleRate, float milliseconds) noexcept;
 
+/** The level in dB the gate compares with its threshold: 20 log10 of the
+    magnitude, -100 at 1e-8 and below (and for NaN). */
+float gateLevel (float magnitude) noexcept;
+
+/** The smallest magnitude whose gateLevel lies above a finite threshold of
+    -100 dB or more. The level never falls as the magnitude rises, so comparing
+    a magnitude with this one decides exactly what comparing the levels would,
+    without a logarithm per sample. */
+float gateOpeningMagnitude (float threshold) noexcept;
+
+/** Whether a threshold has an opening magnitude that decides like the levels do. */
+inline bool hasOpeningMagnitude (float threshold) noexcept { return std::isfinite (threshold) && threshold >= -100.0f; }
+
 /** Opens and closes an envelope against a level threshold. */
 class GateModule : public ModuleBase
 {
@@ -44,7 +57,11 @@ private:
     /** What one frame's samples share: its gains, threshold and mix. */
     struct Frame
     {
-        float inputGain, threshold, outputGain, mix;
+        float inputGain, threshold, outputGain, mix, dry;
+        // A threshold that stands still is decided against its opening
+        // magnitude, worked out once; a sweeping one against each level.
+        bool byMagnitude;
+        float openingMagnitude;
     };
 
     Frame frameAt (float p, float sweptMix, SweptPair::Snapshot inputNow, SweptPair::Snapshot attackNow, SweptPair::Snapshot releaseNow,
@@ -76,6 +93,23 @@ private:
         float lastMilliseconds = std::numeric_limits<float>::quiet_NaN(), lastRate = 0.0f, lastCoefficient = 0.0f;
     };
     CoefficientCache attackCache, releaseCache;
+
+    /** The opening magnitude for the latest steady threshold. */
+    struct OpeningCache
+    {
+        float magnitude (float threshold) noexcept
+        {
+            if (! (threshold == lastThreshold))
+            {
+                lastThreshold = threshold;
+                lastMagnitude = gateOpeningMagnitude (threshold);
+            }
+            return lastMagnitude;
+        }
+
+        float lastThreshold = std::numeric_limits<float>::quiet_NaN(), lastMagnitude = 0.0f;
+    };
+    OpeningCache openingCache;
 
     // dB settings turned into factors only when they move.
     CachedDecibelGain inputGain, outputGain;

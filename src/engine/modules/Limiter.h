@@ -2,6 +2,8 @@
 
 #include "../ModuleKit.h"
 
+#include <vector>
+
 namespace tamborel
 {
 /** Block limiter that closes the chain. */
@@ -36,14 +38,34 @@ private:
         float inputDb, mixPercent, outputDb;
     };
 
+    /** One stage of the framework's limiter, a compressor on a peak envelope,
+        with its arithmetic written out here so that a stage costs no call per sample. */
+    struct Stage
+    {
+        void design (float thresholdDb, float ratio, float attackMs, float releaseMs, double sampleRate) noexcept;
+        float process (float input, float& envelope) const noexcept;
+
+        float threshold = 1.0f, thresholdInverse = 1.0f, ratioInverse = 1.0f;
+        float attackCoefficient = 0.0f, releaseCoefficient = 0.0f;
+    };
+
     void applyLimits (float thresholdDb, float releaseMs) noexcept;
-    void processPiece (juce::dsp::AudioBlock<float> piece, const Settings& settings) noexcept;
+    void redesign() noexcept;
+    void clearEnvelopes() noexcept;
+    void processPiece (const juce::dsp::AudioBlock<float>& piece, const Settings& settings) noexcept;
+    float limitSample (float sample, size_t channel, float volume) noexcept;
 
     SweptPair threshold { -3.0f };
     SweptPair release { 10.0f };
 
-    juce::dsp::Limiter<float> limiter;
-    juce::AudioBuffer<float> dryBlock;
+    // The framework's limiter: a gentle first stage, a hard second one at the
+    // threshold, then a make-up volume that glides over a millisecond.
+    Stage firstStage, secondStage;
+    std::vector<float> firstEnvelope, secondEnvelope; // one per prepared channel
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> outputVolume;
+    float limiterThresholdDb = -10.0f, limiterReleaseMs = 100.0f;
+    double limiterSampleRate = 44100.0;
+
     float appliedThreshold = 0.0f, appliedRelease = 0.0f;
     int latency = 0;
 };

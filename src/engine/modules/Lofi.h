@@ -27,11 +27,27 @@ public:
     void reset();
     float process (float sample, int channel, int slicePosition, int sliceLength, int refreshCounter, int refreshLength);
 
+    /** The chain's loop: settings read once per chunk, a frame's gains and
+        hold once for both channels. */
+    void processChunk (const ChainChunk& chunk) noexcept;
+
     const SweptPair& getDegrade() const noexcept { return degrade; }
 
     int getHoldCounter (int channel) const noexcept { return holdCounter[(size_t) channel]; }
 
 private:
+    /** What both channels' samples of a frame share. */
+    struct Frame
+    {
+        float inputGain, mixFraction, outputGain;
+        int holdLength; // 0: no hold
+        bool wet;
+    };
+    Frame frameAt (float p, const SweptPair::Snapshot& mixNow, const SweptPair::Snapshot& inputNow, const SweptPair::Snapshot& degradeNow,
+                   const SweptPair::Snapshot& outputNow) noexcept;
+    float lofiSample (float sample, int channel, const Frame& frame) noexcept;
+    int channelsRun() const noexcept { return sampleRate > 0.0f ? juce::jmin (2, getPreparedChannels()) : 0; }
+
     SweptPair degrade { 0.0f };
 
     // These gains keep no -100 dB floor: the settings never reach it.

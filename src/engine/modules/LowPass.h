@@ -77,6 +77,11 @@ public:
     void reset();
     float process (float sample, int channel, int slicePosition, int sliceLength, int refreshCounter, int refreshLength);
 
+    /** The chain's loop: settings read once per chunk; while the cutoff and Q
+        stand still, every channel of a frame in one pass over copies of the
+        sections kept in registers. */
+    void processChunk (const ChainChunk& chunk) noexcept;
+
     using Chain = std::array<SignalHistoryBiquad, 4>;
 
     /** Designs the four sections for a cutoff already below Nyquist; the sections keep their memory. */
@@ -93,7 +98,26 @@ public:
     double chainMagnitudeAt (int channel, double frequency) const noexcept;
 
 private:
+    /** What the channels of one frame share. */
+    struct Frame
+    {
+        float inputGain, mix, outputGain;
+    };
+
     void configureBothChains (float frequency, float q) noexcept;
+    /** One step of the cutoff and Q ramps towards these targets, rebuilding the
+        sections when the ramps have moved far enough; taken once per channel sample. */
+    void stepRampsTowards (float frequencyTarget, float qTarget) noexcept;
+    /** Whether stepping the ramps towards these targets would change nothing at all. */
+    bool rampsRestAt (float frequencyTarget, float qTarget) const noexcept;
+    static float filterSample (float x, Chain& chain, const Frame& frame) noexcept;
+    /** A filtered sample shaped and mixed with the dry one. */
+    static float finishSample (float x, float y, const Frame& frame) noexcept;
+    /** The steady loop for one or two channels, section by section over the
+        chunk; false (with nothing changed) where the frame-by-frame loop must
+        run instead: a frame with the mix off, or a sample that turns non-finite. */
+    bool runSectionBySection (const ChainChunk& chunk, const float* progressAt, SweptPair::Snapshot inputNow, SweptPair::Snapshot mixNow,
+                              SweptPair::Snapshot outputNow) noexcept;
 
     const FilterKind kind;
     SweptPair freq;

@@ -34,20 +34,57 @@ float PhaserModule::process (float sample, int channel, int slicePosition, int s
     if (std::abs (wetMix) < 0.001f || ! (sampleRate > 0.0f))
         return u * outputGain (output.swept (p));
 
-    auto& group = groups[(size_t) (channel == 0 ? 0 : 1)];
+    const Frame frame { limitTo (rate.swept (p), 0.01f, 50.0f), depth.swept (p), outputGain (output.swept (p)), wetMix / 100.0f,
+                        stageCount() };
+    return phaserSample (u, groupOf (channel), frame);
+}
 
-    const auto lfoRate = limitTo (rate.swept (p), 0.01f, 50.0f);
-    const auto lfo = sineThenAdvanceBy (group.lfoPhase, group.lfoStep (lfoRate, sampleRate));
+void PhaserModule::processChunk (const ChainChunk& chunk) noexcept
+{
+    const auto* progressAt = chunk.progressFor (getFollow());
+    const auto mixNow = mix.snapshot(), inputNow = input.snapshot(), outputNow = output.snapshot();
+    const auto depthNow = depth.snapshot(), rateNow = rate.snapshot();
+    const auto ready = sampleRate > 0.0f;
+    const auto stages = stageCount();
 
-    const auto corner = sweepMinimum + (sweepMaximum - sweepMinimum) * (lfo + 1.0f) * 0.5f * depth.swept (p) / 100.0f;
+    for (int k = 0; k < chunk.length; ++k)
+    {
+        const auto p = progressAt[k];
+        const auto gainIn = inputGain (inputNow.at (p));
+        const auto gainOut = outputGain (outputNow.at (p));
+        const auto wetMix = mixNow.at (p);
+
+        if (std::abs (wetMix) < 0.001f || ! ready)
+        {
+            for (int c = 0; c < chunk.numChannels; ++c)
+            {
+                auto& x = chunk.channel (c)[k];
+                x = x * gainIn * gainOut;
+            }
+            continue;
+        }
+
+        const Frame frame { limitTo (rateNow.at (p), 0.01f, 50.0f), depthNow.at (p), gainOut, wetMix / 100.0f, stages };
+        for (int c = 0; c < chunk.numChannels; ++c)
+        {
+            auto& x = chunk.channel (c)[k];
+            x = phaserSample (x * gainIn, groupOf (c), frame);
+        }
+    }
+}
+
+float PhaserModule::phaserSample (float u, Group& group, const Frame& frame) noexcept
+{
+    const auto lfo = sineThenAdvanceBy (group.lfoPhase, group.lfoStep (frame.lfoRate, sampleRate));
+
+    const auto corner = sweepMinimum + (sweepMaximum - sweepMinimum) * (lfo + 1.0f) * 0.5f * frame.depthPercent / 100.0f;
     const auto a = limitTo ((1.0f - corner) / (1.0f + corner), -0.99f, 0.99f);
     group.coefficient = a;
 
     // tanh keeps the loop bounded; a non-finite sample stays out of the stages.
     auto in = fastTanh ((group.feedbackSample * 0.7f + (std::isfinite (u) ? u : 0.0f)) * 0.8f);
     auto y = in;
-    const auto stages = juce::jlimit (1, maximumStages, (int) order.get());
-    for (int k = 0; k < stages; ++k)
+    for (int k = 0; k < frame.stages; ++k)
     {
         auto& state = group.stageStates[(size_t) k];
         y = state - a * in;
@@ -56,6 +93,6 @@ float PhaserModule::process (float sample, int channel, int slicePosition, int s
     }
     group.feedbackSample = y;
 
-    return (u + wetMix / 100.0f * y) * outputGain (output.swept (p));
+    return (u + frame.wetFraction * y) * frame.outputGain;
 }
 } // namespace tamborel

@@ -27,6 +27,9 @@ public:
     void reset();
     float process (float sample, int channel, int slicePosition, int sliceLength, int refreshCounter, int refreshLength);
 
+    /** The chain's loop: settings read once per chunk, what a frame shares computed once. */
+    void processChunk (const ChainChunk& chunk) noexcept;
+
     const SweptPair& getDepth() const noexcept { return depth; }
     const SweptPair& getRate() const noexcept { return rate; }
     float getOrder() const noexcept { return order.get(); }
@@ -40,6 +43,18 @@ public:
     static constexpr int maximumStages = 6;
 
 private:
+    /** What the samples of one frame share. */
+    struct Frame
+    {
+        float lfoRate, depthPercent, outputGain, wetFraction;
+        int stages;
+    };
+
+    struct Group;
+    float phaserSample (float u, Group& group, const Frame& frame) noexcept;
+    Group& groupOf (int channel) noexcept { return groups[(size_t) (channel == 0 ? 0 : 1)]; }
+    int stageCount() const noexcept { return juce::jlimit (1, maximumStages, (int) order.get()); }
+
     struct Group
     {
         float coefficient = 0.0f;

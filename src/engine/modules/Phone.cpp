@@ -24,17 +24,17 @@ TelephoneDesigns TelephoneDesigns::forPeak (float peak, double sampleRate) noexc
 void PhoneModule::prepare (const juce::dsp::ProcessSpec& spec)
 {
     storeSpec (spec);
-    for (auto* filters : { &highPass, &bell, &lowPass })
-        for (auto& filter : *filters)
-            filter.prepare (spec);
+    for (auto& band : bands)
+        for (auto* filter : { &band.highPass, &band.bell, &band.lowPass })
+            filter->prepare (spec);
     reset();
 }
 
 void PhoneModule::reset()
 {
-    for (auto* filters : { &highPass, &bell, &lowPass })
-        for (auto& filter : *filters)
-            filter.reset();
+    for (auto& band : bands)
+        for (auto* filter : { &band.highPass, &band.bell, &band.lowPass })
+            filter->reset();
     designedPeak = std::numeric_limits<float>::quiet_NaN();
     _updateFilters (peak.get());
 }
@@ -47,12 +47,36 @@ void PhoneModule::_updateFilters (float peakValue) noexcept
     designedPeak = peakValue;
 
     const auto designs = TelephoneDesigns::forPeak (peakValue, (double) sampleRate);
-    for (size_t channel = 0; channel < 2; ++channel)
+    for (auto& band : bands)
     {
-        highPass[channel].setDesign (designs.highPass);
-        bell[channel].setDesign (designs.bell);
-        lowPass[channel].setDesign (designs.lowPass);
+        band.highPass.setDesign (designs.highPass);
+        band.bell.setDesign (designs.bell);
+        band.lowPass.setDesign (designs.lowPass);
     }
+}
+
+PhoneModule::Frame PhoneModule::frameAt (float p, SweptPair::Snapshot inputNow, SweptPair::Snapshot mixNow, SweptPair::Snapshot outputNow) noexcept
+{
+    const auto m = mixNow.at (p);
+    const auto wet = m * 0.01f;
+    return { inputGain (inputNow.at (p)), wet, 1.0f - wet, outputGain (outputNow.at (p)), std::abs (m) < 0.001f };
+}
+
+forcedinline float PhoneModule::phoneSample (float sample, Band& band, const Frame& frame) noexcept
+{
+    const auto x = sample * frame.inputGain;
+    if (frame.bypassed)
+        return x * frame.outputGain;
+
+    auto y = band.lowPass.processSample (band.bell.processSample (band.highPass.processSample (x)));
+    if (! std::isfinite (y))
+    {
+        // A bad sample would stay in the filters' memory for good.
+        for (auto* filter : { &band.highPass, &band.bell, &band.lowPass })
+            filter->reset();
+        y = 0.0f;
+    }
+    return x * frame.dry + frame.wet * y * frame.outputGain;
 }
 
 float PhoneModule::process (float sample, int channel, int slicePosition, int sliceLength, int refreshCounter, int refreshLength)
@@ -61,29 +85,46 @@ float PhoneModule::process (float sample, int channel, int slicePosition, int sl
         return sample;
 
     const auto p = progress (slicePosition, sliceLength, refreshCounter, refreshLength);
-    const auto x = sample * inputGain (input.swept (p));
-    const auto m = mix.swept (p);
-    if (std::abs (m) < 0.001f)
-        return x * outputGain (output.swept (p));
+    const auto frame = frameAt (p, input.snapshot(), mix.snapshot(), output.snapshot());
+    if (! frame.bypassed)
+        _updateFilters (peak.swept (p));
+    return phoneSample (sample, bands[(size_t) channel], frame);
+}
 
-    _updateFilters (peak.swept (p));
+void PhoneModule::processChunk (const ChainChunk& chunk) noexcept
+{
+    const auto* progressAt = chunk.progressFor (getFollow());
+    const auto inputNow = input.snapshot(), mixNow = mix.snapshot(), outputNow = output.snapshot(), peakNow = peak.snapshot();
+    const auto stereo = chunk.numChannels >= 2;
+    auto* left = chunk.channel (0);
+    auto* right = stereo ? chunk.channel (1) : nullptr;
 
-    const auto index = (size_t) channel;
-    auto y = lowPass[index].processSample (bell[index].processSample (highPass[index].processSample (x)));
-    if (! std::isfinite (y))
+    // The filters are worked on as locals: the samples written through the
+    // channel pointers could otherwise alias their memory.
+    auto leftBand = bands[0], rightBand = bands[1];
+    for (int k = 0; k < chunk.length; ++k)
     {
-        // A bad sample would stay in the filters' memory for good.
-        for (auto* filters : { &highPass, &bell, &lowPass })
-            (*filters)[index].reset();
-        y = 0.0f;
+        const auto p = progressAt[k];
+        const auto frame = frameAt (p, inputNow, mixNow, outputNow);
+        // A steady peak is designed for once, at the first frame that filters.
+        if (! frame.bypassed && (peakNow.moves || ! (peakNow.start == designedPeak)))
+        {
+            bands = { leftBand, rightBand };
+            _updateFilters (peakNow.at (p));
+            leftBand = bands[0];
+            rightBand = bands[1];
+        }
+        left[k] = phoneSample (left[k], leftBand, frame);
+        if (stereo)
+            right[k] = phoneSample (right[k], rightBand, frame);
     }
-    return x * (1.0f - m * 0.01f) + m * 0.01f * y * outputGain (output.swept (p));
+    bands = { leftBand, rightBand };
 }
 
 double PhoneModule::magnitudeAt (int channel, double frequency) const noexcept
 {
-    const auto index = (size_t) juce::jlimit (0, 1, channel);
+    const auto& band = bands[(size_t) juce::jlimit (0, 1, channel)];
     const auto rate = (double) sampleRate;
-    return highPass[index].magnitudeAt (frequency, rate) * bell[index].magnitudeAt (frequency, rate) * lowPass[index].magnitudeAt (frequency, rate);
+    return band.highPass.magnitudeAt (frequency, rate) * band.bell.magnitudeAt (frequency, rate) * band.lowPass.magnitudeAt (frequency, rate);
 }
 } // namespace tamborel

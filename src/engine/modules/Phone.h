@@ -30,6 +30,9 @@ public:
     /** Channels 0 and 1 each have their own filters; any other channel passes unchanged. */
     float process (float sample, int channel, int slicePosition, int sliceLength, int refreshCounter, int refreshLength);
 
+    /** The chain's loop: settings read once per chunk, both channels of each frame in one pass. */
+    void processChunk (const ChainChunk& chunk) noexcept;
+
     /** Gives both channels the designs for this peak; the filters keep their memory. */
     void _updateFilters (float peakValue) noexcept;
 
@@ -39,10 +42,26 @@ public:
     double magnitudeAt (int channel, double frequency) const noexcept;
 
 private:
+    /** What the channels of one frame share: gains and the mix as a fraction. */
+    struct Frame
+    {
+        float inputGain, wet, dry, outputGain;
+        bool bypassed;
+    };
+
+    /** One channel's three filters. */
+    struct Band
+    {
+        Biquad highPass, bell, lowPass;
+    };
+
+    Frame frameAt (float p, SweptPair::Snapshot inputNow, SweptPair::Snapshot mixNow, SweptPair::Snapshot outputNow) noexcept;
+    static float phoneSample (float sample, Band& band, const Frame& frame) noexcept;
+
     SweptPair peak { 50.0f };
 
     // Per channel 0 and 1.
-    std::array<Biquad, 2> highPass, bell, lowPass;
+    std::array<Band, 2> bands;
     float designedPeak = std::numeric_limits<float>::quiet_NaN();
 
     // dB settings turned into factors only when they move.

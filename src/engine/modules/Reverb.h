@@ -63,6 +63,12 @@ public:
     void reset();
     float process (float sample, int channel, int slicePosition, int sliceLength, int refreshCounter, int refreshLength);
 
+    /** The chain's loop: settings read once per chunk, the banks' lines read and
+        written at an offset they share until one wraps, and, with the room
+        settled, stretches of calls running their combs first and their
+        all-passes after. Every channel's call runs both banks, as in process(). */
+    void processChunk (const ChainChunk& chunk) noexcept;
+
     /** Applies the room size, damping and wet level to the combs and output levels. */
     void _update() noexcept;
 
@@ -79,31 +85,47 @@ public:
     float getPreDelayMs() const noexcept { return preDelaySmoother.getCurrentValue(); }
     int getPreDelayLength() const noexcept { return preDelayLine.getLength(); }
     /** Bank 0 left, 1 right. */
-    int getCombLength (int bank, int index) const noexcept { return combs[(size_t) (bank * combsPerBank + index)].length; }
-    float getCombFeedback (int bank, int index) const noexcept { return combs[(size_t) (bank * combsPerBank + index)].feedback; }
-    float getCombDamping1 (int bank, int index) const noexcept { return combs[(size_t) (bank * combsPerBank + index)].damping1; }
-    int getAllPassLength (int bank, int index) const noexcept { return allPasses[(size_t) (bank * allPassesPerBank + index)].length; }
+    int getCombLength (int bank, int index) const noexcept { return banks.length[(size_t) (bank * combsPerBank + index)]; }
+    float getCombFeedback (int, int) const noexcept { return banks.feedback; }
+    float getCombDamping1 (int, int) const noexcept { return banks.damping1; }
+    int getAllPassLength (int bank, int index) const noexcept { return banks.length[(size_t) (numCombs + bank * allPassesPerBank + index)]; }
 
     /** Off: gains are recomputed for every sample (reference for tests). */
     void setCaching (bool on) noexcept { caching = on; }
 
 private:
-    struct Comb
+    static constexpr int numCombs = 2 * combsPerBank;       // left bank, then right bank
+    static constexpr int numAllPasses = 2 * allPassesPerBank;
+    static constexpr int numLines = numCombs + numAllPasses; // combs first, then all-passes
+
+    /** Where the combs and all-passes stand: their lines and positions, the
+        combs' damped memories, and what every comb shares. */
+    struct Banks
     {
-        float* buffer = nullptr;
-        int length = 1, index = 0;
-        float feedback = 0.0f, store = 0.0f, damping1 = 0.0f, damping2 = 1.0f;
+        std::array<float*, numLines> buffer {};
+        std::array<int, numLines> length {}, index {};
+        std::array<float, numCombs> combStore {};
+        float feedback = 0.0f, damping1 = 0.0f, damping2 = 1.0f;
     };
 
-    struct AllPass
+    class BankRun;
+
+    /** The settings as they stand, read once for a chunk (or a single call). */
+    struct SettingsNow
     {
-        float* buffer = nullptr;
-        int length = 1, index = 0;
+        SweptPair::Snapshot input, mix, output, tail, preDelay, diffuse;
+        bool rangesSweep;
+        float dryGain;
     };
+
+    SettingsNow settingsNow() const noexcept;
+    float reverbCall (float sample, int channel, float p, const SettingsNow& now, BankRun& run) noexcept;
+    void followSettings (float p, const SettingsNow& now, BankRun& run) noexcept;
+    bool holdsStill (const SettingsNow& now) const noexcept;
+    void runSettled (const ChainChunk& chunk, const float* progressAt, const SettingsNow& now, BankRun& run) noexcept;
 
     void storeIfMoved (SweptPair& pair, float value, bool isRange) noexcept;
-    bool rangesSweep() const noexcept;
-    void refreshTargets (float progress) noexcept;
+    void refreshTargets (float progress, const SettingsNow& now) noexcept;
     void clearMemory() noexcept;
 
     SweptPair tail { 2.0f };
@@ -116,13 +138,13 @@ private:
 
     float roomTarget = 0.2f, dampingTarget = 0.3f, preDelayTarget = 0.0f;
     int targetCountdown = 0;
+    bool settled = false; // nothing moving: no new targets, the smoothers at rest
     float combGain = 0.015f;
     float roomSize = 0.5f, damping = 0.5f;
     float wetGain1 = 0.0f, wetGain2 = 0.0f;
 
     std::unique_ptr<float[]> memory;
-    std::array<Comb, 2 * combsPerBank> combs;        // left bank, then right bank
-    std::array<AllPass, 2 * allPassesPerBank> allPasses;
+    Banks banks;
     PreDelayLine preDelayLine;
     int lastPreDelayRequest = -1;
 

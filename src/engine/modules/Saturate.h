@@ -14,6 +14,19 @@ namespace tamborel
     result stays within -1..1 for any finite or infinite input. */
 float saturateShape (float sample, float drive, float warmth, float envelope) noexcept;
 
+/** The parts of the saturation's waveshaper that depend on drive and warmth
+    alone, worked out once for a frame instead of once per sample. */
+struct SaturationCurve
+{
+    float drive, warmth;
+    float halfDrive, kneeThreshold, kneeDivisor;
+    float limitKnee, limitSpan;
+
+    static SaturationCurve forSettings (float drive, float warmth) noexcept;
+    /** What saturateShape gives for the same drive and warmth, bit for bit. */
+    float shape (float sample, float envelope) const noexcept;
+};
+
 /** Warm tape-like saturation. */
 class SaturateModule : public ModuleBase
 {
@@ -27,6 +40,9 @@ public:
     void reset();
     float process (float sample, int channel, int slicePosition, int sliceLength, int refreshCounter, int refreshLength);
 
+    /** The chain's loop: settings read once per chunk, both channels of each frame in one pass. */
+    void processChunk (const ChainChunk& chunk) noexcept;
+
     const SweptPair& getDrive() const noexcept { return drive; }
     const SweptPair& getWarmth() const noexcept { return warmth; }
 
@@ -34,6 +50,18 @@ public:
     float getEnvelope (int channel) const noexcept { return envelope[slotOf (channel)]; }
 
 private:
+    /** What the channels of one frame share. */
+    struct Frame
+    {
+        float inputGain, makeUp, outputGain, wet, dry;
+        SaturationCurve curve;
+    };
+
+    Frame frameAt (float p, SweptPair::Snapshot inputNow, SweptPair::Snapshot outputNow, SweptPair::Snapshot driveNow,
+                   SweptPair::Snapshot warmthNow, float mixPercent) noexcept;
+    static void takeMix (Frame& frame, float mixPercent) noexcept;
+    static float saturateSample (float sample, Biquad& shelf, float& envelope, const Frame& frame) noexcept;
+
     static size_t slotOf (int channel) noexcept { return channel == 0 ? 0 : 1; }
 
     /** Designs the warmth shelf for both channels; the filters keep their memory. */

@@ -2,6 +2,8 @@
 
 #include "TamborelShapes.h"
 
+#include <optional>
+
 namespace tamborel
 {
 namespace
@@ -114,6 +116,44 @@ float SidechainModule::shapeGain (int slot, int position, int length) const noex
     return (1.0f - fraction) * values[i0] + fraction * values[i1];
 }
 
+SidechainModule::Smoothed SidechainModule::nextSmoothed (float p, const SweptPair::Snapshot& mixNow, const SweptPair::Snapshot& volNow,
+                                                         const SweptPair::Snapshot& inputNow, const SweptPair::Snapshot& outputNow) noexcept
+{
+    mixSmoother.setTargetValue (mixNow.at (p));
+    volSmoother.setTargetValue (volNow.at (p));
+    inputSmoother.setTargetValue (inputNow.at (p));
+    outputSmoother.setTargetValue (outputNow.at (p));
+    const auto smoothMix = mixSmoother.getNextValue();
+    const auto smoothVol = volSmoother.getNextValue();
+    const auto smoothInput = inputSmoother.getNextValue();
+    const auto smoothOutput = outputSmoother.getNextValue();
+    return { smoothMix, smoothVol, smoothInput, smoothOutput };
+}
+
+SidechainModule::Gains SidechainModule::gainsFor (const Smoothed& smoothed) noexcept
+{
+    // Divided rather than scaled by 0.01, so that a mix of 100 gives the wet side exactly.
+    return { inputGain (smoothed.input), smoothed.vol <= -60.1f ? 0.0f : volumeGain (smoothed.vol), outputGain (smoothed.output),
+             smoothed.mix / 100.0f };
+}
+
+SidechainModule::FrameShape SidechainModule::frameShapeAt (int slot, bool followsRefresh, int slicePosition, int sliceLength, int refreshCounter,
+                                                          int refreshLength) const noexcept
+{
+    if (followsRefresh)
+        return { shapeGain (slot, refreshCounter, refreshLength),
+                 fadeHandler.edgeGain (refreshCounter, refreshLength) * fadeHandler.endGain (refreshCounter, refreshLength) };
+    return { shapeGain (slot, slicePosition, sliceLength), fadeHandler.edgeGain (slicePosition, sliceLength) };
+}
+
+float SidechainModule::shapeSample (float sample, const Gains& gains, const FrameShape& frame) noexcept
+{
+    const auto gained = sample * gains.input;
+    auto wet = frame.shape * gained * gains.volume;
+    wet *= frame.edge;
+    return (gained + (wet - gained) * gains.mixFraction) * gains.output;
+}
+
 float SidechainModule::process (float sample, int, int slicePosition, int sliceLength, int refreshCounter, int refreshLength)
 {
     if (resetRequested.load (std::memory_order_acquire) && sampleRate > 0.0f)
@@ -121,33 +161,108 @@ float SidechainModule::process (float sample, int, int slicePosition, int sliceL
 
     const auto currentFollow = getFollow();
     const auto p = moduleProgress (currentFollow, slicePosition, sliceLength, refreshCounter, refreshLength);
-
-    mixSmoother.setTargetValue (mix.swept (p));
-    volSmoother.setTargetValue (vol.swept (p));
-    inputSmoother.setTargetValue (input.swept (p));
-    outputSmoother.setTargetValue (output.swept (p));
-    const auto smoothMix = mixSmoother.getNextValue();
-    const auto smoothVol = volSmoother.getNextValue();
-    const auto smoothInput = inputSmoother.getNextValue();
-    const auto smoothOutput = outputSmoother.getNextValue();
-
-    if (! (smoothMix > 0.005f))
+    const auto smoothed = nextSmoothed (p, mix.snapshot(), vol.snapshot(), input.snapshot(), output.snapshot());
+    if (! isWet (smoothed))
         return sample;
 
-    const auto gained = sample * inputGain (smoothInput);
+    const auto slot = selectorIndex (shape.get(), numShapes - 1);
+    const auto frame = frameShapeAt (slot, currentFollow == 1, slicePosition, sliceLength, refreshCounter, refreshLength);
+    return shapeSample (sample, gainsFor (smoothed), frame);
+}
 
+void SidechainModule::processChunk (const ChainChunk& chunk) noexcept
+{
+    if (resetRequested.load (std::memory_order_acquire) && sampleRate > 0.0f)
+        restartSmoothers();
+
+    const auto currentFollow = getFollow();
     const bool followsRefresh = currentFollow == 1;
-    const auto position = followsRefresh ? refreshCounter : slicePosition;
-    const auto length = followsRefresh ? refreshLength : sliceLength;
-    const auto volumeFactor = smoothVol <= -60.1f ? 0.0f : volumeGain (smoothVol);
+    const auto* progressAt = chunk.progressFor (currentFollow);
+    const auto slot = selectorIndex (shape.get(), numShapes - 1);
+    const auto mixNow = mix.snapshot(), volNow = vol.snapshot(), inputNow = input.snapshot(), outputNow = output.snapshot();
 
-    auto wet = shapeGain (selectorIndex (shape.get(), numShapes - 1), position, length) * gained * volumeFactor;
-    if (followsRefresh)
-        wet *= fadeHandler.edgeGain (refreshCounter, refreshLength) * fadeHandler.endGain (refreshCounter, refreshLength);
-    else
-        wet *= fadeHandler.edgeGain (slicePosition, sliceLength);
+    // Steady settings and every ramp finished: the smoothers stay where they
+    // are for the whole chunk, so the gains are worked out once. (Aiming a
+    // smoother at the target it already has changes nothing.)
+    std::optional<Gains> steadyGains;
+    if (! (mixNow.moves || volNow.moves || inputNow.moves || outputNow.moves))
+    {
+        mixSmoother.setTargetValue (mixNow.start);
+        volSmoother.setTargetValue (volNow.start);
+        inputSmoother.setTargetValue (inputNow.start);
+        outputSmoother.setTargetValue (outputNow.start);
+        if (! isSmoothing())
+        {
+            const auto smoothed = getSmoothed();
+            if (! isWet (smoothed))
+                return;
+            steadyGains = gainsFor (smoothed);
+        }
+    }
 
-    // Divided rather than scaled by 0.01, so that a mix of 100 gives the wet side exactly.
-    return (gained + (wet - gained) * (smoothMix / 100.0f)) * outputGain (smoothOutput);
+    // The smoothers step once for every sample of every channel, as they do
+    // sample by sample. Aiming one again at the very target it was just aimed
+    // at changes nothing (but for NaN, which restarts its ramp each time), so a
+    // steady setting's smoother is aimed once and a swept one once a frame.
+    const auto aims = smootherAims (mixNow, volNow, inputNow, outputNow);
+    if (! steadyGains)
+        for (const auto& aim : aims)
+            if (! aim.everyFrame)
+                aim.smoother->setTargetValue (aim.now.start);
+
+    // The frames' shape and edge gains first, in a pass of their own: each
+    // frame's are independent of the others' and of the smoothers.
+    std::array<FrameShape, framesAtOnce> frames;
+    for (int start = 0; start < chunk.length; start += framesAtOnce)
+    {
+        const auto count = std::min (framesAtOnce, chunk.length - start);
+        for (int j = 0; j < count; ++j)
+        {
+            const auto& at = chunk.positions[start + j];
+            frames[(size_t) j] = frameShapeAt (slot, followsRefresh, at.slicePosition, at.sliceLength, at.refreshCounter, at.refreshLength);
+        }
+
+        if (steadyGains)
+        {
+            for (int c = 0; c < chunk.numChannels; ++c)
+            {
+                auto* x = chunk.channel (c) + start;
+                for (int j = 0; j < count; ++j)
+                    x[j] = shapeSample (x[j], *steadyGains, frames[(size_t) j]);
+            }
+            continue;
+        }
+
+        for (int j = 0; j < count; ++j)
+        {
+            const auto p = progressAt[start + j];
+            for (int c = 0; c < chunk.numChannels; ++c)
+            {
+                for (const auto& aim : aims)
+                    if (aim.everyFrame)
+                    {
+                        const auto target = aim.now.at (p);
+                        if (c == 0 || std::isnan (target))
+                            aim.smoother->setTargetValue (target);
+                    }
+                const Smoothed smoothed { mixSmoother.getNextValue(), volSmoother.getNextValue(), inputSmoother.getNextValue(),
+                                          outputSmoother.getNextValue() };
+                if (! isWet (smoothed))
+                    continue;
+                auto& x = chunk.channel (c)[start + j];
+                x = shapeSample (x, gainsFor (smoothed), frames[(size_t) j]);
+            }
+        }
+    }
+}
+
+std::array<SidechainModule::SmootherAim, 4> SidechainModule::smootherAims (const SweptPair::Snapshot& mixNow, const SweptPair::Snapshot& volNow,
+                                                                          const SweptPair::Snapshot& inputNow,
+                                                                          const SweptPair::Snapshot& outputNow) noexcept
+{
+    const auto aim = [] (LinearSmoother& smoother, const SweptPair::Snapshot& now) {
+        return SmootherAim { &smoother, now, now.moves || std::isnan (now.start) };
+    };
+    return { aim (mixSmoother, mixNow), aim (volSmoother, volNow), aim (inputSmoother, inputNow), aim (outputSmoother, outputNow) };
 }
 } // namespace tamborel

@@ -32,6 +32,10 @@ public:
     void reset();
     float process (float sample, int channel, int slicePosition, int sliceLength, int refreshCounter, int refreshLength);
 
+    /** The chain's loop: the shape and edge gains once per frame, the gains
+        once per chunk while no smoother moves. */
+    void processChunk (const ChainChunk& chunk) noexcept;
+
     /** Decodes one embedded audio file; data no format recognises gives one silent sample. */
     void loadAudioSample (const void* data, size_t size, juce::AudioBuffer<float>& buffer);
 
@@ -54,6 +58,38 @@ public:
 
 private:
     void restartSmoothers() noexcept;
+
+    /** The smoothers one step on towards the settings at this progress. */
+    Smoothed nextSmoothed (float p, const SweptPair::Snapshot& mixNow, const SweptPair::Snapshot& volNow,
+                           const SweptPair::Snapshot& inputNow, const SweptPair::Snapshot& outputNow) noexcept;
+
+    /** A smoother and the setting it follows over a chunk: aimed every frame,
+        or once for the chunk when the setting holds still. */
+    struct SmootherAim
+    {
+        LinearSmoother* smoother;
+        SweptPair::Snapshot now;
+        bool everyFrame;
+    };
+    std::array<SmootherAim, 4> smootherAims (const SweptPair::Snapshot& mixNow, const SweptPair::Snapshot& volNow,
+                                             const SweptPair::Snapshot& inputNow, const SweptPair::Snapshot& outputNow) noexcept;
+
+    /** The smoothed settings as factors. */
+    struct Gains
+    {
+        float input, volume, output, mixFraction;
+    };
+    static bool isWet (const Smoothed& smoothed) noexcept { return smoothed.mix > 0.005f; }
+    Gains gainsFor (const Smoothed& smoothed) noexcept;
+
+    /** What both samples of a frame share: the shape's gain and the edge fade at its position. */
+    struct FrameShape
+    {
+        float shape, edge;
+    };
+    FrameShape frameShapeAt (int slot, bool followsRefresh, int slicePosition, int sliceLength, int refreshCounter, int refreshLength) const noexcept;
+    static float shapeSample (float sample, const Gains& gains, const FrameShape& frame) noexcept;
+    static constexpr int framesAtOnce = 64;
 
     SweptPair vol { -60.1f };
     Setting shape { 0.0f };

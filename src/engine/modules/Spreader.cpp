@@ -55,6 +55,7 @@ void SpreaderModule::prepare (const juce::dsp::ProcessSpec& spec)
 
 void SpreaderModule::reset()
 {
+    delayWidth = std::numeric_limits<float>::quiet_NaN(); // the rate or line may have moved
     if (! (sampleRate > 0.0f))
         return;
 
@@ -81,14 +82,38 @@ float SpreaderModule::delayFor (float smoothedWidth) const noexcept
     return limitTo (delay, 0.0f, (float) delayLine.getMaximumDelayInSamples());
 }
 
+SpreaderModule::Frame SpreaderModule::frameAt (float p, const SettingsNow& now) noexcept
+{
+    const auto recompute = ! caching;
+    return { inputGain (now.input.at (p), recompute), outputGain (now.output.at (p), recompute), now.width.at (p), now.mix.at (p) };
+}
+
 float SpreaderModule::process (float sample, int channel, int slicePosition, int sliceLength, int refreshCounter, int refreshLength)
 {
     const auto p = progress (slicePosition, sliceLength, refreshCounter, refreshLength);
-    const auto recompute = ! caching;
-    const auto x = sample * inputGain (input.swept (p), recompute);
+    const auto frame = frameAt (p, settingsNow());
+    return spreadSample (sample * frame.inputGain, channel, frame) * frame.outputGain;
+}
 
-    widthSmoother.setTargetValue (width.swept (p));
-    mixSmoother.setTargetValue (mix.swept (p));
+void SpreaderModule::processChunk (const ChainChunk& chunk) noexcept
+{
+    const auto* progressAt = chunk.progressFor (getFollow());
+    const auto now = settingsNow();
+    for (int k = 0; k < chunk.length; ++k)
+    {
+        const auto frame = frameAt (progressAt[k], now);
+        for (int c = 0; c < chunk.numChannels; ++c)
+        {
+            auto& sample = chunk.channel (c)[k];
+            sample = spreadSample (sample * frame.inputGain, c, frame) * frame.outputGain;
+        }
+    }
+}
+
+float SpreaderModule::spreadSample (float x, int channel, const Frame& frame) noexcept
+{
+    widthSmoother.setTargetValue (frame.width);
+    mixSmoother.setTargetValue (frame.mixPercent);
 
     const auto slot = (size_t) (channel == 0 ? 0 : 1);
     lastInput[slot] = finiteOrZero (x);
@@ -97,11 +122,18 @@ float SpreaderModule::process (float sample, int channel, int slicePosition, int
 
     const auto highPassed = highPass.process (mono);
     delayLine.pushSample (highPassed);
-    const auto delayed = delayLine.popSample (delayFor (widthSmoother.getNextValue()));
+    const auto smoothedWidth = widthSmoother.getNextValue();
+    if (! caching || ! (smoothedWidth == delayWidth))
+    {
+        delayWidth = smoothedWidth;
+        delayForWidth = delayFor (smoothedWidth);
+    }
+    // A delay the line already holds needs no new setting (a negative one keeps it).
+    const auto delayed = delayLine.popSample (delayForWidth == delayLine.getDelay() ? -1.0f : delayForWidth);
 
     const auto s = mixSmoother.getNextValue();
     const auto wet = channel % 2 == 0 ? x + delayed : x - delayed;
     const auto out = wet * s / 100.0f + x * (1.0f - s / 100.0f);
-    return out * outputGain (output.swept (p), recompute);
+    return out;
 }
 } // namespace tamborel

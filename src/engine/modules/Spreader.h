@@ -41,6 +41,10 @@ public:
     void reset();
     float process (float sample, int channel, int slicePosition, int sliceLength, int refreshCounter, int refreshLength);
 
+    /** The chain's loop: settings read once per chunk, gains once per frame;
+        every channel's call still steps the shared smoothers and line, as in process(). */
+    void processChunk (const ChainChunk& chunk) noexcept;
+
     const SweptPair& getWidth() const noexcept { return width; }
     float getSmoothedWidth() const noexcept { return widthSmoother.getCurrentValue(); }
     float getSmoothedMix() const noexcept { return mixSmoother.getCurrentValue(); }
@@ -50,7 +54,25 @@ public:
     void setCaching (bool on) noexcept { caching = on; }
 
 private:
+    /** The settings as they stand, read once for a chunk (or a single call). */
+    struct SettingsNow
+    {
+        SweptPair::Snapshot input, mix, output, width;
+    };
+
+    /** What one frame's channels share. */
+    struct Frame
+    {
+        float inputGain, outputGain, width, mixPercent;
+    };
+
+    SettingsNow settingsNow() const noexcept { return { input.snapshot(), mix.snapshot(), output.snapshot(), width.snapshot() }; }
+    Frame frameAt (float p, const SettingsNow& now) noexcept;
+    float spreadSample (float x, int channel, const Frame& frame) noexcept;
     float delayFor (float smoothedWidth) const noexcept;
+
+    // The line's delay for the latest smoothed width, worked out only when the width moves.
+    float delayWidth = std::numeric_limits<float>::quiet_NaN(), delayForWidth = 0.0f;
 
     SweptPair width { 100.0f };
 

@@ -36,6 +36,9 @@ public:
     void reset();
     float process (float sample, int channel, int slicePosition, int sliceLength, int refreshCounter, int refreshLength);
 
+    /** The chain's loop: settings read once per chunk, the LFOs and the delay once per frame. */
+    void processChunk (const ChainChunk& chunk) noexcept;
+
     const SweptPair& getWow() const noexcept { return wow; }
     const SweptPair& getFlutter() const noexcept { return flutter; }
 
@@ -47,6 +50,17 @@ public:
     static constexpr float bandQ = 0.707f;
 
 private:
+    /** What both channels of a frame share. */
+    struct Frame
+    {
+        float saturation, drive, driveDivisor, delay, hissAmount, outputGain, wetFraction;
+    };
+
+    Frame frameAt (float p, float wetMix, SweptPair::Snapshot wowNow, SweptPair::Snapshot flutterNow, SweptPair::Snapshot outputNow) noexcept;
+    void advanceLfos() noexcept;
+    inline float tapeSample (float u, size_t channel, const Frame& frame, bool hissSineKnown) noexcept;
+    float hissSineThenAdvance (size_t channel, float hissAmount) noexcept;
+
     float nextNoise() noexcept;
     float wowSine() noexcept;
     float flutterWave() noexcept;
@@ -60,6 +74,7 @@ private:
 
     float wowPhase = 0.0f, flutterPhase = 0.0f;
     std::array<float, 2> hissPhase {};
+    float hissSine = 0.0f; // the latest hiss sine, for a channel at the same phase
     juce::uint32 noiseState = 0x2545f491u;
     float wowSineAt = std::numeric_limits<float>::quiet_NaN(), wowSineValue = 0.0f;
     float flutterWaveAt = std::numeric_limits<float>::quiet_NaN(), flutterWaveValue = 0.0f;

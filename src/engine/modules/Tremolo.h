@@ -21,10 +21,21 @@ public:
     void reset();
     float process (float sample, int channel, int slicePosition, int sliceLength, int refreshCounter, int refreshLength);
 
+    /** The chain's loop: settings read once per chunk, the gain once per frame. */
+    void processChunk (const ChainChunk& chunk) noexcept;
+
     const SweptPair& getSpeed() const noexcept { return speed; }
     const SweptPair& getDepth() const noexcept { return depth; }
 
 private:
+    void advance (float speedHz) noexcept;
+    float gainAt (float depthPercent) noexcept;
+
+    static float tremoloSample (float u, float gain, float gainOut, float wetFraction) noexcept
+    {
+        return u + (gain * u * gainOut - u) * wetFraction;
+    }
+
     SweptPair speed { 4.0f };
     SweptPair depth { 50.0f };
 

@@ -24,22 +24,72 @@ float VibratoModule::process (float sample, int channel, int slicePosition, int 
     const auto u = sample * inputGain (input.swept (p));
     const auto wetMix = mix.swept (p);
 
-    if (std::abs (wetMix) < 0.001f || bufferLength < 3 || ! (sampleRate > 0.0f))
+    if (std::abs (wetMix) < 0.001f || ! isReady())
         return u * outputGain (output.swept (p));
 
-    const auto line = channel == 0 ? 0 : 1;
-
     if (channel == 0)
-    {
-        const auto swing = (oscillatorSine (lfoPhase) + 1.0) * 0.5;
-        const auto delay = (double) depth.swept (p) * 0.01 * maximumDelaySeconds * swing * (double) sampleRate;
-        frameDelay = delay > 0.0 ? juce::jmin (delay, (double) (bufferLength - 2)) : 0.0;
-    }
+        startFrame (depth.swept (p));
+    const auto y = vibratoSample (u, channel, outputGain (output.swept (p)), wetMix * 0.01f);
+    if (channel == 0)
+        finishFrame (rate.swept (p));
+    return y;
+}
 
+void VibratoModule::processChunk (const ChainChunk& chunk) noexcept
+{
+    const auto* progressAt = chunk.progressFor (getFollow());
+    const auto mixNow = mix.snapshot(), inputNow = input.snapshot(), outputNow = output.snapshot();
+    const auto depthNow = depth.snapshot(), rateNow = rate.snapshot();
+    const auto ready = isReady();
+
+    for (int k = 0; k < chunk.length; ++k)
+    {
+        const auto p = progressAt[k];
+        const auto gainIn = inputGain (inputNow.at (p));
+        const auto gainOut = outputGain (outputNow.at (p));
+        const auto wetMix = mixNow.at (p);
+
+        if (std::abs (wetMix) < 0.001f || ! ready)
+        {
+            for (int c = 0; c < chunk.numChannels; ++c)
+            {
+                auto& x = chunk.channel (c)[k];
+                x = x * gainIn * gainOut;
+            }
+            continue;
+        }
+
+        startFrame (depthNow.at (p));
+        for (int c = 0; c < chunk.numChannels; ++c)
+        {
+            auto& x = chunk.channel (c)[k];
+            x = vibratoSample (x * gainIn, c, gainOut, wetMix * 0.01f);
+        }
+        finishFrame (rateNow.at (p));
+    }
+}
+
+void VibratoModule::startFrame (float depthPercent) noexcept
+{
+    const auto swing = (oscillatorSine (lfoPhase) + 1.0) * 0.5;
+    const auto delay = (double) depthPercent * 0.01 * maximumDelaySeconds * swing * (double) sampleRate;
+    frameDelay = delay > 0.0 ? juce::jmin (delay, (double) (bufferLength - 2)) : 0.0;
+}
+
+void VibratoModule::finishFrame (float ratePerSecond) noexcept
+{
+    lfoPhase += lfoStep (limitTo (ratePerSecond, 0.01f, 50.0f), sampleRate);
+    if (lfoPhase > juce::MathConstants<double>::twoPi)
+        lfoPhase -= juce::MathConstants<double>::twoPi;
+    writeIndex = nextIndex (writeIndex, bufferLength);
+}
+
+float VibratoModule::vibratoSample (float u, int channel, float gainOut, float wetFraction) noexcept
+{
     // Channel 1 writes one index further on than channel 0 did in this frame,
     // so reading frameDelay behind its own write gives it the same delay.
     const auto channelWrite = channel == 0 ? writeIndex : nextIndex (writeIndex, bufferLength);
-    auto* data = delayBuffer.getWritePointer (line);
+    auto* data = delayBuffer.getWritePointer (channel == 0 ? 0 : 1);
     // A non-finite sample would be read back for up to a second: keep it out of the line.
     data[channelWrite] = std::isfinite (u) ? u : 0.0f;
 
@@ -49,20 +99,13 @@ float VibratoModule::process (float sample, int channel, int slicePosition, int 
         auto readPosition = (double) channelWrite - frameDelay;
         if (readPosition < 0.0)
             readPosition += (double) bufferLength;
+        // The position lies in 0 .. bufferLength - 1, where truncation is the floor.
         const auto i0 = wrapIndex ((int) readPosition, bufferLength);
         const auto i1 = nextIndex (i0, bufferLength);
-        const auto fraction = (float) juce::jlimit (0.0, 1.0, readPosition - std::floor (readPosition));
+        const auto fraction = (float) juce::jlimit (0.0, 1.0, readPosition - (double) (int) readPosition);
         y = (1.0f - fraction) * data[i0] + fraction * data[i1];
     }
 
-    if (channel == 0)
-    {
-        lfoPhase += lfoStep (limitTo (rate.swept (p), 0.01f, 50.0f), sampleRate);
-        if (lfoPhase > juce::MathConstants<double>::twoPi)
-            lfoPhase -= juce::MathConstants<double>::twoPi;
-        writeIndex = nextIndex (writeIndex, bufferLength);
-    }
-
-    return u + (y * outputGain (output.swept (p)) - u) * (wetMix * 0.01f);
+    return u + (y * gainOut - u) * wetFraction;
 }
 } // namespace tamborel

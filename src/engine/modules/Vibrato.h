@@ -24,6 +24,9 @@ public:
     void reset();
     float process (float sample, int channel, int slicePosition, int sliceLength, int refreshCounter, int refreshLength);
 
+    /** The chain's loop: settings read once per chunk, the LFO and the delay once per frame. */
+    void processChunk (const ChainChunk& chunk) noexcept;
+
     const SweptPair& getRate() const noexcept { return rate; }
     const SweptPair& getDepth() const noexcept { return depth; }
 
@@ -34,6 +37,11 @@ public:
     static constexpr float maximumDelaySeconds = 0.05f;
 
 private:
+    bool isReady() const noexcept { return bufferLength >= 3 && sampleRate > 0.0f; }
+    void startFrame (float depthPercent) noexcept;
+    void finishFrame (float ratePerSecond) noexcept;
+    float vibratoSample (float u, int channel, float gainOut, float wetFraction) noexcept;
+
     SweptPair rate { 1.0f };
     SweptPair depth { 50.0f };
 

@@ -22,13 +22,17 @@ public:
     void reset();
     float process (float sample, int channel, int slicePosition, int sliceLength, int refreshCounter, int refreshLength);
 
+    /** The chain's loop: settings read once per chunk, one noise pair and one
+        fade gain per frame for both channels. */
+    void processChunk (const ChainChunk& chunk) noexcept;
+
     /** Adds one sample of rumble, crackle and hiss for each side; ageFraction is 0..1. */
     void addVinylNoise (float ageFraction, float& left, float& right) noexcept;
 
     const SweptPair& getAge() const noexcept { return age; }
 
     /** Restarts the random source, so renders repeat exactly. */
-    void setSeed (juce::int64 seed) noexcept { random.setSeed (seed); }
+    void setSeed (juce::int64 seed) noexcept { noiseSeed = seed; }
 
     /** The crackle heights (0..1, before scaling) of the last generated sample. */
     const std::array<float, 2>& getLastCrackle() const noexcept { return lastCrackle; }
@@ -44,7 +48,19 @@ private:
         float step (float newRate, float target) noexcept;
     };
 
-    float randomInteger31Fraction() noexcept;
+    /** What every sample of a frame shares: its gains, mix, age and edge fade. */
+    struct Frame
+    {
+        float inputGain, mix, outputGain, age, fade;
+        bool wet, fades;
+    };
+    Frame frameAt (float p, int follow, const ChainPosition& position, const SweptPair::Snapshot& inputNow, const SweptPair::Snapshot& mixNow,
+                   const SweptPair::Snapshot& outputNow, const SweptPair::Snapshot& ageNow) noexcept;
+    /** A wet frame's sample with its noise, faded, blended and gained. */
+    float vinylSample (float sample, float noise, const Frame& frame, bool stereo) const noexcept;
+    /** The noise for one channel's sample: stereo shares one pair per frame, made on channel 0. */
+    float noiseFor (int channel, float age, bool stereo) noexcept;
+    static constexpr int framesAtOnce = 64;
 
     SweptPair age { 50.0f };
 
@@ -58,7 +74,10 @@ private:
     float envelopeDecay = 0.0f;
 
     std::array<Biquad, 2> hiss;
-    juce::Random random;
+
+    // The state of a juce::Random (48-bit linear congruential), kept here so
+    // a frame's draws can be worked out side by side; seeded as it seeds itself.
+    juce::int64 noiseSeed = juce::Random().getSeed();
 
     // Both channels of a sample frame share one generated pair: channel 0 makes it.
     std::array<float, 2> noisePair { 0.0f, 0.0f };
