@@ -60,6 +60,9 @@ for target in $targets; do
     options=
     case $target in
         stateBlob | presetFile) options="-max_len=4096 -dict=tests/fuzz/parameterDocument.dict" ;;
+        # A few sentences: every keyword is looked for in the whole text, so
+        # the cost grows with its length, and a longer one reaches no new code.
+        description) options="-max_len=256" ;;
     esac
     # Short allocation stacks and a small quarantine: the document targets
     # allocate a great deal, and a finding replays with full stacks anyway.
@@ -79,9 +82,13 @@ for target in $targets; do
         $run >"$build/logs/$target-$worker.log" 2>&1 &
         pids="$pids $!"
     done
+    # 72 is libFuzzer's code for a run interrupted (Ctrl-C, kill -INT): its
+    # count so far is still printed and summed.
     failed=0
     for pid in $pids; do
-        wait "$pid" || failed=1
+        status=0
+        wait "$pid" || status=$?
+        [ "$status" = 0 ] || [ "$status" = 72 ] || failed=1
     done
     total=0
     for worker in $(seq 1 "$workers"); do
