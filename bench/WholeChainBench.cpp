@@ -1,5 +1,5 @@
 // The whole processor per channel sample at 48 kHz stereo in 512-frame blocks:
-// each of the 24 modules switched on alone (its mix at 60 %), then all 24 at once,
+// each of the 24 modules switched on alone (its mix at 60 %, sweeping or steady), then all 24 at once,
 // on noise and on the silence after it.
 
 #include "support/BenchSupport.h"
@@ -51,8 +51,10 @@ void WholeChainSilenceAfterNoise (benchmark::State& state)
 }
 
 /** range(0): the module index to switch on alone, 24 for every module, -1 for none
-    (the processor's own cost: slicing, edge fades, mix and meters). */
-void WholeChain (benchmark::State& state)
+    (the processor's own cost: slicing, edge fades, mix and meters). The mix's range
+    companion stays at its default, so the mix sweeps from 60 % across the slice,
+    unless steadyMix sets the companion to 60 % as well. */
+void runWholeChain (benchmark::State& state, bool steadyMix)
 {
     PlayingTransport transport;
     auto processor = preparedProcessor (transport);
@@ -60,7 +62,11 @@ void WholeChain (benchmark::State& state)
     const auto chosen = (int) state.range (0);
     for (int index = 0; index < tamborel::numModules; ++index)
         if (chosen == tamborel::numModules || index == chosen)
+        {
             setPlain (*processor, tamborel::moduleWords()[index] + "Mix", 60.0f);
+            if (steadyMix)
+                setPlain (*processor, tamborel::moduleWords()[index] + "MixRange", 60.0f);
+        }
     state.SetLabel (chosen < 0 ? "none" : chosen == tamborel::numModules ? "all_24" : tamborel::moduleWords()[chosen].toStdString());
 
     const auto source = noiseBlock();
@@ -75,7 +81,11 @@ void WholeChain (benchmark::State& state)
     }
     reportPerSample (state);
 }
+
+void WholeChain (benchmark::State& state) { runWholeChain (state, false); }
+void WholeChainSteadyMix (benchmark::State& state) { runWholeChain (state, true); }
 } // namespace
 
 BENCHMARK (WholeChainSilenceAfterNoise);
 BENCHMARK (WholeChain)->ArgName ("module")->Arg (-1)->DenseRange (0, tamborel::numModules);
+BENCHMARK (WholeChainSteadyMix)->ArgName ("module")->Arg (-1)->DenseRange (0, tamborel::numModules);
