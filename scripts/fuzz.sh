@@ -55,8 +55,8 @@ for target in $targets; do
     echo "== $target"
     mkdir -p "$build/corpus/$target" "$build/findings/$target"
     # The document targets work on short documents: a whole state parses,
-    # restores and writes back at some 60 inputs a second, a few PARAM
-    # elements at hundreds; the dictionary gives them the documents' words.
+    # restores and writes back far more slowly than a few PARAM elements;
+    # the dictionary gives them the documents' words.
     options=
     case $target in
         stateBlob | presetFile) options="-max_len=4096 -dict=tests/fuzz/parameterDocument.dict" ;;
