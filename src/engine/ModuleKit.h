@@ -108,6 +108,16 @@ struct ChainChunk
 
     float* channel (int c) const noexcept { return samples[c] + start; }
 
+    /** Sample k of every channel through two gains in turn: a module's dry path. */
+    void applyGains (int k, float first, float second) const noexcept
+    {
+        for (int c = 0; c < numChannels; ++c)
+        {
+            auto& x = channel (c)[k];
+            x = x * first * second;
+        }
+    }
+
     /** Each sample's progress for a Follow choice: what moduleProgress gives, bit for bit. */
     const float* progressFor (int follow) const noexcept
     {

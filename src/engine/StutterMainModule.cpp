@@ -547,37 +547,34 @@ void StutterMainModule::fillChunkProgress (int length) noexcept
     }
 }
 
-template <typename Module, typename RunsOn>
-void StutterMainModule::runModuleOver (Module& module, int moduleIndex, const ChainChunk& chunk, bool chunkReady, int channelLimit, RunsOn runsOn) noexcept
+template <typename Module>
+void StutterMainModule::runModuleOver (Module& module, int moduleIndex, const ChainChunk& chunk, int channelLimit, bool positionsKnown) noexcept
 {
     if (! runs (moduleIndex, module.getFollow()))
         return;
 
-    if constexpr (requires (ChainChunk c) { module.processChunk (c); })
+    auto own = chunk;
+    own.numChannels = juce::jmin (chunk.numChannels, channelLimit);
+    if (own.numChannels <= 0)
+        return;
+
+    if (positionsKnown && ! chainRunsSampleBySample)
     {
-        if (chunkReady && ! chainRunsSampleBySample)
-        {
-            auto own = chunk;
-            own.numChannels = juce::jmin (chunk.numChannels, channelLimit);
-            if (own.numChannels > 0)
-            {
-                fillChunkProgress (chunk.length);
-                module.processChunk (own);
-            }
-            return;
-        }
+        fillChunkProgress (chunk.length);
+        module.processChunk (own);
+        return;
     }
 
-    // Sample by sample, channel by channel within each sample: the order the
-    // modules that share state between channels were written for.
-    for (int k = 0; k < chunk.length; ++k)
+    // Sample by sample, channel by channel within each sample; where some
+    // samples lack a slice or a period, the module passes over those.
+    for (int k = 0; k < own.length; ++k)
     {
-        const auto& position = chunk.positions[k];
-        for (int c = 0; c < chunk.numChannels; ++c)
+        const auto& position = own.positions[k];
+        if (! positionsKnown && ! (position.sliceLength > 0 && position.refreshLength > 0))
+            continue;
+        for (int c = 0; c < own.numChannels; ++c)
         {
-            if (! runsOn (c, position))
-                continue;
-            auto& x = chunk.samples[c][chunk.start + k];
+            auto& x = own.channel (c)[k];
             x = module.process (x, c, position.slicePosition, position.sliceLength, position.refreshCounter, position.refreshLength);
         }
     }
@@ -586,39 +583,33 @@ void StutterMainModule::runModuleOver (Module& module, int moduleIndex, const Ch
 void StutterMainModule::runChainOver (const ChainChunk& chunk, bool positionsKnown) noexcept
 {
     constexpr auto allChannels = std::numeric_limits<int>::max();
-    const auto always = [] (int, const ChainPosition&) { return true; };
-    const auto firstTwoChannels = [] (int c, const ChainPosition&) { return c < 2; };
-    const auto whenPositionsKnown = [] (int, const ChainPosition& p) { return p.sliceLength > 0 && p.refreshLength > 0; };
-    const auto preparedChannelsOf = [] (const auto& module) {
-        return [channelCount = module.getPreparedChannels()] (int c, const ChainPosition&) { return c < channelCount; };
-    };
-    const auto lofiReady = lofi.getSampleRate() > 0.0f;
-    const auto lofiChannels = lofiReady ? lofi.getPreparedChannels() : 0;
+    const auto lofiChannels = lofi.getSampleRate() > 0.0f ? lofi.getPreparedChannels() : 0;
 
-    runModuleOver (gate, gateModule, chunk, true, 2, firstTwoChannels);
-    runModuleOver (sidechain, sidechainModule, chunk, true, allChannels, always);
-    runModuleOver (fade, fadeModule, chunk, positionsKnown, allChannels, whenPositionsKnown);
-    runModuleOver (lopass, lopassModule, chunk, true, allChannels, always);
-    runModuleOver (hipass, hipassModule, chunk, true, allChannels, always);
-    runModuleOver (telephone, telephoneModule, chunk, true, 2, firstTwoChannels);
-    runModuleOver (saturation, saturationModule, chunk, true, 2, firstTwoChannels);
-    runModuleOver (distortion, distortionModule, chunk, true, 2, firstTwoChannels);
-    runModuleOver (exciter, exciterModule, chunk, true, exciter.getPreparedChannels(), preparedChannelsOf (exciter));
-    runModuleOver (bitcrusher, bitcrusherModule, chunk, true, allChannels, always);
-    runModuleOver (lofi, lofiModule, chunk, true, lofiChannels,
-                   [lofiChannels] (int c, const ChainPosition&) { return c < lofiChannels; });
-    runModuleOver (vinyl, vinylModule, chunk, positionsKnown, allChannels, whenPositionsKnown);
-    runModuleOver (vibrato, vibratoModule, chunk, true, allChannels, always);
-    runModuleOver (tremolo, tremoloModule, chunk, true, allChannels, always);
-    runModuleOver (tapesim, tapesimModule, chunk, true, 2, firstTwoChannels);
-    runModuleOver (chorus, chorusModule, chunk, true, allChannels, always);
-    runModuleOver (flanger, flangerModule, chunk, true, allChannels, always);
-    runModuleOver (phaser, phaserModule, chunk, true, allChannels, always);
-    runModuleOver (deesser, deesserModule, chunk, true, allChannels, always);
-    runModuleOver (delay, delayModule, chunk, true, 2, firstTwoChannels);
-    runModuleOver (reverb, reverbModule, chunk, true, allChannels, always);
-    runModuleOver (spread, spreadModule, chunk, true, allChannels, always);
-    runModuleOver (compressor, compressorModule, chunk, true, allChannels, always);
+    // Only the fade and the vinyl need a slice and a period; the others run
+    // on every sample whatever the positions.
+    runModuleOver (gate, gateModule, chunk, 2);
+    runModuleOver (sidechain, sidechainModule, chunk, allChannels);
+    runModuleOver (fade, fadeModule, chunk, allChannels, positionsKnown);
+    runModuleOver (lopass, lopassModule, chunk, allChannels);
+    runModuleOver (hipass, hipassModule, chunk, allChannels);
+    runModuleOver (telephone, telephoneModule, chunk, 2);
+    runModuleOver (saturation, saturationModule, chunk, 2);
+    runModuleOver (distortion, distortionModule, chunk, 2);
+    runModuleOver (exciter, exciterModule, chunk, exciter.getPreparedChannels());
+    runModuleOver (bitcrusher, bitcrusherModule, chunk, allChannels);
+    runModuleOver (lofi, lofiModule, chunk, lofiChannels);
+    runModuleOver (vinyl, vinylModule, chunk, allChannels, positionsKnown);
+    runModuleOver (vibrato, vibratoModule, chunk, allChannels);
+    runModuleOver (tremolo, tremoloModule, chunk, allChannels);
+    runModuleOver (tapesim, tapesimModule, chunk, 2);
+    runModuleOver (chorus, chorusModule, chunk, allChannels);
+    runModuleOver (flanger, flangerModule, chunk, allChannels);
+    runModuleOver (phaser, phaserModule, chunk, allChannels);
+    runModuleOver (deesser, deesserModule, chunk, allChannels);
+    runModuleOver (delay, delayModule, chunk, 2);
+    runModuleOver (reverb, reverbModule, chunk, allChannels);
+    runModuleOver (spread, spreadModule, chunk, allChannels);
+    runModuleOver (compressor, compressorModule, chunk, allChannels);
 }
 
 bool StutterMainModule::limiterRunsOn (const juce::AudioBuffer<float>& block) const noexcept

@@ -219,11 +219,11 @@ private:
         positionsKnown tells whether every sample in it has a slice and a period. */
     void runChainOver (const ChainChunk& chunk, bool positionsKnown) noexcept;
 
-    /** Runs one module over the chunk: through its own chunk loop on its first
-        channelLimit channels when it has one and the chunk is ready for it,
-        otherwise sample by sample on the channels runsOn accepts. */
-    template <typename Module, typename RunsOn>
-    void runModuleOver (Module& module, int moduleIndex, const ChainChunk& chunk, bool chunkReady, int channelLimit, RunsOn runsOn) noexcept;
+    /** Runs one module over its first channelLimit channels of the chunk:
+        through its chunk loop, or sample by sample when a module that needs a
+        slice and a period is told some samples lack them (positionsKnown false). */
+    template <typename Module>
+    void runModuleOver (Module& module, int moduleIndex, const ChainChunk& chunk, int channelLimit, bool positionsKnown = true) noexcept;
 
     juce::AudioProcessorValueTreeState& apvts;
 

@@ -88,11 +88,7 @@ void ChorusModule::processChunk (const ChainChunk& chunk) noexcept
         if (std::abs (wetMix) < 0.001f || ! ready)
         {
             const auto gainOut = outputGain (outputNow.at (p));
-            for (int c = 0; c < channels; ++c)
-            {
-                auto& x = chunk.channel (c)[k];
-                x = x * gainIn * gainOut;
-            }
+            chunk.applyGains (k, gainIn, gainOut);
             continue;
         }
 

@@ -43,11 +43,7 @@ void TremoloModule::processChunk (const ChainChunk& chunk) noexcept
 
         if (std::abs (wetMix) < 0.001f)
         {
-            for (int c = 0; c < chunk.numChannels; ++c)
-            {
-                auto& x = chunk.channel (c)[k];
-                x = x * gainIn * gainOut;
-            }
+            chunk.applyGains (k, gainIn, gainOut);
             continue;
         }
 

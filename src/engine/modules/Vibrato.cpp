@@ -51,11 +51,7 @@ void VibratoModule::processChunk (const ChainChunk& chunk) noexcept
 
         if (std::abs (wetMix) < 0.001f || ! ready)
         {
-            for (int c = 0; c < chunk.numChannels; ++c)
-            {
-                auto& x = chunk.channel (c)[k];
-                x = x * gainIn * gainOut;
-            }
+            chunk.applyGains (k, gainIn, gainOut);
             continue;
         }
 
