@@ -6,6 +6,7 @@
 #include "engine/modules/Deess.h"
 #include "engine/modules/Limiter.h"
 #include "support/AudioChecks.h"
+#include "support/ChunkStepping.h"
 
 using namespace tamborel;
 using namespace tamborel::test;
@@ -211,6 +212,43 @@ TEST (CompressorModule, ReleaseRisesFiveDecibelsPerReleaseTime)
 TEST (CompressorModule, MixZeroAppliesOnlyTheGains)
 {
     expectMixZeroGives<CompressorModule> ([] (CompressorModule&) {}, 6.0f, -3.0f, true, { 48000.0, 2048, 512 });
+}
+
+// The chunk loop runs each of the gain's stages over a whole chunk while the
+// curve holds still, and frame by frame otherwise; either way it must give
+// what process() gives, through bad samples, dry stretches and odd channels.
+TEST (CompressorModule, ChunkLoopMatchesSampleBySampleThroughBadInputAndMixDropouts)
+{
+    struct Case
+    {
+        const char* name;
+        float mixFrom, mixTo;
+        bool curveSweeping;
+        int channels;
+    };
+    const Case cases[] { { "steady", 60.0f, 60.0f, false, 2 },
+                         { "mix sweeping", 40.0f, 100.0f, false, 2 },
+                         { "mix from zero", 0.0f, 100.0f, false, 2 },
+                         { "dry for half the slice", -30.0f, 30.0f, false, 2 },
+                         { "curve sweeping", 60.0f, 60.0f, true, 2 },
+                         { "steady, one channel", 60.0f, 60.0f, false, 1 },
+                         { "steady, three channels", 60.0f, 60.0f, false, 3 } };
+    for (const auto& c : cases)
+    {
+        const auto input = noiseWithBadSamples (c.channels, 6000);
+        const auto range = [&c] (float from, float to) { return c.curveSweeping ? to : from; };
+        EXPECT_TRUE (chunkLoopMatchesSampleBySample<CompressorModule> (
+            [&] (CompressorModule& m) {
+                m.setInput (6.0f), m.setInputRange (-6.0f); // levels below, in and beyond the knee
+                m.setThreshold (-24.0f), m.setThresholdRange (range (-24.0f, -6.0f));
+                m.setRatio (8.0f), m.setRatioRange (range (8.0f, 2.0f));
+                m.setAttack (2.0f), m.setAttackRange (range (2.0f, 20.0f));
+                m.setRelease (50.0f), m.setReleaseRange (range (50.0f, 300.0f));
+                m.setMix (c.mixFrom), m.setMixRange (c.mixTo);
+            },
+            input, 2400, c.channels))
+            << c.name;
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -97,6 +97,8 @@ struct ChainPosition
     each sample's progress through the slice and through the refresh period. */
 struct ChainChunk
 {
+    static constexpr int maxLength = 256; // the engine never hands over a longer one
+
     float* const* samples = nullptr; // the block's channels
     int start = 0;                   // the chunk's first sample within the block
     int length = 0;

@@ -268,7 +268,7 @@ private:
 
     // Each sample's positions within the chunk the chain runs over, and those
     // after its advance that a limiter closing every sample reads.
-    static constexpr int chunkLength = 256;
+    static constexpr int chunkLength = ChainChunk::maxLength;
     std::array<ChainPosition, chunkLength> chunkPositions {};
     std::array<ChainPosition, chunkLength> chunkPositionsAfter {};
     std::array<float, chunkLength> chunkSliceProgress {};

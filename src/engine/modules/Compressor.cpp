@@ -15,10 +15,10 @@ namespace
         result is the library's but for rare one-unit differences. One
         polynomial, without the quadrant split (and its unpredictable branch)
         a sine over the whole circle needs; elsewhere the general sine. */
-    float sineOfQuarterTurn (float x) noexcept
+    bool withinQuarterTurn (float x) noexcept { return x >= 0.0f && x <= halfPi; }
+
+    float quarterTurnPolynomial (float x) noexcept
     {
-        if (! (x >= 0.0f && x <= halfPi))
-            return oscillatorSine (x);
         const auto r = (double) x;
         const auto r2 = r * r;
         const auto r4 = r2 * r2;
@@ -26,6 +26,11 @@ namespace
         const auto low = (-1.0 / 6.0 + r2 * (1.0 / 120.0)) + r4 * (-1.0 / 5040.0 + r2 * (1.0 / 362880.0));
         const auto high = (-1.0 / 39916800.0 + r2 * (1.0 / 6227020800.0)) + r4 * (-1.0 / 1307674368000.0 + r2 * (1.0 / 355687428096000.0));
         return (float) (r + (r * r2) * (low + r8 * high));
+    }
+
+    float sineOfQuarterTurn (float x) noexcept
+    {
+        return withinQuarterTurn (x) ? quarterTurnPolynomial (x) : oscillatorSine (x);
     }
 
     /** Output level of the knee for an input level inside it. */
@@ -76,14 +81,24 @@ CompressorCurve designCompressorCurve (float attackMs, float ratio, float thresh
     return c;
 }
 
+namespace
+{
+    bool compresses (float level, const CompressorCurve& c) noexcept { return ! (level < 0.0001f || level < c.linearThreshold); }
+    bool beyondKnee (float level, const CompressorCurve& c) noexcept { return ! (level < c.kneeTopLevel); }
+    float gainInKnee (float level, const CompressorCurve& c) noexcept { return kneeOutput (level, c.linearThreshold, c.kneeCurvature) / level; }
+
+    float gainBeyondKnee (float level, const CompressorCurve& c) noexcept
+    {
+        const auto outDb = c.kneeTopOutputDb + (20.0f * std::log10 (level) - c.thresholdDb - CompressorCurve::kneeDb) / c.ratio;
+        return std::pow (10.0f, outDb / 20.0f) / level;
+    }
+} // namespace
+
 float compressorStaticGain (float level, const CompressorCurve& c) noexcept
 {
-    if (level < 0.0001f || level < c.linearThreshold)
+    if (! compresses (level, c))
         return 1.0f;
-    if (level < c.kneeTopLevel)
-        return kneeOutput (level, c.linearThreshold, c.kneeCurvature) / level;
-    const auto outDb = c.kneeTopOutputDb + (20.0f * std::log10 (level) - c.thresholdDb - CompressorCurve::kneeDb) / c.ratio;
-    return std::pow (10.0f, outDb / 20.0f) / level;
+    return beyondKnee (level, c) ? gainBeyondKnee (level, c) : gainInKnee (level, c);
 }
 
 // ---------------------------------------------------------------------------
@@ -184,6 +199,8 @@ void CompressorModule::processChunk (const ChainChunk& chunk) noexcept
 {
     const auto* progressAt = chunk.progressFor (getFollow());
     const auto now = settingsNow();
+    if (compressChunkInStages (chunk, progressAt, now))
+        return;
     for (int k = 0; k < chunk.length; ++k)
     {
         const auto frame = frameAt (progressAt[k], now);
@@ -260,41 +277,124 @@ float CompressorModule::attackStepFor (size_t slot, float overshoot, bool recomp
     return cache.step;
 }
 
-float CompressorModule::compressSample (float x, size_t slot, float mixPercent) noexcept
+float CompressorModule::firstStage (float g1, float targetGain, bool recompute) const noexcept
 {
-    const auto recompute = ! caching;
-    const auto targetGain = compressorStaticGain (std::abs (x), curve);
-
-    // First stage: instant attack, a release that speeds up with the reduction.
-    auto g1 = detectorGain[slot];
+    // Instant attack, a release that speeds up with the reduction.
     if (targetGain <= g1 || std::isnan (targetGain) || std::isnan (g1))
-        g1 = targetGain;
-    else
-        g1 = g1 + (targetGain - g1) * releaseStepFor (targetGain, recompute);
-    g1 = std::min (g1, 1.0f);
-    if (! std::isfinite (g1))
-        g1 = 1.0f;
-    detectorGain[slot] = g1;
+        return afterFirstStage (targetGain);
+    return afterFirstStage (g1 + (targetGain - g1) * releaseStepFor (targetGain, recompute));
+}
 
-    // Second stage, in the arcsine domain: attack eased by the overshoot, release at a fixed rate.
-    const auto arcGain = arcGainOf (slot, g1);
-    auto g2 = smoothedGain[slot];
+float CompressorModule::afterFirstStage (float g1) noexcept
+{
+    g1 = std::min (g1, 1.0f);
+    return std::isfinite (g1) ? g1 : 1.0f;
+}
+
+float CompressorModule::secondStage (size_t slot, float g2, float arcGain, bool recompute) noexcept
+{
+    // In the arcsine domain: attack eased by the overshoot, release at a fixed rate.
     // An overshoot of at least 1 is exactly one of at least 0 dB: its level in
     // decibels is needed only then, while the gain eases down.
     const auto overshoot = g2 / arcGain;
     if (overshoot >= 1.0f)
+        return g2 + (arcGain - g2) * attackStepFor (slot, overshoot, recompute);
+    attackPeakDb[slot] = -1.0f;
+    return std::min (g2 * releaseStep, 1.0f);
+}
+
+float CompressorModule::wetAndDry (float x, float gain, float mixPercent) const noexcept
+{
+    const auto fraction = mixPercent / 100.0f;
+    return x * (fraction * curve.makeupGain * gain + (1.0f - fraction));
+}
+
+float CompressorModule::compressSample (float x, size_t slot, float mixPercent) noexcept
+{
+    const auto recompute = ! caching;
+    detectorGain[slot] = firstStage (detectorGain[slot], compressorStaticGain (std::abs (x), curve), recompute);
+    smoothedGain[slot] = secondStage (slot, smoothedGain[slot], arcGainOf (slot, detectorGain[slot]), recompute);
+    return wetAndDry (x, gainOfArc (slot, smoothedGain[slot]), mixPercent);
+}
+
+bool CompressorModule::compressChunkInStages (const ChainChunk& chunk, const float* progressAt, const SettingsNow& now) noexcept
+{
+    const auto curveSteady = ! (now.attack.moves || now.ratio.moves || now.threshold.moves || now.release.moves);
+    if (! caching || ! curveSteady || chunk.numChannels > 2 || chunk.length > ChainChunk::maxLength)
+        return false;
+
+    if (chunk.length == 0)
+        return true;
+
+    for (int k = 0; k < chunk.length; ++k)
     {
-        g2 = g2 + (arcGain - g2) * attackStepFor (slot, overshoot, recompute);
+        const auto frame = frameAt (progressAt[k], now);
+        if (frame.mixPercent < 0.001f)
+            return false; // a dry frame leaves the gains where they are: frame by frame
+        stages.frames[(size_t) k] = frame;
+    }
+    for (int c = 0; c < chunk.numChannels; ++c)
+        compressChannelInStages (chunk.channel (c), (size_t) c, (size_t) chunk.length);
+    return true;
+}
+
+// Each stage runs over the whole chunk before the next begins: the library
+// calls of a stage (static gain, arcsine) no longer wait on the previous
+// sample's gains, so they overlap.
+void CompressorModule::compressChannelInStages (float* samples, size_t slot, size_t length) noexcept
+{
+    auto& s = stages;
+    // The static curve, sorted first by the part of the curve each sample meets:
+    // an unpredictable branch per sample costs more than the sort.
+    size_t inKnee = 0, pastKnee = 0;
+    for (size_t k = 0; k < length; ++k)
+    {
+        s.input[k] = samples[k] * s.frames[k].inputGain;
+        const auto level = std::abs (s.input[k]);
+        s.target[k] = 1.0f;
+        const auto compressed = compresses (level, curve);
+        const auto past = beyondKnee (level, curve);
+        s.kneeSamples[inKnee] = (uint16_t) k;
+        inKnee += compressed && ! past ? 1 : 0;
+        s.pastKneeSamples[pastKnee] = (uint16_t) k;
+        pastKnee += compressed && past ? 1 : 0;
+    }
+    for (size_t i = 0; i < inKnee; ++i)
+        s.target[s.kneeSamples[i]] = gainInKnee (std::abs (s.input[s.kneeSamples[i]]), curve);
+    for (size_t i = 0; i < pastKnee; ++i)
+        s.target[s.pastKneeSamples[i]] = gainBeyondKnee (std::abs (s.input[s.pastKneeSamples[i]]), curve);
+
+    auto g1 = detectorGain[slot];
+    for (size_t k = 0; k < length; ++k)
+        s.detector[k] = g1 = firstStage (g1, s.target[k], false);
+    detectorGain[slot] = g1;
+
+    for (size_t k = 0; k < length; ++k)
+        s.arc[k] = arcGainOf (slot, s.detector[k]);
+
+    auto g2 = smoothedGain[slot];
+    for (size_t k = 0; k < length; ++k)
+        s.smoothed[k] = g2 = secondStage (slot, g2, s.arc[k], false);
+    smoothedGain[slot] = g2;
+
+    // The gains always lie in the polynomial's quarter turn; checked first, so
+    // that the sines of the whole chunk run side by side.
+    auto allWithin = true;
+    for (size_t k = 0; k < length; ++k)
+        allWithin = allWithin && withinQuarterTurn (s.smoothed[k] * halfPi);
+    if (allWithin)
+    {
+        for (size_t k = 0; k < length; ++k)
+            s.sine[k] = quarterTurnPolynomial (s.smoothed[k] * halfPi);
+        gainCaches[slot] = { s.smoothed[length - 1], s.sine[length - 1] };
     }
     else
     {
-        attackPeakDb[slot] = -1.0f;
-        g2 = std::min (g2 * releaseStep, 1.0f);
+        for (size_t k = 0; k < length; ++k)
+            s.sine[k] = gainOfArc (slot, s.smoothed[k]);
     }
-    smoothedGain[slot] = g2;
 
-    const auto gain = gainOfArc (slot, g2);
-    const auto fraction = mixPercent / 100.0f;
-    return x * (fraction * curve.makeupGain * gain + (1.0f - fraction));
+    for (size_t k = 0; k < length; ++k)
+        samples[k] = wetAndDry (s.input[k], s.sine[k], s.frames[k].mixPercent) * s.frames[k].outputGain;
 }
 } // namespace tamborel

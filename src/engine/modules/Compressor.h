@@ -102,6 +102,17 @@ private:
     SettingsNow settingsNow() const noexcept;
     Frame frameAt (float p, const SettingsNow& now) noexcept;
     float compressSample (float x, size_t slot, float mixPercent) noexcept;
+    float firstStage (float g1, float targetGain, bool recompute) const noexcept;
+    static float afterFirstStage (float g1) noexcept;
+    float secondStage (size_t slot, float g2, float arcGain, bool recompute) noexcept;
+    float wetAndDry (float x, float gain, float mixPercent) const noexcept;
+
+    /** The chunk stage by stage, each stage over every sample of a channel.
+        False where that would not give the frame-by-frame result (a curve or
+        release moving, a dry frame, more than two channels): the caller then
+        runs frame by frame, and reading the frames again changes nothing. */
+    bool compressChunkInStages (const ChainChunk& chunk, const float* progressAt, const SettingsNow& now) noexcept;
+    void compressChannelInStages (float* samples, size_t slot, size_t length) noexcept;
     float releaseStepFor (float targetGain, bool recompute) const noexcept;
     float attackStepFor (size_t slot, float overshoot, bool recompute) noexcept;
 
@@ -143,5 +154,15 @@ private:
 
     CachedUnflooredGain inputGain, outputGain;
     bool caching = true;
+
+    // A chunk's frames and each sample's value after every stage.
+    struct Stages
+    {
+        using Samples = std::array<float, ChainChunk::maxLength>;
+        std::array<Frame, ChainChunk::maxLength> frames;
+        Samples input, target, detector, arc, smoothed, sine;
+        std::array<uint16_t, ChainChunk::maxLength> kneeSamples, pastKneeSamples;
+    };
+    Stages stages;
 };
 } // namespace tamborel
