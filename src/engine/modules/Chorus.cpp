@@ -78,7 +78,6 @@ void ChorusModule::processChunk (const ChainChunk& chunk) noexcept
     // In stereo both groups' voices start at the same phases and move by the
     // same steps, frame by frame: one set of sines and taps then serves both channels.
     const auto sharedLfos = channels == 2 && groups[0].phases == groups[1].phases;
-    auto smoothedLeft = groups[0].smoothed, smoothedRight = groups[1].smoothed;
 
     for (int k = 0; k < chunk.length; ++k)
     {
@@ -99,8 +98,8 @@ void ChorusModule::processChunk (const ChainChunk& chunk) noexcept
             const auto taps = tapsFor (lfosThenAdvance (groups[0], frame), frame);
             auto& left = chunk.channel (0)[k];
             auto& right = chunk.channel (1)[k];
-            left = chorusSample (left * gainIn, groups[0], smoothedLeft, taps, frame);
-            right = chorusSample (right * gainIn, groups[1], smoothedRight, taps, frame);
+            left = chorusSample (left * gainIn, groups[0], taps, frame);
+            right = chorusSample (right * gainIn, groups[1], taps, frame);
             continue;
         }
 
@@ -113,11 +112,7 @@ void ChorusModule::processChunk (const ChainChunk& chunk) noexcept
     }
 
     if (sharedLfos)
-    {
         groups[1].phases = groups[0].phases;
-        groups[0].smoothed = smoothedLeft;
-        groups[1].smoothed = smoothedRight;
-    }
 }
 
 ChorusModule::Frame ChorusModule::frameAt (float p, float wetMix, SweptPair::Snapshot depthNow, SweptPair::Snapshot rateNow,
@@ -164,16 +159,6 @@ ChorusModule::Taps ChorusModule::tapsFor (const Lfos& lfos, const Frame& frame) 
 // Inlined into the chunk loop, where the two channels' work can then overlap.
 [[gnu::always_inline]] inline float ChorusModule::chorusSample (float u, Group& group, const Taps& taps, const Frame& frame) noexcept
 {
-    auto smoothed = group.smoothed;
-    const auto y = chorusSample (u, group, smoothed, taps, frame);
-    group.smoothed = smoothed;
-    return y;
-}
-
-// The smoothed value travels in a register from sample to sample: kept in the
-// group, every write to the ring beside it would send it through memory.
-[[gnu::always_inline]] inline float ChorusModule::chorusSample (float u, Group& group, float& smoothed, const Taps& taps, const Frame& frame) noexcept
-{
     // Keep a non-finite sample out of the ring, where it would sound again 15 ms later.
     group.ring[(size_t) group.writeIndex] = std::isfinite (u) ? u : 0.0f;
     group.writeIndex = (group.writeIndex + 1) & ringMask;
@@ -189,10 +174,10 @@ ChorusModule::Taps ChorusModule::tapsFor (const Lfos& lfos, const Frame& frame) 
 
     const auto mean = group.gainSum > 0.0f ? sum / group.gainSum : sum;
 
-    smoothed += (mean - smoothed) * smoothingCoefficient;
-    if (! std::isfinite (smoothed))
-        smoothed = 0.0f;
-    const auto wet = fastTanh (smoothed * 1.3f) / 1.15f;
+    group.smoothed += (mean - group.smoothed) * smoothingCoefficient;
+    if (! std::isfinite (group.smoothed))
+        group.smoothed = 0.0f;
+    const auto wet = fastTanh (group.smoothed * 1.3f) / 1.15f;
 
     return (u + (wet - u) * frame.wetFraction) * frame.outputGain;
 }

@@ -77,7 +77,6 @@ private:
     static Lfos lfosThenAdvance (Group& group, const Frame& frame) noexcept;
     Taps tapsFor (const Lfos& lfos, const Frame& frame) const noexcept;
     inline float chorusSample (float u, Group& group, const Taps& taps, const Frame& frame) noexcept;
-    inline float chorusSample (float u, Group& group, float& smoothed, const Taps& taps, const Frame& frame) noexcept;
     Group& groupOf (int channel) noexcept { return groups[(size_t) (channel == 0 ? 0 : 1)]; }
 
     /** The LFO swing in samples for a depth, computed only when the depth moves. */
