@@ -73,6 +73,9 @@ void ChorusModule::processChunk (const ChainChunk& chunk) noexcept
     const auto channels = chunk.numChannels;
     const auto mixNow = mix.snapshot(), inputNow = input.snapshot(), outputNow = output.snapshot();
     const auto depthNow = depth.snapshot(), rateNow = rate.snapshot();
+    if (chorusChunkInStages (chunk, progressAt, { mixNow, inputNow, outputNow, depthNow, rateNow }))
+        return;
+
     const auto ready = sampleRate > 0.0f;
 
     // In stereo both groups' voices start at the same phases and move by the
@@ -113,6 +116,154 @@ void ChorusModule::processChunk (const ChainChunk& chunk) noexcept
 
     if (sharedLfos)
         groups[1].phases = groups[0].phases;
+}
+
+// Each stage runs over the whole chunk before the next begins: the sines, the
+// taps and the saturation of one sample no longer wait on the previous
+// sample's smoothing, so they overlap. One set of LFOs serves both channels,
+// as it does frame by frame.
+bool ChorusModule::chorusChunkInStages (const ChainChunk& chunk, const float* progressAt, const ChunkSettings& now) noexcept
+{
+    const auto channels = (size_t) chunk.numChannels;
+    const auto length = (size_t) chunk.length;
+    const auto oneSetOfLfos = channels == 1 || (channels == 2 && groups[0].phases == groups[1].phases);
+    if (! (sampleRate > 0.0f) || ! oneSetOfLfos || length > ChainChunk::maxLength)
+        return false;
+    if (! framesInStages (progressAt, length, now))
+        return false; // a dry frame leaves the LFOs where they are: frame by frame
+
+    lfosInStages (length);
+    tapsInStages (length);
+    for (size_t c = 0; c < channels; ++c)
+        voicesInStages (chunk.channel ((int) c), c, length);
+    smoothInStages (channels, length);
+    for (size_t c = 0; c < channels; ++c)
+        wetAndDryInStages (chunk.channel ((int) c), c, length);
+
+    if (channels == 2)
+        groups[1].phases = groups[0].phases;
+    return true;
+}
+
+bool ChorusModule::framesInStages (const float* progressAt, size_t length, const ChunkSettings& now) noexcept
+{
+    auto& s = stages;
+    for (size_t k = 0; k < length; ++k)
+    {
+        const auto wetMix = now.mix.at (progressAt[k]);
+        if (std::abs (wetMix) < 0.001f)
+            return false;
+        s.wetFractions[k] = wetMix / 100.0f;
+        s.inputGains[k] = inputGain (now.input.at (progressAt[k]));
+    }
+
+    // Settings that stay put give every frame the same values: worked out once.
+    const auto shapeMoves = now.output.moves || now.depth.moves || now.rate.moves;
+    for (size_t k = 0; k < length; ++k)
+    {
+        if (k == 0 || shapeMoves)
+        {
+            const auto frame = frameAt (progressAt[k], 0.0f, now.depth, now.rate, now.output);
+            s.outputGains[k] = frame.outputGain;
+            s.modulationDepths[k] = frame.modulationDepth;
+            for (size_t v = 0; v < voicesPerGroup; ++v)
+                s.steps[v][k] = frame.steps[v];
+            continue;
+        }
+        s.outputGains[k] = s.outputGains[0];
+        s.modulationDepths[k] = s.modulationDepths[0];
+        for (size_t v = 0; v < voicesPerGroup; ++v)
+            s.steps[v][k] = s.steps[v][0];
+    }
+    return true;
+}
+
+void ChorusModule::lfosInStages (size_t length) noexcept
+{
+    auto& s = stages;
+    for (size_t v = 0; v < voicesPerGroup; ++v)
+    {
+        auto phase = groups[0].phases[v];
+        for (size_t k = 0; k < length; ++k)
+        {
+            s.phases[v][k] = phase;
+            phase += s.steps[v][k];
+            if (phase >= juce::MathConstants<double>::twoPi)
+                phase -= juce::MathConstants<double>::twoPi;
+        }
+        groups[0].phases[v] = phase;
+    }
+    for (size_t v = 0; v < voicesPerGroup; ++v)
+        for (size_t k = 0; k < length; ++k)
+            s.lfos[v][k] = (float) oscillatorSine (s.phases[v][k]);
+}
+
+void ChorusModule::tapsInStages (size_t length) noexcept
+{
+    auto& s = stages;
+    for (size_t v = 0; v < voicesPerGroup; ++v)
+        for (size_t k = 0; k < length; ++k)
+        {
+            auto delay = limitTo (voiceDelays[v] + s.lfos[v][k] * s.modulationDepths[k], 1.0f, (float) ringMask);
+            if (std::isnan (delay))
+                delay = 1.0f;
+            s.wholeDelays[v][k] = (int) delay;
+            s.olderWeights[v][k] = delay - (float) s.wholeDelays[v][k];
+        }
+}
+
+void ChorusModule::voicesInStages (const float* samples, size_t slot, size_t length) noexcept
+{
+    auto& s = stages;
+    auto& group = groups[slot];
+    auto writeIndex = group.writeIndex;
+    for (size_t k = 0; k < length; ++k)
+    {
+        const auto u = samples[k] * s.inputGains[k];
+        s.inputs[slot][k] = u;
+        group.ring[(size_t) writeIndex] = std::isfinite (u) ? u : 0.0f;
+        writeIndex = (writeIndex + 1) & ringMask;
+
+        auto sum = 0.0f;
+        for (size_t v = 0; v < voicesPerGroup; ++v)
+        {
+            const auto i1 = (writeIndex - s.wholeDelays[v][k]) & ringMask;
+            const auto i0 = (i1 - 1) & ringMask;
+            const auto older = s.olderWeights[v][k];
+            const auto y = older * group.ring[(size_t) i0] + (1.0f - older) * group.ring[(size_t) i1];
+            sum += y * group.gains[v];
+        }
+        s.smoothed[slot][k] = group.gainSum > 0.0f ? sum / group.gainSum : sum; // the mean, smoothed next
+    }
+    group.writeIndex = writeIndex;
+}
+
+void ChorusModule::smoothInStages (size_t channels, size_t length) noexcept
+{
+    auto& s = stages;
+    for (size_t c = 0; c < channels; ++c)
+    {
+        auto smoothed = groups[c].smoothed;
+        for (size_t k = 0; k < length; ++k)
+        {
+            smoothed += (s.smoothed[c][k] - smoothed) * smoothingCoefficient;
+            if (! std::isfinite (smoothed))
+                smoothed = 0.0f;
+            s.smoothed[c][k] = smoothed;
+        }
+        groups[c].smoothed = smoothed;
+    }
+}
+
+void ChorusModule::wetAndDryInStages (float* samples, size_t slot, size_t length) const noexcept
+{
+    const auto& s = stages;
+    for (size_t k = 0; k < length; ++k)
+    {
+        const auto u = s.inputs[slot][k];
+        const auto wet = fastTanh (s.smoothed[slot][k] * 1.3f) / 1.15f;
+        samples[k] = (u + (wet - u) * s.wetFractions[k]) * s.outputGains[k];
+    }
 }
 
 ChorusModule::Frame ChorusModule::frameAt (float p, float wetMix, SweptPair::Snapshot depthNow, SweptPair::Snapshot rateNow,
