@@ -181,21 +181,80 @@ bool ChorusModule::framesInStages (const float* progressAt, size_t length, const
 void ChorusModule::lfosInStages (size_t length) noexcept
 {
     auto& s = stages;
-    for (size_t v = 0; v < voicesPerGroup; ++v)
-    {
-        auto phase = groups[0].phases[v];
-        for (size_t k = 0; k < length; ++k)
+    // The voices side by side: each phase's chain of additions waits on its
+    // own previous step only.
+    auto phases = groups[0].phases;
+    for (size_t k = 0; k < length; ++k)
+        for (size_t v = 0; v < voicesPerGroup; ++v)
         {
-            s.phases[v][k] = phase;
-            phase += s.steps[v][k];
-            if (phase >= juce::MathConstants<double>::twoPi)
-                phase -= juce::MathConstants<double>::twoPi;
+            s.phases[v][k] = phases[v];
+            phases[v] += s.steps[v][k];
+            if (phases[v] >= juce::MathConstants<double>::twoPi)
+                phases[v] -= juce::MathConstants<double>::twoPi;
         }
-        groups[0].phases[v] = phase;
-    }
+    groups[0].phases = phases;
+
     for (size_t v = 0; v < voicesPerGroup; ++v)
+        sinesInRuns (s.phases[v].data(), s.lfos[v].data(), length);
+}
+
+namespace
+{
+    /** Whether oscillatorSine takes its polynomial path for every phase, and
+        the phases are positive (as they always are, but for a NaN rate). */
+    bool phasesWithinPolynomialRange (const double* phases, size_t length) noexcept
+    {
+        auto within = true;
         for (size_t k = 0; k < length; ++k)
-            s.lfos[v][k] = (float) oscillatorSine (s.phases[v][k]);
+            within = within && phases[k] >= 0.0 && phases[k] < 1.0e6;
+        return within;
+    }
+
+    /** The sines of a run of phases reduced into one quadrant: one polynomial
+        in one loop, which the compiler vectorises. */
+    void sinesOfOneQuadrant (const double* reduced, float* sines, size_t length, int quadrant) noexcept
+    {
+        using namespace fastmath_detail;
+        switch (quadrant)
+        {
+            case 0: for (size_t k = 0; k < length; ++k) sines[k] = (float) sinNearZero (reduced[k]); break;
+            case 1: for (size_t k = 0; k < length; ++k) sines[k] = (float) cosNearZero (reduced[k]); break;
+            case 2: for (size_t k = 0; k < length; ++k) sines[k] = (float) -sinNearZero (reduced[k]); break;
+            default: for (size_t k = 0; k < length; ++k) sines[k] = (float) -cosNearZero (reduced[k]); break;
+        }
+    }
+} // namespace
+
+// What oscillatorSine gives, bit for bit, with the same reduction, but split
+// into runs of phases in one quadrant: a slow LFO stays in one for hundreds of
+// samples, and the quadrant's switch per phase kept the polynomials apart.
+void ChorusModule::sinesInRuns (const double* phases, float* sines, size_t length) noexcept
+{
+    using namespace fastmath_detail;
+    if (! phasesWithinPolynomialRange (phases, length))
+    {
+        for (size_t k = 0; k < length; ++k)
+            sines[k] = (float) oscillatorSine (phases[k]);
+        return;
+    }
+
+    auto& s = stages;
+    for (size_t k = 0; k < length; ++k)
+    {
+        // Below 1e6 the whole number of quarter turns fits an int: the same truncation.
+        const auto whole = (int) (phases[k] * twoOverPi + 0.5);
+        const auto quadrant = (double) whole;
+        s.quadrants[k] = whole & 3;
+        s.reducedPhases[k] = (phases[k] - quadrant * halfPiHigh) - quadrant * halfPiLow;
+    }
+    for (size_t start = 0; start < length;)
+    {
+        auto end = start + 1;
+        while (end < length && s.quadrants[end] == s.quadrants[start])
+            ++end;
+        sinesOfOneQuadrant (s.reducedPhases.data() + start, sines + start, end - start, s.quadrants[start]);
+        start = end;
+    }
 }
 
 void ChorusModule::tapsInStages (size_t length) noexcept
@@ -204,11 +263,13 @@ void ChorusModule::tapsInStages (size_t length) noexcept
     for (size_t v = 0; v < voicesPerGroup; ++v)
         for (size_t k = 0; k < length; ++k)
         {
-            auto delay = limitTo (voiceDelays[v] + s.lfos[v][k] * s.modulationDepths[k], 1.0f, (float) ringMask);
-            if (std::isnan (delay))
-                delay = 1.0f;
-            s.wholeDelays[v][k] = (int) delay;
-            s.olderWeights[v][k] = delay - (float) s.wholeDelays[v][k];
+            // tapsFor's limits without a branch, so that the loop vectorises:
+            // NaN and anything below 1 read the sample just written.
+            const auto delay = voiceDelays[v] + s.lfos[v][k] * s.modulationDepths[k];
+            const auto atLeastOne = delay >= 1.0f ? delay : 1.0f;
+            const auto limited = atLeastOne > (float) ringMask ? (float) ringMask : atLeastOne;
+            s.wholeDelays[v][k] = (int) limited;
+            s.olderWeights[v][k] = limited - (float) s.wholeDelays[v][k];
         }
 }
 
@@ -233,25 +294,63 @@ void ChorusModule::voicesInStages (const float* samples, size_t slot, size_t len
             const auto y = older * group.ring[(size_t) i0] + (1.0f - older) * group.ring[(size_t) i1];
             sum += y * group.gains[v];
         }
-        s.smoothed[slot][k] = group.gainSum > 0.0f ? sum / group.gainSum : sum; // the mean, smoothed next
+        s.means[slot][k] = group.gainSum > 0.0f ? sum / group.gainSum : sum;
     }
     group.writeIndex = writeIndex;
 }
 
+// The smoothers first run without the reset a non-finite value needs (it would
+// put a select into each value's wait on the previous), both channels in one
+// loop so that the two chains overlap; a chunk where one went non-finite is
+// smoothed again with the reset.
 void ChorusModule::smoothInStages (size_t channels, size_t length) noexcept
 {
     auto& s = stages;
-    for (size_t c = 0; c < channels; ++c)
+    const auto coefficient = smoothingCoefficient;
+    std::array<float, 2> y { groups[0].smoothed, groups[1].smoothed };
+    auto finite = true;
+    if (channels == 2)
     {
-        auto smoothed = groups[c].smoothed;
+        auto y0 = y[0], y1 = y[1];
         for (size_t k = 0; k < length; ++k)
         {
-            smoothed += (s.smoothed[c][k] - smoothed) * smoothingCoefficient;
+            y0 += (s.means[0][k] - y0) * coefficient;
+            y1 += (s.means[1][k] - y1) * coefficient;
+            s.smoothed[0][k] = y0;
+            s.smoothed[1][k] = y1;
+            finite = finite & std::isfinite (y0) & std::isfinite (y1);
+        }
+        y = { y0, y1 };
+    }
+    else
+    {
+        auto y0 = y[0];
+        for (size_t k = 0; k < length; ++k)
+        {
+            y0 += (s.means[0][k] - y0) * coefficient;
+            s.smoothed[0][k] = y0;
+            finite = finite & std::isfinite (y0);
+        }
+        y[0] = y0;
+    }
+
+    if (finite)
+    {
+        for (size_t c = 0; c < channels; ++c)
+            groups[c].smoothed = y[c];
+        return;
+    }
+
+    for (size_t c = 0; c < channels; ++c)
+    {
+        auto& smoothed = groups[c].smoothed;
+        for (size_t k = 0; k < length; ++k)
+        {
+            smoothed += (s.means[c][k] - smoothed) * coefficient;
             if (! std::isfinite (smoothed))
                 smoothed = 0.0f;
             s.smoothed[c][k] = smoothed;
         }
-        groups[c].smoothed = smoothed;
     }
 }
 

@@ -81,7 +81,9 @@ private:
         std::array<std::array<double, ChainChunk::maxLength>, voicesPerGroup> steps, phases;
         std::array<Floats, voicesPerGroup> lfos, olderWeights;
         std::array<std::array<int, ChainChunk::maxLength>, voicesPerGroup> wholeDelays;
-        std::array<Floats, 2> inputs, smoothed;
+        std::array<Floats, 2> inputs, means, smoothed;
+        std::array<int, ChainChunk::maxLength> quadrants;
+        std::array<double, ChainChunk::maxLength> reducedPhases;
     };
 
     struct ChunkSettings
@@ -92,6 +94,7 @@ private:
     bool chorusChunkInStages (const ChainChunk& chunk, const float* progressAt, const ChunkSettings& now) noexcept;
     bool framesInStages (const float* progressAt, size_t length, const ChunkSettings& now) noexcept;
     void lfosInStages (size_t length) noexcept;
+    void sinesInRuns (const double* phases, float* sines, size_t length) noexcept;
     void tapsInStages (size_t length) noexcept;
     void voicesInStages (const float* samples, size_t slot, size_t length) noexcept;
     void smoothInStages (size_t channels, size_t length) noexcept;
