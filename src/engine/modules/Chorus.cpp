@@ -1,7 +1,61 @@
 #include "Chorus.h"
 
+#include <bit>
+#include <cstdint>
+
 namespace tamborel
 {
+namespace
+{
+    /** a where the condition holds, else b: a choice made on the bits, so that
+        both sides are plain values and a loop of such choices vectorises (a
+        choice between float expressions stays a branch while float operations
+        may trap). */
+    inline float chooseBits (bool condition, float a, float b) noexcept
+    {
+        const auto mask = 0u - (std::uint32_t) condition;
+        return std::bit_cast<float> ((std::bit_cast<std::uint32_t> (a) & mask) | (std::bit_cast<std::uint32_t> (b) & ~mask));
+    }
+
+    /** e^y for y in 0 .. 18: whole powers of two times the Taylor series of the
+        rest (below ln 2 / 2, where eight terms leave under 1e-8). */
+    inline float growthOf (float y) noexcept
+    {
+        const auto k = (int) (y * 1.44269504f + 0.5f);
+        const auto whole = (float) k;
+        // ln 2 split so that whole * its first part is exact.
+        const auto r = (y - whole * 0.693145752f) - whole * 1.42860677e-6f;
+        const auto series = 1.0f + r * (1.0f + r * (0.5f + r * (1.0f / 6.0f + r * (1.0f / 24.0f + r * (1.0f / 120.0f + r * (1.0f / 720.0f + r * (1.0f / 5040.0f)))))));
+        return series * std::bit_cast<float> ((k + 127) << 23);
+    }
+
+    /** fastTanh's three ranges (cubic near zero, the exponential form, +-1 beyond
+        9 and NaN kept), every one computed and the right one chosen on the bits:
+        no library call and no branch, so that a chunk's worth vectorises. Within
+        1.2e-7 of fastTanh and of the library's tanh. */
+    inline float tanhWithoutBranches (float x) noexcept
+    {
+        constexpr std::uint32_t nearZeroBits = 0x3b83126fu; // 0.004f
+        constexpr std::uint32_t nineBits = 0x41100000u;     // 9.0f
+        constexpr std::uint32_t infinityBits = 0x7f800000u;
+        const auto bits = std::bit_cast<std::uint32_t> (x);
+        const auto magnitudeBits = bits & 0x7fffffffu;
+        const auto sign = bits & 0x80000000u;
+        const auto belowNine = magnitudeBits < nineBits;
+        const auto magnitude = chooseBits (belowNine, std::bit_cast<float> (magnitudeBits), 9.0f);
+
+        const auto cubic = x - x * x * x * (1.0f / 3.0f);
+        const auto fromGrowth = 1.0f - 2.0f / (growthOf (2.0f * magnitude) + 1.0f);
+        const auto signedFromGrowth = std::bit_cast<float> (std::bit_cast<std::uint32_t> (fromGrowth) | sign);
+        const auto signedOne = std::bit_cast<float> (0x3f800000u | sign);
+        const auto beyondNine = chooseBits (magnitudeBits > infinityBits, x, signedOne);
+        return chooseBits (belowNine, chooseBits (magnitudeBits < nearZeroBits, cubic, signedFromGrowth), beyondNine);
+    }
+
+    /** The wet signal from the smoothed mean: soft saturation, its gain made up for. */
+    inline float saturated (float smoothed) noexcept { return tanhWithoutBranches (smoothed * 1.3f) / 1.15f; }
+} // namespace
+
 void ChorusModule::prepare (const juce::dsp::ProcessSpec& spec)
 {
     storeSpec (spec);
@@ -360,7 +414,7 @@ void ChorusModule::wetAndDryInStages (float* samples, size_t slot, size_t length
     for (size_t k = 0; k < length; ++k)
     {
         const auto u = s.inputs[slot][k];
-        const auto wet = fastTanh (s.smoothed[slot][k] * 1.3f) / 1.15f;
+        const auto wet = saturated (s.smoothed[slot][k]);
         samples[k] = (u + (wet - u) * s.wetFractions[k]) * s.outputGains[k];
     }
 }
@@ -427,7 +481,7 @@ ChorusModule::Taps ChorusModule::tapsFor (const Lfos& lfos, const Frame& frame) 
     group.smoothed += (mean - group.smoothed) * smoothingCoefficient;
     if (! std::isfinite (group.smoothed))
         group.smoothed = 0.0f;
-    const auto wet = fastTanh (group.smoothed * 1.3f) / 1.15f;
+    const auto wet = saturated (group.smoothed);
 
     return (u + (wet - u) * frame.wetFraction) * frame.outputGain;
 }
