@@ -237,11 +237,15 @@ void ChorusModule::lfosInStages (size_t length) noexcept
     auto& s = stages;
     // The voices side by side: each phase's chain of additions waits on its
     // own previous step only.
+    // Whether oscillatorSine takes its polynomial path for every phase, and the
+    // phases are positive (as they are but for a NaN rate), noted on the way.
+    auto polynomialRange = true;
     auto phases = groups[0].phases;
     for (size_t k = 0; k < length; ++k)
         for (size_t v = 0; v < voicesPerGroup; ++v)
         {
             s.phases[v][k] = phases[v];
+            polynomialRange = polynomialRange & (phases[v] >= 0.0) & (phases[v] < 1.0e6);
             phases[v] += s.steps[v][k];
             if (phases[v] >= juce::MathConstants<double>::twoPi)
                 phases[v] -= juce::MathConstants<double>::twoPi;
@@ -249,21 +253,11 @@ void ChorusModule::lfosInStages (size_t length) noexcept
     groups[0].phases = phases;
 
     for (size_t v = 0; v < voicesPerGroup; ++v)
-        sinesInRuns (s.phases[v].data(), s.lfos[v].data(), length);
+        sinesInRuns (s.phases[v].data(), s.lfos[v].data(), length, polynomialRange);
 }
 
 namespace
 {
-    /** Whether oscillatorSine takes its polynomial path for every phase, and
-        the phases are positive (as they always are, but for a NaN rate). */
-    bool phasesWithinPolynomialRange (const double* phases, size_t length) noexcept
-    {
-        auto within = true;
-        for (size_t k = 0; k < length; ++k)
-            within = within && phases[k] >= 0.0 && phases[k] < 1.0e6;
-        return within;
-    }
-
     /** The sines of a run of phases reduced into one quadrant: one polynomial
         in one loop, which the compiler vectorises. */
     void sinesOfOneQuadrant (const double* reduced, float* sines, size_t length, int quadrant) noexcept
@@ -282,10 +276,10 @@ namespace
 // What oscillatorSine gives, bit for bit, with the same reduction, but split
 // into runs of phases in one quadrant: a slow LFO stays in one for hundreds of
 // samples, and the quadrant's switch per phase kept the polynomials apart.
-void ChorusModule::sinesInRuns (const double* phases, float* sines, size_t length) noexcept
+void ChorusModule::sinesInRuns (const double* phases, float* sines, size_t length, bool polynomialRange) noexcept
 {
     using namespace fastmath_detail;
-    if (! phasesWithinPolynomialRange (phases, length))
+    if (! polynomialRange)
     {
         for (size_t k = 0; k < length; ++k)
             sines[k] = (float) oscillatorSine (phases[k]);
@@ -317,11 +311,11 @@ void ChorusModule::tapsInStages (size_t length) noexcept
     for (size_t v = 0; v < voicesPerGroup; ++v)
         for (size_t k = 0; k < length; ++k)
         {
-            // tapsFor's limits without a branch, so that the loop vectorises:
+            // tapsFor's limits chosen on the bits, so that the loop vectorises:
             // NaN and anything below 1 read the sample just written.
             const auto delay = voiceDelays[v] + s.lfos[v][k] * s.modulationDepths[k];
-            const auto atLeastOne = delay >= 1.0f ? delay : 1.0f;
-            const auto limited = atLeastOne > (float) ringMask ? (float) ringMask : atLeastOne;
+            const auto atLeastOne = chooseBits (delay >= 1.0f, delay, 1.0f);
+            const auto limited = chooseBits (atLeastOne > (float) ringMask, (float) ringMask, atLeastOne);
             s.wholeDelays[v][k] = (int) limited;
             s.olderWeights[v][k] = limited - (float) s.wholeDelays[v][k];
         }
@@ -348,9 +342,15 @@ void ChorusModule::voicesInStages (const float* samples, size_t slot, size_t len
             const auto y = older * group.ring[(size_t) i0] + (1.0f - older) * group.ring[(size_t) i1];
             sum += y * group.gains[v];
         }
-        s.means[slot][k] = group.gainSum > 0.0f ? sum / group.gainSum : sum;
+        s.means[slot][k] = sum;
     }
     group.writeIndex = writeIndex;
+
+    // The sums into means in a loop of their own, where the divisions vectorise.
+    const auto gainSum = group.gainSum;
+    if (gainSum > 0.0f)
+        for (size_t k = 0; k < length; ++k)
+            s.means[slot][k] /= gainSum;
 }
 
 // The smoothers first run without the reset a non-finite value needs (it would

@@ -94,7 +94,7 @@ private:
     bool chorusChunkInStages (const ChainChunk& chunk, const float* progressAt, const ChunkSettings& now) noexcept;
     bool framesInStages (const float* progressAt, size_t length, const ChunkSettings& now) noexcept;
     void lfosInStages (size_t length) noexcept;
-    void sinesInRuns (const double* phases, float* sines, size_t length) noexcept;
+    void sinesInRuns (const double* phases, float* sines, size_t length, bool polynomialRange) noexcept;
     void tapsInStages (size_t length) noexcept;
     void voicesInStages (const float* samples, size_t slot, size_t length) noexcept;
     void smoothInStages (size_t channels, size_t length) noexcept;
