@@ -183,6 +183,8 @@ bool ChorusModule::chorusChunkInStages (const ChainChunk& chunk, const float* pr
     const auto oneSetOfLfos = channels == 1 || (channels == 2 && groups[0].phases == groups[1].phases);
     if (! (sampleRate > 0.0f) || ! oneSetOfLfos || length > ChainChunk::maxLength)
         return false;
+    if (length == 0)
+        return true;
     if (! framesInStages (progressAt, length, now))
         return false; // a dry frame leaves the LFOs where they are: frame by frame
 
@@ -203,31 +205,35 @@ bool ChorusModule::framesInStages (const float* progressAt, size_t length, const
 {
     auto& s = stages;
     for (size_t k = 0; k < length; ++k)
-    {
-        const auto wetMix = now.mix.at (progressAt[k]);
-        if (std::abs (wetMix) < 0.001f)
+        s.wetFractions[k] = now.mix.at (progressAt[k]);
+    for (size_t k = 0; k < length; ++k)
+        if (std::abs (s.wetFractions[k]) < 0.001f)
             return false;
-        s.wetFractions[k] = wetMix / 100.0f;
-        s.inputGains[k] = inputGain (now.input.at (progressAt[k]));
-    }
+    for (size_t k = 0; k < length; ++k)
+        s.wetFractions[k] /= 100.0f;
 
     // Settings that stay put give every frame the same values: worked out once.
+    if (now.input.moves)
+        for (size_t k = 0; k < length; ++k)
+            s.inputGains[k] = inputGain (now.input.at (progressAt[k]));
+    else
+        std::fill_n (s.inputGains.begin(), length, inputGain (now.input.start));
+
     const auto shapeMoves = now.output.moves || now.depth.moves || now.rate.moves;
-    for (size_t k = 0; k < length; ++k)
+    for (size_t k = 0; k < (shapeMoves ? length : 1); ++k)
     {
-        if (k == 0 || shapeMoves)
-        {
-            const auto frame = frameAt (progressAt[k], 0.0f, now.depth, now.rate, now.output);
-            s.outputGains[k] = frame.outputGain;
-            s.modulationDepths[k] = frame.modulationDepth;
-            for (size_t v = 0; v < voicesPerGroup; ++v)
-                s.steps[v][k] = frame.steps[v];
-            continue;
-        }
-        s.outputGains[k] = s.outputGains[0];
-        s.modulationDepths[k] = s.modulationDepths[0];
+        const auto frame = frameAt (progressAt[k], 0.0f, now.depth, now.rate, now.output);
+        s.outputGains[k] = frame.outputGain;
+        s.modulationDepths[k] = frame.modulationDepth;
         for (size_t v = 0; v < voicesPerGroup; ++v)
-            s.steps[v][k] = s.steps[v][0];
+            s.steps[v][k] = frame.steps[v];
+    }
+    if (! shapeMoves)
+    {
+        std::fill_n (s.outputGains.begin(), length, s.outputGains[0]);
+        std::fill_n (s.modulationDepths.begin(), length, s.modulationDepths[0]);
+        for (auto& steps : s.steps)
+            std::fill_n (steps.begin(), length, steps[0]);
     }
     return true;
 }
