@@ -242,9 +242,8 @@ void ChorusModule::lfosInStages (size_t length) noexcept
 {
     auto& s = stages;
     // The voices side by side: each phase's chain of additions waits on its
-    // own previous step only.
-    // Whether oscillatorSine takes its polynomial path for every phase, and the
-    // phases are positive (as they are but for a NaN rate), noted on the way.
+    // own previous step only. On the way, whether oscillatorSine takes its
+    // polynomial path for every phase, which are positive but for a NaN rate.
     auto polynomialRange = true;
     auto phases = groups[0].phases;
     for (size_t k = 0; k < length; ++k)
