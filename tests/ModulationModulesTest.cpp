@@ -834,3 +834,41 @@ TEST (ModulationChunks, ChannelsOutOfStepStillGiveWhatSampleBySampleGives)
     EXPECT_TRUE (chunksMatchSampleBySample<FlangerModule> ([] (auto& m) { sweepMixAndGains (m); m.setFeedback (0.5f); m.setFeedbackRange (-0.8f); }));
     EXPECT_TRUE (chunksMatchSampleBySample<PhaserModule> ([] (auto& m) { sweepMixAndGains (m); m.setOrder (5.0f); m.setDepth (100.0f); }));
 }
+
+TEST (Chorus, ChunkLoopMatchesSampleBySampleThroughBadInputMixDropoutsAndBadSettings)
+{
+    constexpr auto nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* name;
+        float mixFrom, mixTo, depthFrom, depthTo, rateFrom, rateTo, outputFrom, outputTo;
+        int channels;
+        bool overflowingBurst; // voices that sum past the float range
+    };
+    const Case cases[] { { "steady", 60.0f, 60.0f, 30.0f, 30.0f, 0.6f, 0.6f, 0.0f, 0.0f, 2, false },
+                         { "mix sweeping", 40.0f, 100.0f, 30.0f, 30.0f, 0.6f, 0.6f, 0.0f, 0.0f, 2, false },
+                         { "dry for half the slice", -30.0f, 30.0f, 30.0f, 30.0f, 0.6f, 0.6f, 0.0f, 0.0f, 2, false },
+                         { "depth, rate and output sweeping", 60.0f, 60.0f, 0.0f, 100.0f, 0.1f, 10.0f, -6.0f, 6.0f, 2, false },
+                         { "fast LFOs through many quadrants", 100.0f, 100.0f, 100.0f, 100.0f, 10.0f, 10.0f, 0.0f, 0.0f, 2, false },
+                         { "overflowing voices", 100.0f, 100.0f, 30.0f, 30.0f, 0.6f, 0.6f, 0.0f, 0.0f, 2, true },
+                         { "NaN depth", 60.0f, 60.0f, nan, nan, 0.6f, 0.6f, 0.0f, 0.0f, 2, false },
+                         { "NaN rate", 60.0f, 60.0f, 30.0f, 30.0f, nan, nan, 0.0f, 0.0f, 2, false },
+                         { "steady, one channel", 60.0f, 60.0f, 30.0f, 30.0f, 0.6f, 0.6f, 0.0f, 0.0f, 1, true },
+                         { "steady, three channels", 60.0f, 60.0f, 30.0f, 30.0f, 0.6f, 0.6f, 0.0f, 0.0f, 3, false } };
+    for (const auto& c : cases)
+    {
+        auto input = noiseWithBadSamples (c.channels, 9000);
+        if (c.overflowingBurst)
+            for (auto& channel : input)
+                std::fill (channel.begin() + 3000, channel.begin() + 3400, std::numeric_limits<float>::max());
+        EXPECT_TRUE (chunkLoopMatchesSampleBySample<ChorusModule> (
+            [&] (ChorusModule& m) {
+                m.setMix (c.mixFrom), m.setMixRange (c.mixTo);
+                m.setDepth (c.depthFrom), m.setDepthRange (c.depthTo);
+                m.setRate (c.rateFrom), m.setRateRange (c.rateTo);
+                m.setOutput (c.outputFrom), m.setOutputRange (c.outputTo);
+            },
+            input, 2400, c.channels))
+            << c.name;
+    }
+}
