@@ -1,7 +1,25 @@
 #include "Phaser.h"
 
+#include "../ChunkSines.h"
+
 namespace tamborel
 {
+namespace
+{
+    /** Part of a chunk, from `offset` on for `length` samples. */
+    ChainChunk pieceOf (const ChainChunk& chunk, int offset, int length) noexcept
+    {
+        auto piece = chunk;
+        piece.start += offset;
+        piece.length = length;
+        piece.positions += offset;
+        piece.sliceProgress += offset;
+        piece.refreshProgress += offset;
+        piece.noProgress += offset;
+        return piece;
+    }
+} // namespace
+
 void PhaserModule::prepare (const juce::dsp::ProcessSpec& spec)
 {
     storeSpec (spec);
@@ -41,6 +59,100 @@ float PhaserModule::process (float sample, int channel, int slicePosition, int s
 
 void PhaserModule::processChunk (const ChainChunk& chunk) noexcept
 {
+    // Beyond two channels the second group's LFO moves once per channel in a frame.
+    if (chunk.numChannels > 2 || ! (sampleRate > 0.0f))
+    {
+        processChunkFrameByFrame (chunk);
+        return;
+    }
+
+    // The plan holds one chunk's worth of frames; a longer stretch goes through in parts.
+    if (chunk.length > ChainChunk::maxLength)
+    {
+        for (int offset = 0; offset < chunk.length; offset += ChainChunk::maxLength)
+            processChunk (pieceOf (chunk, offset, std::min (ChainChunk::maxLength, chunk.length - offset)));
+        return;
+    }
+
+    // Stage by stage: the LFOs' coefficients for the whole chunk first (no
+    // sample feeds them, so their sines and divisions overlap freely), then
+    // the stages, where each group's feedback loop is the only chain left.
+    ChunkPlan plan;
+    planFrames (chunk, plan);
+    for (int c = 0; c < chunk.numChannels; ++c)
+        planCoefficients (chunk.length, groups[(size_t) c], plan, plan.coefficients[(size_t) c]);
+
+    const auto stages = stageCount();
+    for (int k = 0; k < chunk.length; ++k)
+    {
+        if (! plan.wet[(size_t) k])
+        {
+            chunk.applyGains (k, plan.gainIn[(size_t) k], plan.gainOut[(size_t) k]);
+            continue;
+        }
+        for (int c = 0; c < chunk.numChannels; ++c)
+        {
+            auto& x = chunk.channel (c)[k];
+            x = stagesSample (x * plan.gainIn[(size_t) k], groups[(size_t) c], plan.coefficients[(size_t) c][(size_t) k], stages,
+                              plan.wetFraction[(size_t) k], plan.gainOut[(size_t) k]);
+        }
+    }
+}
+
+void PhaserModule::planFrames (const ChainChunk& chunk, ChunkPlan& plan) noexcept
+{
+    const auto* progressAt = chunk.progressFor (getFollow());
+    const auto mixNow = mix.snapshot(), inputNow = input.snapshot(), outputNow = output.snapshot();
+    const auto depthNow = depth.snapshot(), rateNow = rate.snapshot();
+
+    for (int k = 0; k < chunk.length; ++k)
+    {
+        const auto p = progressAt[k];
+        const auto slot = (size_t) k;
+        plan.gainIn[slot] = inputGain (inputNow.at (p));
+        plan.gainOut[slot] = outputGain (outputNow.at (p));
+        const auto wetMix = mixNow.at (p);
+        plan.wet[slot] = ! (std::abs (wetMix) < 0.001f);
+        plan.wetFraction[slot] = wetMix / 100.0f;
+        plan.depthPercent[slot] = depthNow.at (p);
+        // Every group's step is the same function of the rate: one cache serves them all.
+        plan.lfoSteps[slot] = groups[0].lfoStep (limitTo (rateNow.at (p), 0.01f, 50.0f), sampleRate);
+    }
+}
+
+void PhaserModule::planCoefficients (int length, Group& group, ChunkPlan& plan, std::array<float, ChainChunk::maxLength>& coefficients) noexcept
+{
+    // The phases one after the other (each adds to the last), then every
+    // sine and coefficient side by side. A dry frame's slot gets phase 0 and
+    // a coefficient nobody reads.
+    auto* phases = plan.lfoPhases.data();
+    auto phase = group.lfoPhase; // kept out of memory the plan's stores might share
+    for (int k = 0; k < length; ++k)
+    {
+        phases[k] = 0.0;
+        if (plan.wet[(size_t) k])
+        {
+            phases[k] = phase;
+            advanceOscillatorPhase (phase, plan.lfoSteps[(size_t) k]);
+        }
+    }
+    group.lfoPhase = phase;
+
+    oscillatorSines (phases, plan.lfos.data(), length);
+
+    for (int k = 0; k < length; ++k)
+        coefficients[(size_t) k] = coefficientFor (plan.lfos[(size_t) k], plan.depthPercent[(size_t) k]);
+
+    for (int k = length; --k >= 0;)
+        if (plan.wet[(size_t) k])
+        {
+            group.coefficient = coefficients[(size_t) k];
+            break;
+        }
+}
+
+void PhaserModule::processChunkFrameByFrame (const ChainChunk& chunk) noexcept
+{
     const auto* progressAt = chunk.progressFor (getFollow());
     const auto mixNow = mix.snapshot(), inputNow = input.snapshot(), outputNow = output.snapshot();
     const auto depthNow = depth.snapshot(), rateNow = rate.snapshot();
@@ -71,16 +183,29 @@ void PhaserModule::processChunk (const ChainChunk& chunk) noexcept
 
 float PhaserModule::phaserSample (float u, Group& group, const Frame& frame) noexcept
 {
-    const auto lfo = sineThenAdvanceBy (group.lfoPhase, group.lfoStep (frame.lfoRate, sampleRate));
-
-    const auto corner = sweepMinimum + (sweepMaximum - sweepMinimum) * (lfo + 1.0f) * 0.5f * frame.depthPercent / 100.0f;
-    const auto a = limitTo ((1.0f - corner) / (1.0f + corner), -0.99f, 0.99f);
+    const auto a = coefficientThenAdvance (group, group.lfoStep (frame.lfoRate, sampleRate), frame.depthPercent);
     group.coefficient = a;
+    return stagesSample (u, group, a, frame.stages, frame.wetFraction, frame.outputGain);
+}
 
+float PhaserModule::coefficientThenAdvance (Group& group, double lfoStep, float depthPercent) noexcept
+{
+    return coefficientFor (sineThenAdvanceBy (group.lfoPhase, lfoStep), depthPercent);
+}
+
+float PhaserModule::coefficientFor (float lfo, float depthPercent) const noexcept
+{
+    const auto corner = sweepMinimum + (sweepMaximum - sweepMinimum) * (lfo + 1.0f) * 0.5f * depthPercent / 100.0f;
+    return limitTo ((1.0f - corner) / (1.0f + corner), -0.99f, 0.99f);
+}
+
+// Inlined into the chunk loop, where the two groups' feedback loops can then overlap.
+[[gnu::always_inline]] inline float PhaserModule::stagesSample (float u, Group& group, float a, int stages, float wetFraction, float gainOut) noexcept
+{
     // tanh keeps the loop bounded; a non-finite sample stays out of the stages.
     auto in = fastTanh ((group.feedbackSample * 0.7f + (std::isfinite (u) ? u : 0.0f)) * 0.8f);
     auto y = in;
-    for (int k = 0; k < frame.stages; ++k)
+    for (int k = 0; k < stages; ++k)
     {
         auto& state = group.stageStates[(size_t) k];
         y = state - a * in;
@@ -89,6 +214,6 @@ float PhaserModule::phaserSample (float u, Group& group, const Frame& frame) noe
     }
     group.feedbackSample = y;
 
-    return (u + frame.wetFraction * y) * frame.outputGain;
+    return (u + wetFraction * y) * gainOut;
 }
 } // namespace tamborel
