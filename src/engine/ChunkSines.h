@@ -46,9 +46,15 @@ inline void oscillatorSines (const double* phases, float* sines, int count) noex
         // negative), its reduction, both series, then the quadrant's pick instead of its switch.
         const auto quadrant = wholePart (x * twoOverPi + 0.5);
         const auto r = (x - quadrant * halfPiHigh) - quadrant * halfPiLow;
-        const auto sine = sinSeries (r), cosine = cosSeries (r);
         const auto withinFour = quadrant - 4.0 * wholePart (quadrant * 0.25); // 0, 1, 2 or 3
-        const auto value = ((withinFour == 1.0) | (withinFour == 3.0)) ? cosine : sine;
+        const auto cosineWanted = (withinFour == 1.0) | (withinFour == 3.0);
+        // An LFO stays in a quadrant for many samples: both lanes nearly always
+        // want the same series, and then only that one is worked out.
+        Pair value;
+        if (withinFour[0] == withinFour[1])
+            value = cosineWanted[0] != 0 ? cosSeries (r) : sinSeries (r);
+        else
+            value = cosineWanted ? cosSeries (r) : sinSeries (r);
         const auto signedValue = withinFour >= 2.0 ? -value : value;
         sines[k] = (float) signedValue[0];
         sines[k + 1] = (float) signedValue[1];

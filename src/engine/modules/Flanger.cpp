@@ -1,25 +1,10 @@
 #include "Flanger.h"
 
+#include "../ChunkPlans.h"
 #include "../ChunkSines.h"
 
 namespace tamborel
 {
-namespace
-{
-    /** Part of a chunk, from `offset` on for `length` samples. */
-    ChainChunk pieceOf (const ChainChunk& chunk, int offset, int length) noexcept
-    {
-        auto piece = chunk;
-        piece.start += offset;
-        piece.length = length;
-        piece.positions += offset;
-        piece.sliceProgress += offset;
-        piece.refreshProgress += offset;
-        piece.noProgress += offset;
-        return piece;
-    }
-} // namespace
-
 void FlangerModule::prepare (const juce::dsp::ProcessSpec& spec)
 {
     storeSpec (spec);
@@ -136,20 +121,16 @@ void FlangerModule::planFrames (const ChainChunk& chunk, ChunkPlan& plan) noexce
     const auto mixNow = mix.snapshot(), inputNow = input.snapshot(), outputNow = output.snapshot();
     const auto depthNow = depth.snapshot(), rateNow = rate.snapshot(), feedbackNow = feedback.snapshot();
 
-    for (int k = 0; k < chunk.length; ++k)
-    {
-        const auto p = progressAt[k];
-        const auto slot = (size_t) k;
-        plan.gainIn[slot] = inputGain (inputNow.at (p));
-        plan.gainOut[slot] = outputGain (outputNow.at (p));
-        const auto wetMix = mixNow.at (p);
-        plan.wet[slot] = ! (std::abs (wetMix) < 0.001f);
-        plan.wetFraction[slot] = wetMix * 0.01f;
-        plan.swing[slot] = swingMilliseconds (depthNow.at (p));
-        plan.feedbackAmount[slot] = feedbackNow.at (p);
-        // Every group's step is the same function of the rate: one cache serves them all.
-        plan.lfoSteps[slot] = groups[0].lfoStep (limitTo (rateNow.at (p), 0.01f, 50.0f), sampleRate);
-    }
+    const auto length = chunk.length;
+    fillFrames (plan.gainIn, length, progressAt, inputNow.moves, [&] (float p) { return inputGain (inputNow.at (p)); });
+    fillFrames (plan.gainOut, length, progressAt, outputNow.moves, [&] (float p) { return outputGain (outputNow.at (p)); });
+    fillFrames (plan.wet, length, progressAt, mixNow.moves, [&] (float p) { return ! (std::abs (mixNow.at (p)) < 0.001f); });
+    fillFrames (plan.wetFraction, length, progressAt, mixNow.moves, [&] (float p) { return mixNow.at (p) * 0.01f; });
+    fillFrames (plan.swing, length, progressAt, depthNow.moves, [&] (float p) { return swingMilliseconds (depthNow.at (p)); });
+    fillFrames (plan.feedbackAmount, length, progressAt, feedbackNow.moves, [&] (float p) { return feedbackNow.at (p); });
+    // Every group's step is the same function of the rate: one cache serves them all.
+    fillFrames (plan.lfoSteps, length, progressAt, rateNow.moves,
+                [&] (float p) { return groups[0].lfoStep (limitTo (rateNow.at (p), 0.01f, 50.0f), sampleRate); });
 }
 
 void FlangerModule::planDelays (int length, Group& group, ChunkPlan& plan, std::array<float, ChainChunk::maxLength>& delays) noexcept

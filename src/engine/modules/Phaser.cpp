@@ -1,25 +1,12 @@
 #include "Phaser.h"
 
+#include "../ChunkPlans.h"
 #include "../ChunkSines.h"
+
+#include <cstring>
 
 namespace tamborel
 {
-namespace
-{
-    /** Part of a chunk, from `offset` on for `length` samples. */
-    ChainChunk pieceOf (const ChainChunk& chunk, int offset, int length) noexcept
-    {
-        auto piece = chunk;
-        piece.start += offset;
-        piece.length = length;
-        piece.positions += offset;
-        piece.sliceProgress += offset;
-        piece.refreshProgress += offset;
-        piece.noProgress += offset;
-        return piece;
-    }
-} // namespace
-
 void PhaserModule::prepare (const juce::dsp::ProcessSpec& spec)
 {
     storeSpec (spec);
@@ -105,19 +92,15 @@ void PhaserModule::planFrames (const ChainChunk& chunk, ChunkPlan& plan) noexcep
     const auto mixNow = mix.snapshot(), inputNow = input.snapshot(), outputNow = output.snapshot();
     const auto depthNow = depth.snapshot(), rateNow = rate.snapshot();
 
-    for (int k = 0; k < chunk.length; ++k)
-    {
-        const auto p = progressAt[k];
-        const auto slot = (size_t) k;
-        plan.gainIn[slot] = inputGain (inputNow.at (p));
-        plan.gainOut[slot] = outputGain (outputNow.at (p));
-        const auto wetMix = mixNow.at (p);
-        plan.wet[slot] = ! (std::abs (wetMix) < 0.001f);
-        plan.wetFraction[slot] = wetMix / 100.0f;
-        plan.depthPercent[slot] = depthNow.at (p);
-        // Every group's step is the same function of the rate: one cache serves them all.
-        plan.lfoSteps[slot] = groups[0].lfoStep (limitTo (rateNow.at (p), 0.01f, 50.0f), sampleRate);
-    }
+    const auto length = chunk.length;
+    fillFrames (plan.gainIn, length, progressAt, inputNow.moves, [&] (float p) { return inputGain (inputNow.at (p)); });
+    fillFrames (plan.gainOut, length, progressAt, outputNow.moves, [&] (float p) { return outputGain (outputNow.at (p)); });
+    fillFrames (plan.wet, length, progressAt, mixNow.moves, [&] (float p) { return ! (std::abs (mixNow.at (p)) < 0.001f); });
+    fillFrames (plan.wetFraction, length, progressAt, mixNow.moves, [&] (float p) { return mixNow.at (p) / 100.0f; });
+    fillFrames (plan.depthPercent, length, progressAt, depthNow.moves, [&] (float p) { return depthNow.at (p); });
+    // Every group's step is the same function of the rate: one cache serves them all.
+    fillFrames (plan.lfoSteps, length, progressAt, rateNow.moves,
+                [&] (float p) { return groups[0].lfoStep (limitTo (rateNow.at (p), 0.01f, 50.0f), sampleRate); });
 }
 
 void PhaserModule::planCoefficients (int length, Group& group, ChunkPlan& plan, std::array<float, ChainChunk::maxLength>& coefficients) noexcept
@@ -140,8 +123,7 @@ void PhaserModule::planCoefficients (int length, Group& group, ChunkPlan& plan, 
 
     oscillatorSines (phases, plan.lfos.data(), length);
 
-    for (int k = 0; k < length; ++k)
-        coefficients[(size_t) k] = coefficientFor (plan.lfos[(size_t) k], plan.depthPercent[(size_t) k]);
+    coefficientsFor (plan.lfos.data(), plan.depthPercent.data(), coefficients.data(), length);
 
     for (int k = length; --k >= 0;)
         if (plan.wet[(size_t) k])
@@ -191,6 +173,29 @@ float PhaserModule::phaserSample (float u, Group& group, const Frame& frame) noe
 float PhaserModule::coefficientThenAdvance (Group& group, double lfoStep, float depthPercent) noexcept
 {
     return coefficientFor (sineThenAdvanceBy (group.lfoPhase, lfoStep), depthPercent);
+}
+
+void PhaserModule::coefficientsFor (const float* lfos, const float* depthPercents, float* coefficients, int length) const noexcept
+{
+    int k = 0;
+#if defined(__GNUC__)
+    // Four at a time, coefficientFor's arithmetic lane by lane (its divisions are most of its cost).
+    using Quad = float __attribute__ ((vector_size (16)));
+    const Quad none {}, lowest = none - 0.99f, highest = none + 0.99f;
+    const auto sweepWidth = sweepMaximum - sweepMinimum;
+    for (; k + 4 <= length; k += 4)
+    {
+        Quad lfo, depthPercent;
+        std::memcpy (&lfo, lfos + k, sizeof (lfo));
+        std::memcpy (&depthPercent, depthPercents + k, sizeof (depthPercent));
+        const auto corner = sweepMinimum + sweepWidth * (lfo + 1.0f) * 0.5f * depthPercent / 100.0f;
+        const auto a = (1.0f - corner) / (1.0f + corner);
+        const auto limited = a < lowest ? lowest : (a > highest ? highest : a);
+        std::memcpy (coefficients + k, &limited, sizeof (limited));
+    }
+#endif
+    for (; k < length; ++k)
+        coefficients[k] = coefficientFor (lfos[k], depthPercents[k]);
 }
 
 float PhaserModule::coefficientFor (float lfo, float depthPercent) const noexcept

@@ -54,6 +54,7 @@ private:
     float phaserSample (float u, Group& group, const Frame& frame) noexcept;
     float coefficientThenAdvance (Group& group, double lfoStep, float depthPercent) noexcept;
     float coefficientFor (float lfo, float depthPercent) const noexcept;
+    void coefficientsFor (const float* lfos, const float* depthPercents, float* coefficients, int length) const noexcept;
     float stagesSample (float u, Group& group, float a, int stages, float wetFraction, float outputGain) noexcept;
 
     /** What a chunk's frames share, worked out before any sample goes through the stages. */
