@@ -341,6 +341,50 @@ TEST (TapeSimulation, HissPhaseMovesPerCallAndThirdChannelPasses)
     }
 }
 
+// The chunk loop runs a chunk stage by stage only while wow, flutter and output
+// hold still and every frame is wet; every other chunk goes frame by frame.
+TEST (TapeSimulation, ChunkLoopMatchesSampleBySampleThroughBadInputAndMixDropouts)
+{
+    struct Range
+    {
+        float from, to;
+    };
+    struct Case
+    {
+        const char* name;
+        Range mix, wow, flutter, output;
+        int channels;
+    };
+    const Case cases[] {
+        { "steady", { 60, 60 }, { 25, 25 }, { 25, 25 }, { 0, 0 }, 2 },
+        { "mix sweeping", { 40, 100 }, { 25, 25 }, { 25, 25 }, { 0, 0 }, 2 },
+        { "a dry first frame in every slice", { 0, 100 }, { 25, 25 }, { 25, 25 }, { 0, 0 }, 2 },
+        { "dry throughout", { 0, 0 }, { 25, 25 }, { 25, 25 }, { 0, 0 }, 2 },
+        { "wow sweeping", { 60, 60 }, { 40, 100 }, { 25, 25 }, { 0, 0 }, 2 },
+        { "flutter sweeping", { 60, 60 }, { 25, 25 }, { 0, 100 }, { 0, 0 }, 2 },
+        { "output sweeping", { 60, 60 }, { 25, 25 }, { 25, 25 }, { -6, 6 }, 2 },
+        { "no wow nor flutter: no LFO, saturation or hiss", { 100, 100 }, { 0, 0 }, { 0, 0 }, { 0, 0 }, 2 },
+        { "flutter alone: saturation without hiss", { 100, 100 }, { 0, 0 }, { 60, 60 }, { 3, 3 }, 2 },
+        { "both at full: the longest delays", { 100, 100 }, { 100, 100 }, { 100, 100 }, { 0, 0 }, 2 },
+        { "steady, one channel", { 60, 60 }, { 25, 25 }, { 25, 25 }, { 0, 0 }, 1 },
+        { "steady, three channels", { 60, 60 }, { 25, 25 }, { 25, 25 }, { 0, 0 }, 3 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto input = noiseWithBadSamples (c.channels, 6000);
+        EXPECT_TRUE (chunkLoopMatchesSampleBySample<TapesimModule> (
+            [&] (TapesimModule& m) {
+                m.setInput (-3.0f), m.setInputRange (3.0f);
+                m.setMix (c.mix.from), m.setMixRange (c.mix.to);
+                m.setWow (c.wow.from), m.setWowRange (c.wow.to);
+                m.setFlutter (c.flutter.from), m.setFlutterRange (c.flutter.to);
+                m.setOutput (c.output.from), m.setOutputRange (c.output.to);
+            },
+            input))
+            << c.name;
+    }
+}
+
 //==============================================================================
 // With depth 0 an impulse comes back as three taps, each smeared a little by
 // the 12 kHz smoother. A delay of d samples answers after d - 1 samples (a
