@@ -872,3 +872,49 @@ TEST (Chorus, ChunkLoopMatchesSampleBySampleThroughBadInputMixDropoutsAndBadSett
             << c.name;
     }
 }
+
+// The flanger's and phaser's chunk loops work out a chunk's LFO values before
+// any sample runs: dry stretches (where the LFOs stand still), bad samples,
+// one and three channels and sweeping LFO settings must not shift them.
+TEST (ModulationChunks, FlangerAndPhaserMatchSampleBySampleThroughBadInputAndMixDropouts)
+{
+    struct Case
+    {
+        const char* name;
+        float mixFrom, mixTo;
+        bool lfoSweeping; // rate, depth and feedback move with the slice
+        int channels;
+        float phaserOrder;
+    };
+    const Case cases[] { { "steady", 60.0f, 60.0f, false, 2, 2.0f },
+                         { "mix sweeping", 40.0f, 100.0f, false, 2, 6.0f },
+                         { "dry for half the slice", -30.0f, 30.0f, false, 2, 1.0f },
+                         { "lfo settings sweeping", 60.0f, 60.0f, true, 2, 4.0f },
+                         { "one channel, dry stretches", -30.0f, 30.0f, true, 1, 3.0f },
+                         { "three channels", 60.0f, 60.0f, true, 3, 2.0f } };
+    for (const auto& c : cases)
+    {
+        const auto input = noiseWithBadSamples (c.channels, 6000);
+        const auto range = [&c] (float from, float to) { return c.lfoSweeping ? to : from; };
+        const auto common = [&] (auto& m) {
+            m.setInput (3.0f), m.setInputRange (-3.0f);
+            m.setMix (c.mixFrom), m.setMixRange (c.mixTo);
+            m.setRate (2.0f), m.setRateRange (range (2.0f, 9.0f));
+            m.setDepth (70.0f), m.setDepthRange (range (70.0f, 5.0f));
+        };
+        EXPECT_TRUE (chunkLoopMatchesSampleBySample<FlangerModule> (
+            [&] (FlangerModule& m) {
+                common (m);
+                m.setFeedback (0.6f), m.setFeedbackRange (range (0.6f, -0.9f));
+            },
+            input, 2400, c.channels))
+            << "flanger, " << c.name;
+        EXPECT_TRUE (chunkLoopMatchesSampleBySample<PhaserModule> (
+            [&] (PhaserModule& m) {
+                common (m);
+                m.setOrder (c.phaserOrder);
+            },
+            input, 2400, c.channels))
+            << "phaser, " << c.name;
+    }
+}

@@ -3,9 +3,14 @@
 
 #include "engine/FilterDesign.h"
 #include "engine/LinearDelayLine.h"
+#include "engine/ChunkSines.h"
 #include "engine/ModuleKit.h"
 
 #include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <vector>
 
 using namespace tamborel;
 
@@ -130,6 +135,34 @@ TEST (FastMath, OscillatorSineMatchesTheLibraryAcrossPhases)
     }
     EXPECT_TRUE (std::isnan (oscillatorSine (std::numeric_limits<double>::infinity())));
     EXPECT_TRUE (std::isnan (oscillatorSine (std::nan (""))));
+}
+
+TEST (FastMath, ChunkSinesAreTheScalarSinesBitForBit)
+{
+    // Quadrant edges (where the pick between the two series flips), the wrap
+    // at two pi, and phases the paired path must hand back to the scalar one.
+    constexpr double quarter = juce::MathConstants<double>::halfPi;
+    std::vector<double> phases { 0.0, 1.0e-300, quarter * 0.5, quarter * 0.5 + 1.0e-16 };
+    for (int q = 1; q <= 4; ++q)
+        for (const auto offset : { -1.0e-12, 0.0, 1.0e-12 })
+            phases.push_back (q * quarter + offset - quarter * 0.5);
+    for (const auto x : { 0.1, 3.0, 6.283185307179586, 999999.9, 1.0e6, 5.0e7, -0.5, -1.0e-9, -3.0, std::nan (""),
+                          std::numeric_limits<double>::infinity() })
+        phases.push_back (x);
+    juce::Random random (5);
+    for (int k = 0; k < 997; ++k) // an odd count leaves one for the single tail
+        phases.push_back (random.nextDouble() * juce::MathConstants<double>::twoPi);
+
+    std::vector<float> sines (phases.size());
+    oscillatorSines (phases.data(), sines.data(), (int) phases.size());
+    for (size_t k = 0; k < phases.size(); ++k)
+    {
+        const auto expected = (float) oscillatorSine (phases[k]);
+        if (std::isnan (expected))
+            EXPECT_TRUE (std::isnan (sines[k])) << phases[k];
+        else
+            EXPECT_EQ (std::bit_cast<std::uint32_t> (sines[k]), std::bit_cast<std::uint32_t> (expected)) << phases[k];
+    }
 }
 
 TEST (FastMath, TanhStaysWithinAQuarterMillionthOfTheLibrary)

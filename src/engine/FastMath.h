@@ -20,8 +20,10 @@ namespace fastmath_detail
 
     /** sin and cos of r in -pi/4 .. pi/4 by their Taylor series (terms below
         1e-17 left out), summed in pairs so that the terms do not wait on each
-        other one by one. */
-    inline double sinNearZero (double r) noexcept
+        other one by one. R: double, or a vector of doubles (the same
+        arithmetic lane by lane). */
+    template <typename R>
+    inline R sinSeries (R r) noexcept
     {
         const auto r2 = r * r;
         const auto r4 = r2 * r2;
@@ -31,7 +33,8 @@ namespace fastmath_detail
         return r + (r * r2) * (low + r8 * high);
     }
 
-    inline double cosNearZero (double r) noexcept
+    template <typename R>
+    inline R cosSeries (R r) noexcept
     {
         const auto r2 = r * r;
         const auto r4 = r2 * r2;
@@ -40,6 +43,9 @@ namespace fastmath_detail
         const auto high = (-1.0 / 3628800.0 + r2 * (1.0 / 479001600.0)) + r4 * (-1.0 / 87178291200.0 + r2 * (1.0 / 20922789888000.0));
         return 1.0 + r2 * (low + r8 * high);
     }
+
+    inline double sinNearZero (double r) noexcept { return sinSeries (r); }
+    inline double cosNearZero (double r) noexcept { return cosSeries (r); }
 } // namespace fastmath_detail
 
 /** sin (x) for the phases oscillators keep (|x| below about 1e6); to within a

@@ -1,5 +1,8 @@
 #include "Flanger.h"
 
+#include "../ChunkPlans.h"
+#include "../ChunkSines.h"
+
 namespace tamborel
 {
 void FlangerModule::prepare (const juce::dsp::ProcessSpec& spec)
@@ -73,6 +76,87 @@ float FlangerModule::process (float sample, int channel, int slicePosition, int 
 
 void FlangerModule::processChunk (const ChainChunk& chunk) noexcept
 {
+    // Beyond two channels the second group's LFO moves once per channel in a frame.
+    if (chunk.numChannels > 2 || ! (sampleRate > 0.0f))
+    {
+        processChunkFrameByFrame (chunk);
+        return;
+    }
+
+    // The plan holds one chunk's worth of frames; a longer stretch goes through in parts.
+    if (chunk.length > ChainChunk::maxLength)
+    {
+        for (int offset = 0; offset < chunk.length; offset += ChainChunk::maxLength)
+            processChunk (pieceOf (chunk, offset, std::min (ChainChunk::maxLength, chunk.length - offset)));
+        return;
+    }
+
+    // Stage by stage: every frame's delay first (no sample feeds the LFOs, so
+    // their sines overlap, two at a time), then the line itself.
+    ChunkPlan plan;
+    planFrames (chunk, plan);
+    for (int c = 0; c < chunk.numChannels; ++c)
+        planDelays (chunk.length, groups[(size_t) c], plan, plan.delays[(size_t) c]);
+
+    for (int k = 0; k < chunk.length; ++k)
+    {
+        const auto slot = (size_t) k;
+        if (! plan.wet[slot])
+        {
+            chunk.applyGains (k, plan.gainIn[slot], plan.gainOut[slot]);
+            continue;
+        }
+        for (int c = 0; c < chunk.numChannels; ++c)
+        {
+            auto& x = chunk.channel (c)[k];
+            x = delayedSample (x * plan.gainIn[slot], groups[(size_t) c], plan.delays[(size_t) c][slot], plan.feedbackAmount[slot],
+                               plan.wetFraction[slot], plan.gainOut[slot]);
+        }
+    }
+}
+
+void FlangerModule::planFrames (const ChainChunk& chunk, ChunkPlan& plan) noexcept
+{
+    const auto* progressAt = chunk.progressFor (getFollow());
+    const auto mixNow = mix.snapshot(), inputNow = input.snapshot(), outputNow = output.snapshot();
+    const auto depthNow = depth.snapshot(), rateNow = rate.snapshot(), feedbackNow = feedback.snapshot();
+
+    const auto length = chunk.length;
+    fillFrames (plan.gainIn, length, progressAt, inputNow.moves, [&] (float p) { return inputGain (inputNow.at (p)); });
+    fillFrames (plan.gainOut, length, progressAt, outputNow.moves, [&] (float p) { return outputGain (outputNow.at (p)); });
+    fillFrames (plan.wet, length, progressAt, mixNow.moves, [&] (float p) { return ! (std::abs (mixNow.at (p)) < 0.001f); });
+    fillFrames (plan.wetFraction, length, progressAt, mixNow.moves, [&] (float p) { return mixNow.at (p) * 0.01f; });
+    fillFrames (plan.swing, length, progressAt, depthNow.moves, [&] (float p) { return swingMilliseconds (depthNow.at (p)); });
+    fillFrames (plan.feedbackAmount, length, progressAt, feedbackNow.moves, [&] (float p) { return feedbackNow.at (p); });
+    // Every group's step is the same function of the rate: one cache serves them all.
+    fillFrames (plan.lfoSteps, length, progressAt, rateNow.moves,
+                [&] (float p) { return groups[0].lfoStep (limitTo (rateNow.at (p), 0.01f, 50.0f), sampleRate); });
+}
+
+void FlangerModule::planDelays (int length, Group& group, ChunkPlan& plan, std::array<float, ChainChunk::maxLength>& delays) noexcept
+{
+    // The phases one after the other (each adds to the last), then the sines
+    // and delays side by side. A dry frame's slot gets phase 0 and a delay nobody reads.
+    auto* phases = plan.lfoPhases.data();
+    auto phase = group.lfoPhase; // kept out of memory the plan's stores might share
+    for (int k = 0; k < length; ++k)
+    {
+        phases[k] = 0.0;
+        if (plan.wet[(size_t) k])
+        {
+            phases[k] = phase;
+            advanceOscillatorPhase (phase, plan.lfoSteps[(size_t) k]);
+        }
+    }
+    group.lfoPhase = phase;
+
+    oscillatorSines (phases, plan.lfos.data(), length);
+    for (int k = 0; k < length; ++k)
+        delays[(size_t) k] = delayForSwing (plan.swing[(size_t) k], plan.lfos[(size_t) k], sampleRate);
+}
+
+void FlangerModule::processChunkFrameByFrame (const ChainChunk& chunk) noexcept
+{
     const auto* progressAt = chunk.progressFor (getFollow());
     const auto mixNow = mix.snapshot(), inputNow = input.snapshot(), outputNow = output.snapshot();
     const auto depthNow = depth.snapshot(), rateNow = rate.snapshot(), feedbackNow = feedback.snapshot();
@@ -105,9 +189,15 @@ float FlangerModule::flangerSample (float u, Group& group, const Frame& frame) n
 {
     const auto lfo = sineThenAdvanceBy (group.lfoPhase, group.lfoStep (frame.lfoRate, sampleRate));
 
-    const auto delay = delayForSwing (frame.swingMilliseconds, lfo, sampleRate);
+    return delayedSample (u, group, delayForSwing (frame.swingMilliseconds, lfo, sampleRate), frame.feedbackAmount, frame.wetFraction,
+                          frame.outputGain);
+}
 
-    auto fedBack = u + frame.feedbackAmount * group.feedbackSample;
+// Inlined into the chunk loop, where the two groups' work can then overlap.
+[[gnu::always_inline]] inline float FlangerModule::delayedSample (float u, Group& group, float delay, float feedbackAmount, float wetFraction,
+                                                                  float gainOut) noexcept
+{
+    auto fedBack = u + feedbackAmount * group.feedbackSample;
     if (! std::isfinite (fedBack))
         fedBack = 0.0f; // keep a bad sample from circulating in the loop
     group.ring[(size_t) group.writeIndex] = fedBack;
@@ -128,7 +218,7 @@ float FlangerModule::flangerSample (float u, Group& group, const Frame& frame) n
     group.blockerOutput = blocked;
     group.feedbackSample = blocked;
 
-    const auto m = frame.wetFraction;
-    return ((1.0f - m) * u + m * (u + blocked)) * frame.outputGain;
+    const auto m = wetFraction;
+    return ((1.0f - m) * u + m * (u + blocked)) * gainOut;
 }
 } // namespace tamborel

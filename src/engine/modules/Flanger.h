@@ -64,6 +64,23 @@ private:
 
     struct Group;
     float flangerSample (float u, Group& group, const Frame& frame) noexcept;
+    float delayedSample (float u, Group& group, float delay, float feedbackAmount, float wetFraction, float gainOut) noexcept;
+
+    /** What a chunk's frames share, worked out before any sample goes through the line. */
+    struct ChunkPlan
+    {
+        template <typename T>
+        using PerFrame = std::array<T, ChainChunk::maxLength>;
+
+        PerFrame<float> gainIn, gainOut, wetFraction, swing, feedbackAmount;
+        PerFrame<double> lfoSteps, lfoPhases;
+        PerFrame<float> lfos;
+        PerFrame<bool> wet; // false: the frame takes the dry path and the LFOs stand still
+        std::array<PerFrame<float>, 2> delays; // per channel group
+    };
+    void planFrames (const ChainChunk& chunk, ChunkPlan& plan) noexcept;
+    void planDelays (int length, Group& group, ChunkPlan& plan, std::array<float, ChainChunk::maxLength>& delays) noexcept;
+    void processChunkFrameByFrame (const ChainChunk& chunk) noexcept;
     Group& groupOf (int channel) noexcept { return groups[(size_t) (channel == 0 ? 0 : 1)]; }
 
     struct Group

@@ -1,5 +1,10 @@
 #include "Phaser.h"
 
+#include "../ChunkPlans.h"
+#include "../ChunkSines.h"
+
+#include <cstring>
+
 namespace tamborel
 {
 void PhaserModule::prepare (const juce::dsp::ProcessSpec& spec)
@@ -41,6 +46,95 @@ float PhaserModule::process (float sample, int channel, int slicePosition, int s
 
 void PhaserModule::processChunk (const ChainChunk& chunk) noexcept
 {
+    // Beyond two channels the second group's LFO moves once per channel in a frame.
+    if (chunk.numChannels > 2 || ! (sampleRate > 0.0f))
+    {
+        processChunkFrameByFrame (chunk);
+        return;
+    }
+
+    // The plan holds one chunk's worth of frames; a longer stretch goes through in parts.
+    if (chunk.length > ChainChunk::maxLength)
+    {
+        for (int offset = 0; offset < chunk.length; offset += ChainChunk::maxLength)
+            processChunk (pieceOf (chunk, offset, std::min (ChainChunk::maxLength, chunk.length - offset)));
+        return;
+    }
+
+    // Stage by stage: the LFOs' coefficients for the whole chunk first (no
+    // sample feeds them, so their sines and divisions overlap freely), then
+    // the stages, where each group's feedback loop is the only chain left.
+    ChunkPlan plan;
+    planFrames (chunk, plan);
+    for (int c = 0; c < chunk.numChannels; ++c)
+        planCoefficients (chunk.length, groups[(size_t) c], plan, plan.coefficients[(size_t) c]);
+
+    const auto stages = stageCount();
+    for (int k = 0; k < chunk.length; ++k)
+    {
+        if (! plan.wet[(size_t) k])
+        {
+            chunk.applyGains (k, plan.gainIn[(size_t) k], plan.gainOut[(size_t) k]);
+            continue;
+        }
+        for (int c = 0; c < chunk.numChannels; ++c)
+        {
+            auto& x = chunk.channel (c)[k];
+            x = stagesSample (x * plan.gainIn[(size_t) k], groups[(size_t) c], plan.coefficients[(size_t) c][(size_t) k], stages,
+                              plan.wetFraction[(size_t) k], plan.gainOut[(size_t) k]);
+        }
+    }
+}
+
+void PhaserModule::planFrames (const ChainChunk& chunk, ChunkPlan& plan) noexcept
+{
+    const auto* progressAt = chunk.progressFor (getFollow());
+    const auto mixNow = mix.snapshot(), inputNow = input.snapshot(), outputNow = output.snapshot();
+    const auto depthNow = depth.snapshot(), rateNow = rate.snapshot();
+
+    const auto length = chunk.length;
+    fillFrames (plan.gainIn, length, progressAt, inputNow.moves, [&] (float p) { return inputGain (inputNow.at (p)); });
+    fillFrames (plan.gainOut, length, progressAt, outputNow.moves, [&] (float p) { return outputGain (outputNow.at (p)); });
+    fillFrames (plan.wet, length, progressAt, mixNow.moves, [&] (float p) { return ! (std::abs (mixNow.at (p)) < 0.001f); });
+    fillFrames (plan.wetFraction, length, progressAt, mixNow.moves, [&] (float p) { return mixNow.at (p) / 100.0f; });
+    fillFrames (plan.depthPercent, length, progressAt, depthNow.moves, [&] (float p) { return depthNow.at (p); });
+    // Every group's step is the same function of the rate: one cache serves them all.
+    fillFrames (plan.lfoSteps, length, progressAt, rateNow.moves,
+                [&] (float p) { return groups[0].lfoStep (limitTo (rateNow.at (p), 0.01f, 50.0f), sampleRate); });
+}
+
+void PhaserModule::planCoefficients (int length, Group& group, ChunkPlan& plan, std::array<float, ChainChunk::maxLength>& coefficients) noexcept
+{
+    // The phases one after the other (each adds to the last), then every
+    // sine and coefficient side by side. A dry frame's slot gets phase 0 and
+    // a coefficient nobody reads.
+    auto* phases = plan.lfoPhases.data();
+    auto phase = group.lfoPhase; // kept out of memory the plan's stores might share
+    for (int k = 0; k < length; ++k)
+    {
+        phases[k] = 0.0;
+        if (plan.wet[(size_t) k])
+        {
+            phases[k] = phase;
+            advanceOscillatorPhase (phase, plan.lfoSteps[(size_t) k]);
+        }
+    }
+    group.lfoPhase = phase;
+
+    oscillatorSines (phases, plan.lfos.data(), length);
+
+    coefficientsFor (plan.lfos.data(), plan.depthPercent.data(), coefficients.data(), length);
+
+    for (int k = length; --k >= 0;)
+        if (plan.wet[(size_t) k])
+        {
+            group.coefficient = coefficients[(size_t) k];
+            break;
+        }
+}
+
+void PhaserModule::processChunkFrameByFrame (const ChainChunk& chunk) noexcept
+{
     const auto* progressAt = chunk.progressFor (getFollow());
     const auto mixNow = mix.snapshot(), inputNow = input.snapshot(), outputNow = output.snapshot();
     const auto depthNow = depth.snapshot(), rateNow = rate.snapshot();
@@ -71,16 +165,52 @@ void PhaserModule::processChunk (const ChainChunk& chunk) noexcept
 
 float PhaserModule::phaserSample (float u, Group& group, const Frame& frame) noexcept
 {
-    const auto lfo = sineThenAdvanceBy (group.lfoPhase, group.lfoStep (frame.lfoRate, sampleRate));
-
-    const auto corner = sweepMinimum + (sweepMaximum - sweepMinimum) * (lfo + 1.0f) * 0.5f * frame.depthPercent / 100.0f;
-    const auto a = limitTo ((1.0f - corner) / (1.0f + corner), -0.99f, 0.99f);
+    const auto a = coefficientThenAdvance (group, group.lfoStep (frame.lfoRate, sampleRate), frame.depthPercent);
     group.coefficient = a;
+    return stagesSample (u, group, a, frame.stages, frame.wetFraction, frame.outputGain);
+}
 
+float PhaserModule::coefficientThenAdvance (Group& group, double lfoStep, float depthPercent) noexcept
+{
+    return coefficientFor (sineThenAdvanceBy (group.lfoPhase, lfoStep), depthPercent);
+}
+
+void PhaserModule::coefficientsFor (const float* lfos, const float* depthPercents, float* coefficients, int length) const noexcept
+{
+    int k = 0;
+#if defined(__GNUC__)
+    // Four at a time, coefficientFor's arithmetic lane by lane (its divisions are most of its cost).
+    using Quad = float __attribute__ ((vector_size (16)));
+    const Quad none {}, lowest = none - 0.99f, highest = none + 0.99f;
+    const auto sweepWidth = sweepMaximum - sweepMinimum;
+    for (; k + 4 <= length; k += 4)
+    {
+        Quad lfo, depthPercent;
+        std::memcpy (&lfo, lfos + k, sizeof (lfo));
+        std::memcpy (&depthPercent, depthPercents + k, sizeof (depthPercent));
+        const auto corner = sweepMinimum + sweepWidth * (lfo + 1.0f) * 0.5f * depthPercent / 100.0f;
+        const auto a = (1.0f - corner) / (1.0f + corner);
+        const auto limited = a < lowest ? lowest : (a > highest ? highest : a);
+        std::memcpy (coefficients + k, &limited, sizeof (limited));
+    }
+#endif
+    for (; k < length; ++k)
+        coefficients[k] = coefficientFor (lfos[k], depthPercents[k]);
+}
+
+float PhaserModule::coefficientFor (float lfo, float depthPercent) const noexcept
+{
+    const auto corner = sweepMinimum + (sweepMaximum - sweepMinimum) * (lfo + 1.0f) * 0.5f * depthPercent / 100.0f;
+    return limitTo ((1.0f - corner) / (1.0f + corner), -0.99f, 0.99f);
+}
+
+// Inlined into the chunk loop, where the two groups' feedback loops can then overlap.
+[[gnu::always_inline]] inline float PhaserModule::stagesSample (float u, Group& group, float a, int stages, float wetFraction, float gainOut) noexcept
+{
     // tanh keeps the loop bounded; a non-finite sample stays out of the stages.
     auto in = fastTanh ((group.feedbackSample * 0.7f + (std::isfinite (u) ? u : 0.0f)) * 0.8f);
     auto y = in;
-    for (int k = 0; k < frame.stages; ++k)
+    for (int k = 0; k < stages; ++k)
     {
         auto& state = group.stageStates[(size_t) k];
         y = state - a * in;
@@ -89,6 +219,6 @@ float PhaserModule::phaserSample (float u, Group& group, const Frame& frame) noe
     }
     group.feedbackSample = y;
 
-    return (u + frame.wetFraction * y) * frame.outputGain;
+    return (u + wetFraction * y) * gainOut;
 }
 } // namespace tamborel

@@ -52,6 +52,26 @@ private:
 
     struct Group;
     float phaserSample (float u, Group& group, const Frame& frame) noexcept;
+    float coefficientThenAdvance (Group& group, double lfoStep, float depthPercent) noexcept;
+    float coefficientFor (float lfo, float depthPercent) const noexcept;
+    void coefficientsFor (const float* lfos, const float* depthPercents, float* coefficients, int length) const noexcept;
+    float stagesSample (float u, Group& group, float a, int stages, float wetFraction, float outputGain) noexcept;
+
+    /** What a chunk's frames share, worked out before any sample goes through the stages. */
+    struct ChunkPlan
+    {
+        template <typename T>
+        using PerFrame = std::array<T, ChainChunk::maxLength>;
+
+        PerFrame<float> gainIn, gainOut, wetFraction, depthPercent;
+        PerFrame<double> lfoSteps, lfoPhases;
+        PerFrame<float> lfos;
+        PerFrame<bool> wet; // false: the frame takes the dry path and the LFOs stand still
+        std::array<PerFrame<float>, 2> coefficients; // per channel group
+    };
+    void planFrames (const ChainChunk& chunk, ChunkPlan& plan) noexcept;
+    void planCoefficients (int length, Group& group, ChunkPlan& plan, std::array<float, ChainChunk::maxLength>& coefficients) noexcept;
+    void processChunkFrameByFrame (const ChainChunk& chunk) noexcept;
     Group& groupOf (int channel) noexcept { return groups[(size_t) (channel == 0 ? 0 : 1)]; }
     int stageCount() const noexcept { return juce::jlimit (1, maximumStages, (int) order.get()); }
 
