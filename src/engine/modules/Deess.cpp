@@ -1,5 +1,9 @@
 #include "Deess.h"
 
+#if defined(__SSE2__) || defined(_M_X64)
+ #include <emmintrin.h>
+#endif
+
 namespace tamborel
 {
 float deessBandGain (float envelope, float thresholdDb) noexcept
@@ -107,6 +111,12 @@ void DeessModule::processChunk (const ChainChunk& chunk) noexcept
 {
     const auto* progressAt = chunk.progressFor (getFollow());
     const auto now = settingsNow();
+    if (chunk.length <= ChainChunk::maxLength && chunk.numChannels <= channelCount && holdsStill (now))
+    {
+        deessChunkInStages (chunk, progressAt, now);
+        return;
+    }
+
     for (int k = 0; k < chunk.length; ++k)
     {
         const auto frame = frameAt (progressAt[k], now);
@@ -117,6 +127,127 @@ void DeessModule::processChunk (const ChainChunk& chunk) noexcept
             const auto x = sample * frame.inputGain;
             sample = (bypassed ? x : deessSample (x, stateOf (c), frame)) * frame.outputGain;
         }
+    }
+}
+
+namespace
+{
+    /** bandGain's arithmetic over many envelopes at once, in place, without its
+        branch (which goes either way as the envelope crosses the threshold). */
+    void gainsForEnvelopes (float* envelopes, int count, float thresholdLevel, float unitEnvelopeGain) noexcept
+    {
+        int i = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+        const auto threshold = _mm_set1_ps (thresholdLevel), unit = _mm_set1_ps (unitEnvelopeGain), one = _mm_set1_ps (1.0f);
+        for (; i + 4 <= count; i += 4)
+        {
+            const auto e = _mm_loadu_ps (envelopes + i);
+            const auto root = _mm_sqrt_ps (e);
+            const auto reduced = _mm_div_ps (unit, _mm_mul_ps (root, _mm_sqrt_ps (root)));
+            const auto above = _mm_cmpgt_ps (e, threshold);
+            _mm_storeu_ps (envelopes + i, _mm_or_ps (_mm_and_ps (above, reduced), _mm_andnot_ps (above, one)));
+        }
+#endif
+        for (; i < count; ++i)
+        {
+            const auto e = envelopes[i];
+            const auto root = std::sqrt (e);
+            envelopes[i] = e > thresholdLevel ? unitEnvelopeGain / (root * std::sqrt (root)) : 1.0f;
+        }
+    }
+} // namespace
+
+// The crossover frequency and the threshold stand still (their settings fixed,
+// every channel's smoothers resting on them): deessSample would then only run
+// the filters, the envelope and the gain, with nothing that moves them.
+bool DeessModule::holdsStill (const SettingsNow& now) const noexcept
+{
+    if (now.freq.moves || now.threshold.moves)
+        return false;
+    for (int c = 0; c < channelCount; ++c)
+    {
+        const auto& state = channels[(size_t) c];
+        if (state.frequency.isRamping() || state.threshold.isRamping() || ! (state.frequency.getTargetValue() == now.freq.start)
+            || ! (state.threshold.getTargetValue() == now.threshold.start))
+            return false;
+    }
+    return true;
+}
+
+// With the settings holding still, each stage of deessSample runs over the
+// whole chunk before the next: the channels' crossovers side by side (two
+// independent chains overlap), then each envelope, then the gains and the mix
+// in loops free of calls. Dry frames (the mix below 0.001 %) leave every
+// channel's state alone, as in process(); the wet ones are gathered first.
+void DeessModule::deessChunkInStages (const ChainChunk& chunk, const float* progressAt, const SettingsNow& now) noexcept
+{
+    const auto recompute = ! caching;
+    std::array<float, ChainChunk::maxLength> inputGains, fractions, outputGains;
+    std::array<int, ChainChunk::maxLength> wetFrames;
+    int wetCount = 0;
+    for (int k = 0; k < chunk.length; ++k)
+    {
+        const auto p = progressAt[k];
+        inputGains[(size_t) k] = inputGain (now.input.at (p), recompute);
+        const auto mixPercent = now.mix.at (p);
+        outputGains[(size_t) k] = outputGain (now.output.at (p), recompute);
+        fractions[(size_t) k] = mixPercent / 100.0f;
+        if (! (std::abs (mixPercent) < 0.001f))
+            wetFrames[(size_t) wetCount++] = k;
+    }
+
+    const auto numChannels = chunk.numChannels;
+    std::array<std::array<float, ChainChunk::maxLength>, 2> xs, lows, highs, gains;
+    for (int c = 0; c < numChannels; ++c)
+    {
+        auto& state = channels[(size_t) c];
+        state.bands.setCutoff (juce::jlimit (1.0f, highestCutoff, state.frequency.getNextValue()), recompute);
+        for (int k = 0; k < chunk.length; ++k)
+            chunk.channel (c)[k] *= inputGains[(size_t) k];
+        for (int i = 0; i < wetCount; ++i)
+            xs[(size_t) c][(size_t) i] = chunk.channel (c)[wetFrames[(size_t) i]];
+    }
+
+    if (numChannels == 2)
+        for (int i = 0; i < wetCount; ++i)
+        {
+            channels[0].bands.process (finiteOrZero (xs[0][(size_t) i]), lows[0][(size_t) i], highs[0][(size_t) i]);
+            channels[1].bands.process (finiteOrZero (xs[1][(size_t) i]), lows[1][(size_t) i], highs[1][(size_t) i]);
+        }
+    else
+        for (int c = 0; c < numChannels; ++c)
+            for (int i = 0; i < wetCount; ++i)
+                channels[(size_t) c].bands.process (finiteOrZero (xs[(size_t) c][(size_t) i]), lows[(size_t) c][(size_t) i], highs[(size_t) c][(size_t) i]);
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        auto& state = channels[(size_t) c];
+        auto& channelGains = gains[(size_t) c];
+        auto envelope = state.envelope;
+        for (int i = 0; i < wetCount; ++i)
+        {
+            const auto level = std::abs (highs[(size_t) c][(size_t) i]);
+            const auto coefficient = level > envelope ? attackCoefficient : releaseCoefficient;
+            envelope = level + coefficient * (envelope - level);
+            channelGains[(size_t) i] = envelope;
+        }
+        state.envelope = envelope;
+
+        // The gain's powers for this threshold, then every envelope's gain as bandGain gives it.
+        bandGain (state, state.threshold.getNextValue(), recompute);
+        gainsForEnvelopes (channelGains.data(), wetCount, state.thresholdLevel, state.unitEnvelopeGain);
+
+        auto* samples = chunk.channel (c);
+        for (int i = 0; i < wetCount; ++i)
+        {
+            const auto k = wetFrames[(size_t) i];
+            const auto x = xs[(size_t) c][(size_t) i];
+            const auto wet = lows[(size_t) c][(size_t) i] + channelGains[(size_t) i] * highs[(size_t) c][(size_t) i];
+            const auto fraction = fractions[(size_t) k];
+            samples[k] = x * (1.0f - fraction) + wet * fraction;
+        }
+        for (int k = 0; k < chunk.length; ++k)
+            samples[k] *= outputGains[(size_t) k];
     }
 }
 

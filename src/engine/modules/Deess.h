@@ -121,6 +121,8 @@ private:
     SettingsNow settingsNow() const noexcept;
     Frame frameAt (float p, const SettingsNow& now) noexcept;
     float deessSample (float x, ChannelState& state, const Frame& frame) noexcept;
+    bool holdsStill (const SettingsNow& now) const noexcept;
+    void deessChunkInStages (const ChainChunk& chunk, const float* progressAt, const SettingsNow& now) noexcept;
     ChannelState& stateOf (int channel) noexcept { return channels[(size_t) juce::jlimit (0, juce::jmax (0, channelCount - 1), channel)]; }
 
     SweptPair freq { 5000.0f };
