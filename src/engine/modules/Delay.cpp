@@ -4,6 +4,10 @@
 #include <bit>
 #include <cstdint>
 
+#if defined(__SSE2__) || defined(_M_X64)
+ #include <emmintrin.h>
+#endif
+
 namespace tamborel
 {
 namespace
@@ -25,11 +29,54 @@ namespace
     two and a short series for the remainder (below 0.0055, so five terms
     reach 1e-14). Magnitudes beyond 20, whose float is 1 anyway, and NaN
     (which would otherwise circle the feedback loop for ever) count as 20. */
-float delayLoopTanh (float x) noexcept
+namespace
 {
     constexpr double ln2High = 6.93147180369123816490e-01; // its low 32 bits zero: whole multiples stay exact
     constexpr double ln2Low = 1.90821492927058770002e-10;
     constexpr double roundingShift = 0x1.8p52; // adding and taking it away rounds to a whole number
+
+#if defined(__SSE2__) || defined(_M_X64)
+    /** delayLoopTanh for two values at once, the same operations lane by lane
+        (the power of two added to the table entry's exponent, which is the
+        exact product the single version takes). */
+    __m128d loopTanhPair (__m128d value) noexcept
+    {
+        const auto signBit = _mm_set1_pd (-0.0);
+        const auto magnitude = _mm_andnot_pd (signBit, value);
+        const auto y = _mm_mul_pd (_mm_set1_pd (2.0), _mm_min_pd (magnitude, _mm_set1_pd (20.0)));
+        const auto shift = _mm_set1_pd (roundingShift);
+        const auto steps = _mm_sub_pd (_mm_add_pd (_mm_mul_pd (y, _mm_set1_pd (64.0 / 0.69314718055994530942)), shift), shift);
+        const auto whole = _mm_cvttpd_epi32 (steps);
+        const auto r = _mm_sub_pd (_mm_sub_pd (y, _mm_mul_pd (steps, _mm_set1_pd (ln2High / 64.0))), _mm_mul_pd (steps, _mm_set1_pd (ln2Low / 64.0)));
+        auto series = _mm_set1_pd (1.0 / 120.0);
+        for (const auto coefficient : { 1.0 / 24.0, 1.0 / 6.0, 1.0 / 2.0, 1.0 })
+            series = _mm_add_pd (_mm_set1_pd (coefficient), _mm_mul_pd (r, series));
+        series = _mm_mul_pd (r, series);
+        const auto w0 = _mm_cvtsi128_si32 (whole), w1 = _mm_cvtsi128_si32 (_mm_srli_si128 (whole, 4));
+        const auto entries = _mm_setr_pd (sixtyFourthPowersOfTwo[(size_t) (w0 & 63)], sixtyFourthPowersOfTwo[(size_t) (w1 & 63)]);
+        const auto octaves = _mm_slli_epi64 (_mm_srli_epi64 (_mm_unpacklo_epi32 (whole, _mm_setzero_si128()), 6), 52);
+        const auto scale = _mm_castsi128_pd (_mm_add_epi64 (_mm_castpd_si128 (entries), octaves));
+        const auto t = _mm_add_pd (_mm_mul_pd (scale, series), _mm_sub_pd (scale, _mm_set1_pd (1.0)));
+        const auto tanhOfMagnitude = _mm_div_pd (t, _mm_add_pd (t, _mm_set1_pd (2.0)));
+        return _mm_or_pd (_mm_andnot_pd (signBit, tanhOfMagnitude), _mm_and_pd (signBit, value));
+    }
+#endif
+
+    /** delayLoopTanh over many values, in place. */
+    void loopTanhs (float* values, int count) noexcept
+    {
+        int i = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+        for (; i + 2 <= count; i += 2)
+            _mm_storel_pi (reinterpret_cast<__m64*> (values + i), _mm_cvtpd_ps (loopTanhPair (_mm_cvtps_pd (_mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (values + i)))))));
+#endif
+        for (; i < count; ++i)
+            values[i] = delayLoopTanh (values[i]);
+    }
+} // namespace
+
+float delayLoopTanh (float x) noexcept
+{
     const auto value = (double) x;
     const auto magnitude = std::abs (value);
     const auto y = 2.0 * (magnitude < 20.0 ? magnitude : 20.0);
@@ -198,8 +245,7 @@ void DelayModule::echoChunkInStages (const ChainChunk& chunk, const Frame* frame
     {
         auto& inputs = loopInputs[(size_t) c];
         const auto count = counts[(size_t) c];
-        for (int i = 0; i < count; ++i)
-            inputs[(size_t) i] = delayLoopTanh (inputs[(size_t) i]);
+        loopTanhs (inputs.data(), count);
         auto& own = c == 0 ? left : right;
         for (int i = 0; i < count; ++i)
             own.pushSample (inputs[(size_t) i]);
