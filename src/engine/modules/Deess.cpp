@@ -35,6 +35,58 @@ void LinkwitzRileySplit::reset() noexcept
     shared1 = shared2 = low3 = low4 = high3 = high4 = 0.0f;
 }
 
+void LinkwitzRileySplit::processPairs (LinkwitzRileySplit& first, LinkwitzRileySplit& second, const float* firstInputs, const float* secondInputs,
+                                       int count, float* firstLows, float* firstHighs, float* secondLows, float* secondHighs) noexcept
+{
+#if defined(__SSE2__) || defined(_M_X64)
+    if (first.g == second.g && first.h == second.h)
+    {
+        const auto lanes = [&] (float LinkwitzRileySplit::*member) { return _mm_setr_ps (first.*member, second.*member, 0.0f, 0.0f); };
+        auto shared1 = lanes (&LinkwitzRileySplit::shared1), shared2 = lanes (&LinkwitzRileySplit::shared2);
+        auto low3 = lanes (&LinkwitzRileySplit::low3), low4 = lanes (&LinkwitzRileySplit::low4);
+        auto high3 = lanes (&LinkwitzRileySplit::high3), high4 = lanes (&LinkwitzRileySplit::high4);
+        const auto g = _mm_set1_ps (first.g), h = _mm_set1_ps (first.h);
+        const auto r2g = _mm_set1_ps ((float) std::sqrt (2.0) + first.g);
+        const auto section = [&] (__m128 input, __m128& state1, __m128& state2, __m128& lowOut) {
+            const auto yH = _mm_mul_ps (_mm_sub_ps (_mm_sub_ps (input, _mm_mul_ps (r2g, state1)), state2), h);
+            const auto yB = _mm_add_ps (_mm_mul_ps (g, yH), state1);
+            state1 = _mm_add_ps (_mm_mul_ps (g, yH), yB);
+            const auto yL = _mm_add_ps (_mm_mul_ps (g, yB), state2);
+            state2 = _mm_add_ps (_mm_mul_ps (g, yB), yL);
+            lowOut = yL;
+            return yH;
+        };
+        for (int i = 0; i < count; ++i)
+        {
+            __m128 yL, lowL, highL;
+            const auto yH = section (_mm_setr_ps (firstInputs[i], secondInputs[i], 0.0f, 0.0f), shared1, shared2, yL);
+            section (yL, low3, low4, lowL);
+            const auto highH = section (yH, high3, high4, highL);
+            alignas (16) float lows[4], highs[4];
+            _mm_store_ps (lows, lowL);
+            _mm_store_ps (highs, highH);
+            firstLows[i] = lows[0], secondLows[i] = lows[1];
+            firstHighs[i] = highs[0], secondHighs[i] = highs[1];
+        }
+        const auto store = [&] (__m128 value, float LinkwitzRileySplit::*member) {
+            alignas (16) float both[4];
+            _mm_store_ps (both, value);
+            first.*member = both[0];
+            second.*member = both[1];
+        };
+        store (shared1, &LinkwitzRileySplit::shared1), store (shared2, &LinkwitzRileySplit::shared2);
+        store (low3, &LinkwitzRileySplit::low3), store (low4, &LinkwitzRileySplit::low4);
+        store (high3, &LinkwitzRileySplit::high3), store (high4, &LinkwitzRileySplit::high4);
+        return;
+    }
+#endif
+    for (int i = 0; i < count; ++i)
+    {
+        first.process (firstInputs[i], firstLows[i], firstHighs[i]);
+        second.process (secondInputs[i], secondLows[i], secondHighs[i]);
+    }
+}
+
 // ---------------------------------------------------------------------------
 
 // deessBandGain without its logarithm and power per sample: above the
@@ -209,11 +261,14 @@ void DeessModule::deessChunkInStages (const ChainChunk& chunk, const float* prog
     }
 
     if (numChannels == 2)
-        for (int i = 0; i < wetCount; ++i)
-        {
-            channels[0].bands.process (finiteOrZero (xs[0][(size_t) i]), lows[0][(size_t) i], highs[0][(size_t) i]);
-            channels[1].bands.process (finiteOrZero (xs[1][(size_t) i]), lows[1][(size_t) i], highs[1][(size_t) i]);
-        }
+    {
+        std::array<std::array<float, ChainChunk::maxLength>, 2> filterInputs;
+        for (size_t c = 0; c < 2; ++c)
+            for (int i = 0; i < wetCount; ++i)
+                filterInputs[c][(size_t) i] = finiteOrZero (xs[c][(size_t) i]);
+        LinkwitzRileySplit::processPairs (channels[0].bands, channels[1].bands, filterInputs[0].data(), filterInputs[1].data(), wetCount,
+                                          lows[0].data(), highs[0].data(), lows[1].data(), highs[1].data());
+    }
     else
         for (int c = 0; c < numChannels; ++c)
             for (int i = 0; i < wetCount; ++i)

@@ -58,6 +58,12 @@ public:
         high = highH;
     }
 
+    /** process() for two splits over many inputs each, side by side in the lanes
+        of one vector where both have the same coefficients (the same arithmetic
+        lane by lane), one after the other otherwise. */
+    static void processPairs (LinkwitzRileySplit& first, LinkwitzRileySplit& second, const float* firstInputs, const float* secondInputs, int count,
+                              float* firstLows, float* firstHighs, float* secondLows, float* secondHighs) noexcept;
+
 private:
     void design (float newCutoff) noexcept;
 
