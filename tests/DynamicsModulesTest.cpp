@@ -360,6 +360,39 @@ TEST (DeessModule, MixZeroAppliesOnlyTheGainsAndThirdChannelSharesTheSecond)
         ASSERT_EQ (shared->process (input.getSample (0, i), 2, 0, 0, 0, 0), twoChannel->process (input.getSample (0, i), 1, 0, 0, 0, 0));
 }
 
+// With the crossover and threshold holding still the chunk loop runs each
+// stage over the whole chunk, and frame by frame otherwise; either way it must
+// give what process() gives, through bad samples, dry stretches and odd channels.
+TEST (DeessModule, ChunkLoopMatchesSampleBySampleThroughBadInputAndMixDropouts)
+{
+    struct Case
+    {
+        const char* name;
+        float mixFrom, mixTo, freqTo, thresholdTo;
+        int channels;
+    };
+    const Case cases[] { { "steady", 60.0f, 60.0f, 4000.0f, -30.0f, 2 },
+                         { "mix sweeping", 40.0f, 100.0f, 4000.0f, -30.0f, 2 },
+                         { "dry for half the slice", -30.0f, 30.0f, 4000.0f, -30.0f, 2 },
+                         { "frequency sweeping", 60.0f, 60.0f, 9000.0f, -30.0f, 2 },
+                         { "threshold sweeping", 60.0f, 60.0f, 4000.0f, -6.0f, 2 },
+                         { "steady, one channel", 60.0f, 60.0f, 4000.0f, -30.0f, 1 },
+                         { "steady, three channels", 60.0f, 60.0f, 4000.0f, -30.0f, 3 } };
+    for (const auto& c : cases)
+    {
+        const auto input = noiseWithBadSamples (c.channels, 6000);
+        EXPECT_TRUE (chunkLoopMatchesSampleBySample<DeessModule> (
+            [&] (DeessModule& m) {
+                m.setInput (6.0f), m.setInputRange (-6.0f);
+                m.setFreq (4000.0f), m.setFreqRange (c.freqTo);
+                m.setThreshold (-30.0f), m.setThresholdRange (c.thresholdTo);
+                m.setMix (c.mixFrom), m.setMixRange (c.mixTo);
+            },
+            input, 2400, c.channels))
+            << c.name;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Limiter
 // ---------------------------------------------------------------------------

@@ -6,7 +6,10 @@
 #include "engine/modules/Reverb.h"
 #include "engine/modules/Spreader.h"
 #include "support/AudioChecks.h"
+#include "support/ChunkStepping.h"
 
+#include <bit>
+#include <cstdint>
 #include <set>
 
 using namespace tamborel;
@@ -177,6 +180,71 @@ TEST (DelayModule, LinesHoldFourSecondsAtEveryRate)
         DelayModule delay;
         delay.prepare ({ rate, 512, 2 });
         EXPECT_EQ (delay.getMaximumDelay(), (int) (4.0f * (float) rate));
+    }
+}
+
+TEST (DelayModule, LoopTanhIsTheRoundedTanhAndStaysBounded)
+{
+    // Within a unit of the float the double tanh rounds to, over every scale the
+    // loop meets (the rounded double may itself be a unit off the exact value).
+    const auto unitsApart = [] (float a, float b) { return std::abs ((long long) std::bit_cast<std::int32_t> (a) - std::bit_cast<std::int32_t> (b)); };
+    for (double magnitude = 1.0e-30; magnitude < 30.0; magnitude *= 1.0007)
+        for (const auto sign : { 1.0f, -1.0f })
+        {
+            const auto x = sign * (float) magnitude;
+            ASSERT_LE (unitsApart (delayLoopTanh (x), (float) std::tanh ((double) x)), 1) << x;
+        }
+
+    struct Case
+    {
+        float x, expected;
+    };
+    const Case cases[] { { 0.0f, 0.0f },
+                         { 12.0f, 1.0f },
+                         { -40.0f, -1.0f },
+                         { std::numeric_limits<float>::max(), 1.0f },
+                         { std::numeric_limits<float>::infinity(), 1.0f },
+                         { -std::numeric_limits<float>::infinity(), -1.0f } };
+    for (const auto& c : cases)
+        EXPECT_EQ (delayLoopTanh (c.x), c.expected) << c.x;
+    EXPECT_EQ (std::abs (delayLoopTanh (std::numeric_limits<float>::quiet_NaN())), 1.0f);
+}
+
+// The chunk loop reads a whole chunk's echoes before it writes any when no
+// delay is shorter than the chunk, and goes call by call otherwise; either way
+// it must give what process() gives, through bad samples, dry stretches,
+// crossings between the sides and odd channel counts.
+TEST (DelayModule, ChunkLoopMatchesSampleBySampleThroughBadInputAndMixDropouts)
+{
+    struct Case
+    {
+        const char* name;
+        float mixFrom, mixTo, timeFrom, timeTo;
+        bool pingPong, rightTakesInput;
+        int channels;
+    };
+    const Case cases[] { { "steady", 60.0f, 60.0f, 10.0f, 10.0f, false, false, 2 },
+                         { "mix sweeping", 40.0f, 100.0f, 10.0f, 10.0f, false, false, 2 },
+                         { "dry for half the slice", -30.0f, 30.0f, 10.0f, 10.0f, false, false, 2 },
+                         { "time across the chunk lengths", 60.0f, 60.0f, 0.5f, 12.0f, false, false, 2 },
+                         { "ping-pong", 40.0f, 100.0f, 6.0f, 6.0f, true, false, 2 },
+                         { "ping-pong from the right, dry stretches", -30.0f, 30.0f, 6.0f, 6.0f, true, true, 2 },
+                         { "ping-pong, one channel", 60.0f, 60.0f, 6.0f, 6.0f, true, true, 1 },
+                         { "steady, one channel", 60.0f, 60.0f, 10.0f, 10.0f, false, false, 1 },
+                         { "steady, three channels", 60.0f, 60.0f, 10.0f, 10.0f, false, false, 3 } };
+    for (const auto& c : cases)
+    {
+        const auto input = noiseWithBadSamples (c.channels, 6000);
+        EXPECT_TRUE (chunkLoopMatchesSampleBySample<DelayModule> (
+            [&] (DelayModule& m) {
+                m.setInput (6.0f), m.setInputRange (6.0f);
+                m.setFeedback (0.8f), m.setFeedbackRange (0.8f);
+                m.setTime (c.timeFrom), m.setTimeRange (c.timeTo);
+                m.setPingPong (c.pingPong), m.setPingPongDirection (c.rightTakesInput);
+                m.setMix (c.mixFrom), m.setMixRange (c.mixTo);
+            },
+            input, 2400, c.channels))
+            << c.name;
     }
 }
 

@@ -1,5 +1,9 @@
 #include "Deess.h"
 
+#if defined(__SSE2__) || defined(_M_X64)
+ #include <emmintrin.h>
+#endif
+
 namespace tamborel
 {
 float deessBandGain (float envelope, float thresholdDb) noexcept
@@ -29,6 +33,58 @@ void LinkwitzRileySplit::design (float newCutoff) noexcept
 void LinkwitzRileySplit::reset() noexcept
 {
     shared1 = shared2 = low3 = low4 = high3 = high4 = 0.0f;
+}
+
+void LinkwitzRileySplit::processPairs (LinkwitzRileySplit& first, LinkwitzRileySplit& second, const float* firstInputs, const float* secondInputs,
+                                       int count, float* firstLows, float* firstHighs, float* secondLows, float* secondHighs) noexcept
+{
+#if defined(__SSE2__) || defined(_M_X64)
+    if (first.g == second.g && first.h == second.h)
+    {
+        const auto lanes = [&] (float LinkwitzRileySplit::*member) { return _mm_setr_ps (first.*member, second.*member, 0.0f, 0.0f); };
+        auto shared1 = lanes (&LinkwitzRileySplit::shared1), shared2 = lanes (&LinkwitzRileySplit::shared2);
+        auto low3 = lanes (&LinkwitzRileySplit::low3), low4 = lanes (&LinkwitzRileySplit::low4);
+        auto high3 = lanes (&LinkwitzRileySplit::high3), high4 = lanes (&LinkwitzRileySplit::high4);
+        const auto g = _mm_set1_ps (first.g), h = _mm_set1_ps (first.h);
+        const auto r2g = _mm_set1_ps ((float) std::sqrt (2.0) + first.g);
+        const auto section = [&] (__m128 input, __m128& state1, __m128& state2, __m128& lowOut) {
+            const auto yH = _mm_mul_ps (_mm_sub_ps (_mm_sub_ps (input, _mm_mul_ps (r2g, state1)), state2), h);
+            const auto yB = _mm_add_ps (_mm_mul_ps (g, yH), state1);
+            state1 = _mm_add_ps (_mm_mul_ps (g, yH), yB);
+            const auto yL = _mm_add_ps (_mm_mul_ps (g, yB), state2);
+            state2 = _mm_add_ps (_mm_mul_ps (g, yB), yL);
+            lowOut = yL;
+            return yH;
+        };
+        for (int i = 0; i < count; ++i)
+        {
+            __m128 yL, lowL, highL;
+            const auto yH = section (_mm_setr_ps (firstInputs[i], secondInputs[i], 0.0f, 0.0f), shared1, shared2, yL);
+            section (yL, low3, low4, lowL);
+            const auto highH = section (yH, high3, high4, highL);
+            alignas (16) float lows[4], highs[4];
+            _mm_store_ps (lows, lowL);
+            _mm_store_ps (highs, highH);
+            firstLows[i] = lows[0], secondLows[i] = lows[1];
+            firstHighs[i] = highs[0], secondHighs[i] = highs[1];
+        }
+        const auto store = [&] (__m128 value, float LinkwitzRileySplit::*member) {
+            alignas (16) float both[4];
+            _mm_store_ps (both, value);
+            first.*member = both[0];
+            second.*member = both[1];
+        };
+        store (shared1, &LinkwitzRileySplit::shared1), store (shared2, &LinkwitzRileySplit::shared2);
+        store (low3, &LinkwitzRileySplit::low3), store (low4, &LinkwitzRileySplit::low4);
+        store (high3, &LinkwitzRileySplit::high3), store (high4, &LinkwitzRileySplit::high4);
+        return;
+    }
+#endif
+    for (int i = 0; i < count; ++i)
+    {
+        first.process (firstInputs[i], firstLows[i], firstHighs[i]);
+        second.process (secondInputs[i], secondLows[i], secondHighs[i]);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -107,6 +163,12 @@ void DeessModule::processChunk (const ChainChunk& chunk) noexcept
 {
     const auto* progressAt = chunk.progressFor (getFollow());
     const auto now = settingsNow();
+    if (chunk.length <= ChainChunk::maxLength && chunk.numChannels <= channelCount && holdsStill (now))
+    {
+        deessChunkInStages (chunk, progressAt, now);
+        return;
+    }
+
     for (int k = 0; k < chunk.length; ++k)
     {
         const auto frame = frameAt (progressAt[k], now);
@@ -117,6 +179,130 @@ void DeessModule::processChunk (const ChainChunk& chunk) noexcept
             const auto x = sample * frame.inputGain;
             sample = (bypassed ? x : deessSample (x, stateOf (c), frame)) * frame.outputGain;
         }
+    }
+}
+
+namespace
+{
+    /** bandGain's arithmetic over many envelopes at once, in place, without its
+        branch (which goes either way as the envelope crosses the threshold). */
+    void gainsForEnvelopes (float* envelopes, int count, float thresholdLevel, float unitEnvelopeGain) noexcept
+    {
+        int i = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+        const auto threshold = _mm_set1_ps (thresholdLevel), unit = _mm_set1_ps (unitEnvelopeGain), one = _mm_set1_ps (1.0f);
+        for (; i + 4 <= count; i += 4)
+        {
+            const auto e = _mm_loadu_ps (envelopes + i);
+            const auto root = _mm_sqrt_ps (e);
+            const auto reduced = _mm_div_ps (unit, _mm_mul_ps (root, _mm_sqrt_ps (root)));
+            const auto above = _mm_cmpgt_ps (e, threshold);
+            _mm_storeu_ps (envelopes + i, _mm_or_ps (_mm_and_ps (above, reduced), _mm_andnot_ps (above, one)));
+        }
+#endif
+        for (; i < count; ++i)
+        {
+            const auto e = envelopes[i];
+            const auto root = std::sqrt (e);
+            envelopes[i] = e > thresholdLevel ? unitEnvelopeGain / (root * std::sqrt (root)) : 1.0f;
+        }
+    }
+} // namespace
+
+// The crossover frequency and the threshold stand still (their settings fixed,
+// every channel's smoothers resting on them): deessSample would then only run
+// the filters, the envelope and the gain, with nothing that moves them.
+bool DeessModule::holdsStill (const SettingsNow& now) const noexcept
+{
+    if (now.freq.moves || now.threshold.moves)
+        return false;
+    for (int c = 0; c < channelCount; ++c)
+    {
+        const auto& state = channels[(size_t) c];
+        if (state.frequency.isRamping() || state.threshold.isRamping() || ! (state.frequency.getTargetValue() == now.freq.start)
+            || ! (state.threshold.getTargetValue() == now.threshold.start))
+            return false;
+    }
+    return true;
+}
+
+// With the settings holding still, each stage of deessSample runs over the
+// whole chunk before the next: the channels' crossovers side by side (two
+// independent chains overlap), then each envelope, then the gains and the mix
+// in loops free of calls. Dry frames (the mix below 0.001 %) leave every
+// channel's state alone, as in process(); the wet ones are gathered first.
+void DeessModule::deessChunkInStages (const ChainChunk& chunk, const float* progressAt, const SettingsNow& now) noexcept
+{
+    const auto recompute = ! caching;
+    std::array<float, ChainChunk::maxLength> inputGains, fractions, outputGains;
+    std::array<int, ChainChunk::maxLength> wetFrames;
+    int wetCount = 0;
+    for (int k = 0; k < chunk.length; ++k)
+    {
+        const auto p = progressAt[k];
+        inputGains[(size_t) k] = inputGain (now.input.at (p), recompute);
+        const auto mixPercent = now.mix.at (p);
+        outputGains[(size_t) k] = outputGain (now.output.at (p), recompute);
+        fractions[(size_t) k] = mixPercent / 100.0f;
+        if (! (std::abs (mixPercent) < 0.001f))
+            wetFrames[(size_t) wetCount++] = k;
+    }
+
+    const auto numChannels = chunk.numChannels;
+    std::array<std::array<float, ChainChunk::maxLength>, 2> xs, lows, highs, gains;
+    for (int c = 0; c < numChannels; ++c)
+    {
+        auto& state = channels[(size_t) c];
+        state.bands.setCutoff (juce::jlimit (1.0f, highestCutoff, state.frequency.getNextValue()), recompute);
+        for (int k = 0; k < chunk.length; ++k)
+            chunk.channel (c)[k] *= inputGains[(size_t) k];
+        for (int i = 0; i < wetCount; ++i)
+            xs[(size_t) c][(size_t) i] = chunk.channel (c)[wetFrames[(size_t) i]];
+    }
+
+    if (numChannels == 2)
+    {
+        std::array<std::array<float, ChainChunk::maxLength>, 2> filterInputs;
+        for (size_t c = 0; c < 2; ++c)
+            for (int i = 0; i < wetCount; ++i)
+                filterInputs[c][(size_t) i] = finiteOrZero (xs[c][(size_t) i]);
+        LinkwitzRileySplit::processPairs (channels[0].bands, channels[1].bands, filterInputs[0].data(), filterInputs[1].data(), wetCount,
+                                          lows[0].data(), highs[0].data(), lows[1].data(), highs[1].data());
+    }
+    else
+        for (int c = 0; c < numChannels; ++c)
+            for (int i = 0; i < wetCount; ++i)
+                channels[(size_t) c].bands.process (finiteOrZero (xs[(size_t) c][(size_t) i]), lows[(size_t) c][(size_t) i], highs[(size_t) c][(size_t) i]);
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        auto& state = channels[(size_t) c];
+        auto& channelGains = gains[(size_t) c];
+        auto envelope = state.envelope;
+        for (int i = 0; i < wetCount; ++i)
+        {
+            const auto level = std::abs (highs[(size_t) c][(size_t) i]);
+            const auto coefficient = level > envelope ? attackCoefficient : releaseCoefficient;
+            envelope = level + coefficient * (envelope - level);
+            channelGains[(size_t) i] = envelope;
+        }
+        state.envelope = envelope;
+
+        // The gain's powers for this threshold, then every envelope's gain as bandGain gives it.
+        bandGain (state, state.threshold.getNextValue(), recompute);
+        gainsForEnvelopes (channelGains.data(), wetCount, state.thresholdLevel, state.unitEnvelopeGain);
+
+        auto* samples = chunk.channel (c);
+        for (int i = 0; i < wetCount; ++i)
+        {
+            const auto k = wetFrames[(size_t) i];
+            const auto x = xs[(size_t) c][(size_t) i];
+            const auto wet = lows[(size_t) c][(size_t) i] + channelGains[(size_t) i] * highs[(size_t) c][(size_t) i];
+            const auto fraction = fractions[(size_t) k];
+            samples[k] = x * (1.0f - fraction) + wet * fraction;
+        }
+        for (int k = 0; k < chunk.length; ++k)
+            samples[k] *= outputGains[(size_t) k];
     }
 }
 

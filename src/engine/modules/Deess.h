@@ -58,6 +58,12 @@ public:
         high = highH;
     }
 
+    /** process() for two splits over many inputs each, side by side in the lanes
+        of one vector where both have the same coefficients (the same arithmetic
+        lane by lane), one after the other otherwise. */
+    static void processPairs (LinkwitzRileySplit& first, LinkwitzRileySplit& second, const float* firstInputs, const float* secondInputs, int count,
+                              float* firstLows, float* firstHighs, float* secondLows, float* secondHighs) noexcept;
+
 private:
     void design (float newCutoff) noexcept;
 
@@ -121,6 +127,8 @@ private:
     SettingsNow settingsNow() const noexcept;
     Frame frameAt (float p, const SettingsNow& now) noexcept;
     float deessSample (float x, ChannelState& state, const Frame& frame) noexcept;
+    bool holdsStill (const SettingsNow& now) const noexcept;
+    void deessChunkInStages (const ChainChunk& chunk, const float* progressAt, const SettingsNow& now) noexcept;
     ChannelState& stateOf (int channel) noexcept { return channels[(size_t) juce::jlimit (0, juce::jmax (0, channelCount - 1), channel)]; }
 
     SweptPair freq { 5000.0f };

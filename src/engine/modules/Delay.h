@@ -6,6 +6,10 @@
 
 namespace tamborel
 {
+/** The tanh the echo loop saturates with: the correctly rounded float tanh
+    below 12 in magnitude, 1 (signed) beyond, and for NaN a bounded value. */
+float delayLoopTanh (float x) noexcept;
+
 /** Feedback echo with ping-pong. */
 class DelayModule : public ModuleBase
 {
@@ -54,6 +58,14 @@ private:
 
     SettingsNow settingsNow() const noexcept;
     Frame frameAt (float p, const SettingsNow& now) noexcept;
+    float delayFor (float timeMs) const noexcept;
+    void fillFrames (Frame* frames, int length, const float* progressAt, const SettingsNow& now) noexcept;
+    static bool isBypassed (const Frame& frame) noexcept { return std::abs (frame.mixPercent) < 0.001f; }
+    void echoFrame (const ChainChunk& chunk, int k, const Frame& frame, const SettingsNow& now) noexcept;
+    void echoChunkInStages (const ChainChunk& chunk, const Frame* frames, const SettingsNow& now) noexcept;
+    float readEcho (bool isLeft, const Frame& frame) noexcept;
+    /** What goes into the loop's tanh; keeps the ping-pong's crossings. */
+    float loopInput (float x, float y, bool isLeft, const Frame& frame, const SettingsNow& now) noexcept;
     float echoSample (float x, bool isLeft, const Frame& frame, const SettingsNow& now) noexcept;
 
     SweptPair time { 250.0f };
