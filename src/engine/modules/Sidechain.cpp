@@ -210,6 +210,16 @@ void SidechainModule::processChunk (const ChainChunk& chunk) noexcept
             if (! aim.everyFrame)
                 aim.smoother->setTargetValue (aim.now.start);
 
+    // Only the mix moving (the usual sweep): the other smoothers rest on their
+    // targets for the whole chunk, and stepping one at rest leaves it as it is,
+    // so their gains are worked out once.
+    std::optional<Gains> restingGains;
+    const auto& [mixAim, volAim, inputAim, outputAim] = aims;
+    if (! steadyGains && mixAim.everyFrame && ! (volAim.everyFrame || inputAim.everyFrame || outputAim.everyFrame)
+        && ! (volSmoother.isRamping() || inputSmoother.isRamping() || outputSmoother.isRamping()))
+        restingGains = gainsFor (getSmoothed());
+    const bool onlyMixMoves = restingGains.has_value();
+
     // The frames' shape and edge gains first, in a pass of their own: each
     // frame's are independent of the others' and of the smoothers.
     std::array<FrameShape, framesAtOnce> frames;
@@ -230,6 +240,12 @@ void SidechainModule::processChunk (const ChainChunk& chunk) noexcept
                 for (int j = 0; j < count; ++j)
                     x[j] = shapeSample (x[j], *steadyGains, frames[(size_t) j]);
             }
+            continue;
+        }
+
+        if (onlyMixMoves)
+        {
+            mixAlone (chunk, start, count, progressAt, mixNow, *restingGains, frames.data());
             continue;
         }
 
@@ -254,6 +270,29 @@ void SidechainModule::processChunk (const ChainChunk& chunk) noexcept
             }
         }
     }
+}
+
+void SidechainModule::mixAlone (const ChainChunk& chunk, int start, int count, const float* progressAt, const SweptPair::Snapshot& mixNow,
+                                const Gains& resting, const FrameShape* frames) noexcept
+{
+    // A copy of the smoother, which the samples written cannot alias, so that
+    // its state stays in registers from step to step.
+    auto smoother = mixSmoother;
+    for (int j = 0; j < count; ++j)
+    {
+        const auto target = mixNow.at (progressAt[start + j]);
+        for (int c = 0; c < chunk.numChannels; ++c)
+        {
+            if (c == 0 || std::isnan (target))
+                smoother.setTargetValue (target);
+            const auto smoothMix = smoother.getNextValue();
+            if (! isWetMix (smoothMix))
+                continue;
+            auto& x = chunk.channel (c)[start + j];
+            x = shapeSample (x, { resting.input, resting.volume, resting.output, smoothMix / 100.0f }, frames[j]);
+        }
+    }
+    mixSmoother = smoother;
 }
 
 std::array<SidechainModule::SmootherAim, 4> SidechainModule::smootherAims (const SweptPair::Snapshot& mixNow, const SweptPair::Snapshot& volNow,
