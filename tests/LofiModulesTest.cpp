@@ -6,6 +6,7 @@
 #include "engine/modules/Lofi.h"
 #include "engine/modules/Vinyl.h"
 #include "support/AudioChecks.h"
+#include "support/ChunkStepping.h"
 #include "support/SampleStepping.h"
 
 #include <cfloat>
@@ -383,6 +384,37 @@ TEST (VinylModule, CracklesComeFromTheSeededGeneratorsFifthAndSixthDrawOfEachFra
         reference.nextInt();
     }
     EXPECT_GT (crackles, 1000);
+}
+
+TEST (VinylModule, ChunkLoopMatchesSampleBySampleThroughBadInputAndMixDropouts)
+{
+    struct Case
+    {
+        const char* name;
+        float mixFrom, mixTo, ageFrom, ageTo;
+        int follow, channels;
+    };
+    const Case cases[] { { "steady", 60.0f, 60.0f, 80.0f, 80.0f, 0, 2 },
+                         { "mix and age sweeping", 40.0f, 100.0f, 10.0f, 100.0f, 0, 2 },
+                         { "dry for half the slice", -30.0f, 30.0f, 80.0f, 80.0f, 0, 2 },
+                         { "following the refresh period", 60.0f, 100.0f, 80.0f, 80.0f, 1, 2 },
+                         { "following nothing", 60.0f, 60.0f, 80.0f, 80.0f, 2, 2 },
+                         { "one channel", 60.0f, 60.0f, 80.0f, 80.0f, 0, 1 },
+                         { "three channels", -30.0f, 30.0f, 80.0f, 80.0f, 0, 3 } };
+    for (const auto& c : cases)
+    {
+        const auto input = noiseWithBadSamples (c.channels, 6000);
+        EXPECT_TRUE (chunkLoopMatchesSampleBySample<VinylModule> (
+            [&] (VinylModule& m) {
+                m.setSeed (1234);
+                m.setFollow (c.follow);
+                m.setAge (c.ageFrom), m.setAgeRange (c.ageTo);
+                m.setMix (c.mixFrom), m.setMixRange (c.mixTo);
+                m.setInput (3.0f), m.setOutput (-2.0f);
+            },
+            input, 2400, c.channels))
+            << c.name;
+    }
 }
 
 TEST (VinylModule, LimitsItsOutputOnlyInStereo)

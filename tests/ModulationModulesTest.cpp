@@ -3,6 +3,7 @@
 // through the whole engine.
 
 #include "support/AudioChecks.h"
+#include "support/ChunkStepping.h"
 
 #include "engine/modules/Chorus.h"
 #include "engine/modules/Flanger.h"
@@ -337,6 +338,50 @@ TEST (TapeSimulation, HissPhaseMovesPerCallAndThirdChannelPasses)
         EXPECT_NEAR (tape->getHissPhase (0), 0.35f, 1.0e-6f) << rate; // 0.05 cycles per call, whatever the rate
         EXPECT_EQ (tape->getHissPhase (1), 0.0f);
         EXPECT_EQ (tape->process (0.3f, 2, 7, 4410, 7, 11025), 0.3f);
+    }
+}
+
+// The chunk loop runs a chunk stage by stage only while wow, flutter and output
+// hold still and every frame is wet; every other chunk goes frame by frame.
+TEST (TapeSimulation, ChunkLoopMatchesSampleBySampleThroughBadInputAndMixDropouts)
+{
+    struct Range
+    {
+        float from, to;
+    };
+    struct Case
+    {
+        const char* name;
+        Range mix, wow, flutter, output;
+        int channels;
+    };
+    const Case cases[] {
+        { "steady", { 60, 60 }, { 25, 25 }, { 25, 25 }, { 0, 0 }, 2 },
+        { "mix sweeping", { 40, 100 }, { 25, 25 }, { 25, 25 }, { 0, 0 }, 2 },
+        { "a dry first frame in every slice", { 0, 100 }, { 25, 25 }, { 25, 25 }, { 0, 0 }, 2 },
+        { "dry throughout", { 0, 0 }, { 25, 25 }, { 25, 25 }, { 0, 0 }, 2 },
+        { "wow sweeping", { 60, 60 }, { 40, 100 }, { 25, 25 }, { 0, 0 }, 2 },
+        { "flutter sweeping", { 60, 60 }, { 25, 25 }, { 0, 100 }, { 0, 0 }, 2 },
+        { "output sweeping", { 60, 60 }, { 25, 25 }, { 25, 25 }, { -6, 6 }, 2 },
+        { "no wow nor flutter: no LFO, saturation or hiss", { 100, 100 }, { 0, 0 }, { 0, 0 }, { 0, 0 }, 2 },
+        { "flutter alone: saturation without hiss", { 100, 100 }, { 0, 0 }, { 60, 60 }, { 3, 3 }, 2 },
+        { "both at full: the longest delays", { 100, 100 }, { 100, 100 }, { 100, 100 }, { 0, 0 }, 2 },
+        { "steady, one channel", { 60, 60 }, { 25, 25 }, { 25, 25 }, { 0, 0 }, 1 },
+        { "steady, three channels", { 60, 60 }, { 25, 25 }, { 25, 25 }, { 0, 0 }, 3 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto input = noiseWithBadSamples (c.channels, 6000);
+        EXPECT_TRUE (chunkLoopMatchesSampleBySample<TapesimModule> (
+            [&] (TapesimModule& m) {
+                m.setInput (-3.0f), m.setInputRange (3.0f);
+                m.setMix (c.mix.from), m.setMixRange (c.mix.to);
+                m.setWow (c.wow.from), m.setWowRange (c.wow.to);
+                m.setFlutter (c.flutter.from), m.setFlutterRange (c.flutter.to);
+                m.setOutput (c.output.from), m.setOutputRange (c.output.to);
+            },
+            input))
+            << c.name;
     }
 }
 
@@ -788,4 +833,42 @@ TEST (ModulationChunks, ChannelsOutOfStepStillGiveWhatSampleBySampleGives)
     EXPECT_TRUE (chunksMatchSampleBySample<ChorusModule> ([] (auto& m) { sweepMixAndGains (m); m.setRate (2.0f); m.setRateRange (8.0f); }));
     EXPECT_TRUE (chunksMatchSampleBySample<FlangerModule> ([] (auto& m) { sweepMixAndGains (m); m.setFeedback (0.5f); m.setFeedbackRange (-0.8f); }));
     EXPECT_TRUE (chunksMatchSampleBySample<PhaserModule> ([] (auto& m) { sweepMixAndGains (m); m.setOrder (5.0f); m.setDepth (100.0f); }));
+}
+
+TEST (Chorus, ChunkLoopMatchesSampleBySampleThroughBadInputMixDropoutsAndBadSettings)
+{
+    constexpr auto nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* name;
+        float mixFrom, mixTo, depthFrom, depthTo, rateFrom, rateTo, outputFrom, outputTo;
+        int channels;
+        bool overflowingBurst; // voices that sum past the float range
+    };
+    const Case cases[] { { "steady", 60.0f, 60.0f, 30.0f, 30.0f, 0.6f, 0.6f, 0.0f, 0.0f, 2, false },
+                         { "mix sweeping", 40.0f, 100.0f, 30.0f, 30.0f, 0.6f, 0.6f, 0.0f, 0.0f, 2, false },
+                         { "dry for half the slice", -30.0f, 30.0f, 30.0f, 30.0f, 0.6f, 0.6f, 0.0f, 0.0f, 2, false },
+                         { "depth, rate and output sweeping", 60.0f, 60.0f, 0.0f, 100.0f, 0.1f, 10.0f, -6.0f, 6.0f, 2, false },
+                         { "fast LFOs through many quadrants", 100.0f, 100.0f, 100.0f, 100.0f, 10.0f, 10.0f, 0.0f, 0.0f, 2, false },
+                         { "overflowing voices", 100.0f, 100.0f, 30.0f, 30.0f, 0.6f, 0.6f, 0.0f, 0.0f, 2, true },
+                         { "NaN depth", 60.0f, 60.0f, nan, nan, 0.6f, 0.6f, 0.0f, 0.0f, 2, false },
+                         { "NaN rate", 60.0f, 60.0f, 30.0f, 30.0f, nan, nan, 0.0f, 0.0f, 2, false },
+                         { "steady, one channel", 60.0f, 60.0f, 30.0f, 30.0f, 0.6f, 0.6f, 0.0f, 0.0f, 1, true },
+                         { "steady, three channels", 60.0f, 60.0f, 30.0f, 30.0f, 0.6f, 0.6f, 0.0f, 0.0f, 3, false } };
+    for (const auto& c : cases)
+    {
+        auto input = noiseWithBadSamples (c.channels, 9000);
+        if (c.overflowingBurst)
+            for (auto& channel : input)
+                std::fill (channel.begin() + 3000, channel.begin() + 3400, std::numeric_limits<float>::max());
+        EXPECT_TRUE (chunkLoopMatchesSampleBySample<ChorusModule> (
+            [&] (ChorusModule& m) {
+                m.setMix (c.mixFrom), m.setMixRange (c.mixTo);
+                m.setDepth (c.depthFrom), m.setDepthRange (c.depthTo);
+                m.setRate (c.rateFrom), m.setRateRange (c.rateTo);
+                m.setOutput (c.outputFrom), m.setOutputRange (c.outputTo);
+            },
+            input, 2400, c.channels))
+            << c.name;
+    }
 }

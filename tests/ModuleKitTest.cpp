@@ -154,6 +154,67 @@ TEST (FastMath, TanhStaysWithinAQuarterMillionthOfTheLibrary)
     EXPECT_TRUE (std::isnan (fastTanh (std::nanf (""))));
 }
 
+TEST (FastMath, TanhOfEachGivesFastTanhBitForBit)
+{
+    // Both hand-overs from either side, the saturated ends, NaN, zeros and
+    // denormals, then a sweep; lengths on and off the working block's edges.
+    const auto nudged = [] (float x, float towards) { return std::nextafter (x, towards); };
+    std::vector<float> values { 0.0f, -0.0f, 0.004f, nudged (0.004f, 0.0f), -0.004f, nudged (-0.004f, 0.0f), 9.0f, nudged (9.0f, 0.0f),
+                                -9.0f, nudged (-9.0f, 0.0f), 1.0e-40f, -1.0e-40f, 1.0e30f, -1.0e30f,
+                                std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(), std::nanf ("") };
+    for (int i = -1200; i <= 1200; ++i)
+        values.push_back ((float) i * 0.01f + 0.003f);
+
+    for (const auto length : { (size_t) 1, (size_t) 63, (size_t) 64, (size_t) 65, values.size() })
+    {
+        std::vector<float> each (values.begin(), values.begin() + (std::ptrdiff_t) length);
+        fastTanhEach (each.data(), length);
+        for (size_t i = 0; i < length; ++i)
+        {
+            const auto expected = fastTanh (values[i]);
+            ASSERT_EQ (std::memcmp (&each[i], &expected, sizeof (float)), 0) << values[i] << " in " << length;
+        }
+    }
+}
+
+TEST (InlineFilters, DelayLineChunkGivesWhatPushAndPopGive)
+{
+    // Delays beyond either end and NaN among them; chunks that wrap the line.
+    struct Case
+    {
+        int maximumDelay;
+        float lowest, highest;
+        size_t chunkLength;
+    };
+    const Case cases[] = { { 0, -1.0f, 3.0f, 7 }, { 10, -2.0f, 12.0f, 256 }, { 481, 0.1f, 481.0f, 256 }, { 481, 0.1f, 2.5f, 37 } };
+    for (const auto& c : cases)
+    {
+        LinearDelayLine bySample, byChunk;
+        bySample.setMaximumDelayInSamples (c.maximumDelay);
+        byChunk.setMaximumDelayInSamples (c.maximumDelay);
+
+        juce::Random random (c.maximumDelay + 1);
+        for (int chunk = 0; chunk < 20; ++chunk)
+        {
+            std::vector<float> samples (c.chunkLength), delays (c.chunkLength);
+            for (size_t k = 0; k < c.chunkLength; ++k)
+            {
+                samples[k] = random.nextFloat() * 2.0f - 1.0f;
+                delays[k] = k % 50 == 3 ? std::nanf ("") : c.lowest + (c.highest - c.lowest) * random.nextFloat();
+            }
+            auto expected = samples;
+            for (size_t k = 0; k < c.chunkLength; ++k)
+            {
+                bySample.pushSample (expected[k]);
+                expected[k] = bySample.popSample (delays[k]);
+            }
+            byChunk.pushThenPopEach (samples.data(), delays.data(), c.chunkLength);
+            ASSERT_EQ (std::memcmp (samples.data(), expected.data(), sizeof (float) * c.chunkLength), 0) << c.maximumDelay << ", chunk " << chunk;
+            ASSERT_EQ (byChunk.getDelay(), bySample.getDelay());
+        }
+    }
+}
+
 TEST (InlineFilters, DelayLineAndBiquadGiveTheFrameworkSamplesExactly)
 {
     // Delays across the whole line, fractions and the wrap, changing every sample.

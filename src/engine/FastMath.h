@@ -84,4 +84,29 @@ inline float fastTanh (float x) noexcept
     const auto growth = std::exp (2.0f * magnitude);
     return std::copysign (1.0f - 2.0f / (growth + 1.0f), x);
 }
+
+/** fastTanh of each value in place, the same floats bit for bit. The
+    exponentials come first, each call free of the others, so they overlap;
+    the rest then runs without branches, several values per instruction
+    (every case is worked out and the right one picked). */
+inline void fastTanhEach (float* values, size_t length) noexcept
+{
+    constexpr size_t blockLength = 64;
+    float growths[blockLength];
+    for (size_t start = 0; start < length; start += blockLength)
+    {
+        auto* x = values + start;
+        const auto count = length - start < blockLength ? length - start : blockLength;
+        for (size_t i = 0; i < count; ++i)
+            growths[i] = std::exp (2.0f * std::abs (x[i]));
+        for (size_t i = 0; i < count; ++i)
+        {
+            const auto magnitude = std::abs (x[i]);
+            const auto nearZero = x[i] - x[i] * x[i] * x[i] * (1.0f / 3.0f);
+            const auto fromGrowth = std::copysign (1.0f - 2.0f / (growths[i] + 1.0f), x[i]);
+            const auto saturated = std::isnan (x[i]) ? x[i] : std::copysign (1.0f, x[i]);
+            x[i] = ! (magnitude < 9.0f) ? saturated : (magnitude < 0.004f ? nearZero : fromGrowth);
+        }
+    }
+}
 } // namespace tamborel

@@ -68,6 +68,48 @@ public:
         return value1 + delayFraction * (value2 - value1);
     }
 
+    /** pushSample then popSample for each sample in turn, in place, with a
+        delay per sample: what those calls give. The positions and the delay
+        stay in locals, which the compiler cannot do for the members (the
+        buffer's stores might reach them). */
+    void pushThenPopEach (float* samples, const float* delays, size_t length) noexcept
+    {
+        auto* const data = buffer.data();
+        const auto size = totalSize;
+        const auto stepBackOnce = [size] (int position) { return position == 0 ? size - 1 : position - 1; };
+        auto write = writePosition, read = readPosition;
+        auto whole = delayWhole;
+        auto current = delay, fraction = delayFraction;
+        for (size_t k = 0; k < length; ++k)
+        {
+            data[write] = samples[k];
+            write = stepBackOnce (write);
+
+            if (delays[k] >= 0.0f)
+            {
+                current = std::isnan (delays[k]) ? 0.0f : juce::jlimit (0.0f, (float) (size - 1), delays[k]);
+                whole = (int) std::floor (current);
+                fraction = current - (float) whole;
+            }
+            auto index1 = read + whole;
+            auto index2 = index1 + 1;
+            if (index2 >= size)
+            {
+                index1 %= size;
+                index2 %= size;
+            }
+            const auto value1 = data[index1];
+            const auto value2 = data[index2];
+            read = stepBackOnce (read);
+            samples[k] = value1 + fraction * (value2 - value1);
+        }
+        writePosition = write;
+        readPosition = read;
+        delay = current;
+        delayWhole = whole;
+        delayFraction = fraction;
+    }
+
 private:
     int stepBack (int position) const noexcept { return position == 0 ? totalSize - 1 : position - 1; }
 

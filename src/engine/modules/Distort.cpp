@@ -307,16 +307,27 @@ void DistortModule::runStageByStage (const ChainChunk& chunk, const float* progr
                 stage[c][(size_t) i] = chunk.channel ((int) c)[wetFrames[(size_t) i]] * frame.inputGain;
 
         // Each stage with the two channels side by side, on filters held in locals.
-        auto pair = voices;
+        // Each channel's filters in a local of its own, not an element picked
+        // by channel number: their memory can then stay in registers from
+        // sample to sample instead of going through the stack.
+        auto left = voices[0], right = voices[1];
         const auto eachSample = [&] (auto&& work) {
-            for (int i = 0; i < count; ++i)
-                for (size_t c = 0; c < channels; ++c)
-                    stage[c][(size_t) i] = work (pair[c], stage[c][(size_t) i]);
+            if (channels == 2)
+                for (int i = 0; i < count; ++i)
+                {
+                    stage[0][(size_t) i] = work (left, stage[0][(size_t) i]);
+                    stage[1][(size_t) i] = work (right, stage[1][(size_t) i]);
+                }
+            else
+                for (int i = 0; i < count; ++i)
+                    stage[0][(size_t) i] = work (left, stage[0][(size_t) i]);
         };
         eachSample ([] (Voice& voice, float x) { return highPassed (voice, x); });
         eachSample ([&frame] (Voice&, float y) { return shapeWith (frame.curve, y); });
         eachSample ([] (Voice& voice, float shaped) { return toned (voice, shaped); });
-        voices = pair;
+        voices[0] = left;
+        if (channels == 2)
+            voices[1] = right;
 
         for (size_t c = 0; c < channels; ++c)
             for (int i = 0; i < count; ++i)

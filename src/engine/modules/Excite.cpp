@@ -68,7 +68,9 @@ void ExciteModule::designChannel (size_t channel, float designFrequency) noexcep
     designed = designFrequency;
 }
 
-ExciteModule::Frame ExciteModule::frameAt (float p, SweptPair::Snapshot inputNow, SweptPair::Snapshot mixNow,
+// Inlined: a frame handed back through memory and read again at once
+// costs the chunk loop more than working it out in place.
+forcedinline ExciteModule::Frame ExciteModule::frameAt (float p, SweptPair::Snapshot inputNow, SweptPair::Snapshot mixNow,
                                            SweptPair::Snapshot outputNow, SweptPair::Snapshot amtNow) noexcept
 {
     const auto m = mixNow.at (p);

@@ -61,6 +61,17 @@ float TapesimModule::nextNoise() noexcept
     return (float) noiseState * (2.0f / 4294967295.0f) - 1.0f;
 }
 
+float TapesimModule::wowSineOf (float phase) noexcept
+{
+    return std::sin (twoPi * phase);
+}
+
+float TapesimModule::flutterWaveOf (float phase) noexcept
+{
+    const auto t = twoPi * phase;
+    return std::sin (t) + 0.3f * std::sin (3.0f * t) + 0.1f * std::sin (7.0f * t);
+}
+
 // Both channels read the LFOs at the same phase, which moves once per frame:
 // the second channel takes the sines the first computed.
 float TapesimModule::wowSine() noexcept
@@ -68,7 +79,7 @@ float TapesimModule::wowSine() noexcept
     if (! (wowPhase == wowSineAt))
     {
         wowSineAt = wowPhase;
-        wowSineValue = std::sin (twoPi * wowPhase);
+        wowSineValue = wowSineOf (wowPhase);
     }
     return wowSineValue;
 }
@@ -78,8 +89,7 @@ float TapesimModule::flutterWave() noexcept
     if (! (flutterPhase == flutterWaveAt))
     {
         flutterWaveAt = flutterPhase;
-        const auto t = twoPi * flutterPhase;
-        flutterWaveValue = std::sin (t) + 0.3f * std::sin (3.0f * t) + 0.1f * std::sin (7.0f * t);
+        flutterWaveValue = flutterWaveOf (flutterPhase);
     }
     return flutterWaveValue;
 }
@@ -105,9 +115,11 @@ float TapesimModule::process (float sample, int channel, int slicePosition, int 
 void TapesimModule::processChunk (const ChainChunk& chunk) noexcept
 {
     const auto* progressAt = chunk.progressFor (getFollow());
+    const ChunkSettings now { mix.snapshot(), input.snapshot(), output.snapshot(), wow.snapshot(), flutter.snapshot() };
+    if (processChunkInStages (chunk, progressAt, now))
+        return;
+
     const auto channels = std::min (chunk.numChannels, 2);
-    const auto mixNow = mix.snapshot(), inputNow = input.snapshot(), outputNow = output.snapshot();
-    const auto wowNow = wow.snapshot(), flutterNow = flutter.snapshot();
     const auto ready = sampleRate > 0.0f;
 
     // Both hiss phases move by the same amount each frame: while they agree,
@@ -120,12 +132,12 @@ void TapesimModule::processChunk (const ChainChunk& chunk) noexcept
     for (int k = 0; k < chunk.length; ++k)
     {
         const auto p = progressAt[k];
-        const auto gainIn = inputGain (inputNow.at (p));
-        const auto wetMix = mixNow.at (p);
+        const auto gainIn = inputGain (now.input.at (p));
+        const auto wetMix = now.mix.at (p);
 
         if (std::abs (wetMix) < 0.001f || ! ready)
         {
-            const auto gainOut = outputGain (outputNow.at (p));
+            const auto gainOut = outputGain (now.output.at (p));
             left[k] = left[k] * gainIn * gainOut;
             if (right != nullptr)
                 right[k] = right[k] * gainIn * gainOut;
@@ -133,11 +145,172 @@ void TapesimModule::processChunk (const ChainChunk& chunk) noexcept
         }
 
         advanceLfos();
-        const auto frame = frameAt (p, wetMix, wowNow, flutterNow, outputNow);
+        const auto frame = frameAt (p, wetMix, now.wow, now.flutter, now.output);
         left[k] = tapeSample (left[k] * gainIn, 0, frame, false);
         if (right != nullptr)
             right[k] = tapeSample (right[k] * gainIn, 1, frame, sharedHissSine);
     }
+}
+
+// While wow, flutter and output hold still, every frame has one shape and
+// differs only in its delay, wet fraction and input gain. Each stage then runs
+// over the whole chunk before the next begins: the library calls of a stage
+// (the LFO sines, the saturation's exponentials) and the two channels' filter
+// recursions no longer wait on one another, so they overlap. Only a chunk wet
+// throughout: a dry frame leaves the LFOs, filters, delay lines and noise where
+// they are, which the frame loop handles.
+bool TapesimModule::processChunkInStages (const ChainChunk& chunk, const float* progressAt, const ChunkSettings& now) noexcept
+{
+    const auto channels = (size_t) std::min (chunk.numChannels, 2);
+    const auto length = (size_t) chunk.length;
+    if (! (sampleRate > 0.0f) || channels == 0 || chunk.length > ChainChunk::maxLength || now.wow.moves || now.flutter.moves
+        || now.output.moves)
+        return false;
+
+    auto& s = stages;
+    for (size_t k = 0; k < length; ++k)
+    {
+        const auto wetMix = now.mix.at (progressAt[k]);
+        if (std::abs (wetMix) < 0.001f)
+            return false;
+        s.wetFractions[k] = wetMix * 0.01f;
+    }
+    if (length == 0)
+        return true;
+
+    if (now.input.moves)
+        for (size_t k = 0; k < length; ++k)
+            s.inputGains[k] = inputGain (now.input.at (progressAt[k]));
+    else
+        std::fill_n (s.inputGains.begin(), length, inputGain (now.input.start));
+
+    const auto shape = shapeOf (now.wow.start, now.flutter.start, outputGain (now.output.start));
+    lfoDelayStage (length, now.wow.start, now.flutter.start);
+
+    for (size_t c = 0; c < channels; ++c)
+    {
+        const auto* samples = chunk.channel ((int) c);
+        for (size_t k = 0; k < length; ++k)
+            s.input[c][k] = samples[k] * s.inputGains[k];
+    }
+
+    const auto drawsNoise = hisses (shape);
+    if (channels == 2)
+        bandLimitStage<2> (length, drawsNoise);
+    else
+        bandLimitStage<1> (length, drawsNoise);
+
+    for (size_t c = 0; c < channels; ++c)
+    {
+        auto& shaped = s.shaped[c];
+        if (shape.saturation > 0.001f)
+            saturateEach (shaped.data(), length, shape);
+        delayLines[c].pushThenPopEach (shaped.data(), s.delays.data(), length);
+    }
+
+    hissStage (channels, length, shape.hissAmount);
+
+    for (size_t c = 0; c < channels; ++c)
+    {
+        auto* samples = chunk.channel ((int) c);
+        for (size_t k = 0; k < length; ++k)
+            samples[k] = tapeOutput (s.input[c][k], s.shaped[c][k], s.hiss[c][k], shape.outputGain, s.wetFractions[k]);
+    }
+    return true;
+}
+
+// The phases step one after another, the sines then run side by side; the
+// caches end holding the last frame's sines, as the frame loop leaves them.
+void TapesimModule::lfoDelayStage (size_t length, float wowAmount, float flutterAmount) noexcept
+{
+    auto& s = stages;
+    for (size_t k = 0; k < length; ++k)
+    {
+        advanceLfos();
+        s.wowSines[k] = wowPhase;
+        s.flutterWaves[k] = flutterPhase;
+    }
+
+    if (lfoOn (wowAmount))
+    {
+        for (size_t k = 0; k < length; ++k)
+            s.wowSines[k] = wowSineOf (s.wowSines[k]);
+        wowSineAt = wowPhase;
+        wowSineValue = s.wowSines[length - 1];
+    }
+    if (lfoOn (flutterAmount))
+    {
+        for (size_t k = 0; k < length; ++k)
+            s.flutterWaves[k] = flutterWaveOf (s.flutterWaves[k]);
+        flutterWaveAt = flutterPhase;
+        flutterWaveValue = s.flutterWaves[length - 1];
+    }
+
+    for (size_t k = 0; k < length; ++k)
+        s.delays[k] = tapeDelayInSamples (modulationOf (wowAmount, flutterAmount, s.wowSines[k], s.flutterWaves[k]), sampleRate);
+}
+
+// Both channels' filters side by side, their memory held in locals: each
+// recursion's latency hides the other's. The hiss's noise, another chain of
+// dependent steps, is drawn alongside (frame by frame, channel by channel, as
+// the frame loop draws it) and hides behind them too.
+template <size_t channels>
+void TapesimModule::bandLimitStage (size_t length, bool drawsNoise) noexcept
+{
+    auto& s = stages;
+    std::array<Biquad, channels> high, low;
+    for (size_t c = 0; c < channels; ++c)
+        high[c] = highPass[c], low[c] = lowPass[c];
+
+    for (size_t k = 0; k < length; ++k)
+        for (size_t c = 0; c < channels; ++c)
+        {
+            s.shaped[c][k] = bandLimited (s.input[c][k], high[c], low[c]);
+            if (drawsNoise)
+                s.noise[c][k] = nextNoise();
+        }
+
+    for (size_t c = 0; c < channels; ++c)
+        highPass[c] = high[c], lowPass[c] = low[c];
+}
+
+// The hiss of every frame: the sines (while both channels' phases agree the
+// second takes the first's) times the noise the filter stage drew.
+void TapesimModule::hissStage (size_t channels, size_t length, float hissAmount) noexcept
+{
+    auto& s = stages;
+    if (! (hissAmount > 0.001f))
+    {
+        for (size_t c = 0; c < channels; ++c)
+            std::fill_n (s.hiss[c].begin(), length, 0.0f);
+        return;
+    }
+
+    const auto sharedHissSine = channels == 2 && hissPhase[0] == hissPhase[1];
+    hissSinesStage (0, length, hissAmount);
+    if (sharedHissSine)
+    {
+        std::copy_n (s.hiss[0].begin(), length, s.hiss[1].begin());
+        hissPhase[1] = hissPhase[0];
+    }
+    else if (channels == 2)
+        hissSinesStage (1, length, hissAmount);
+
+    for (size_t c = 0; c < channels; ++c)
+        for (size_t k = 0; k < length; ++k)
+            s.hiss[c][k] = hissOf (s.hiss[c][k], s.noise[c][k], hissAmount);
+}
+
+void TapesimModule::hissSinesStage (size_t c, size_t length, float hissAmount) noexcept
+{
+    auto& sines = stages.hiss[c];
+    auto phase = hissPhase[c];
+    for (size_t k = 0; k < length; ++k)
+        sines[k] = phase = steppedHissPhase (phase, hissAmount);
+    hissPhase[c] = phase;
+
+    for (size_t k = 0; k < length; ++k)
+        sines[k] = oscillatorSine (twoPi * sines[k]);
 }
 
 void TapesimModule::advanceLfos() noexcept
@@ -150,67 +323,95 @@ void TapesimModule::advanceLfos() noexcept
         flutterPhase -= 1.0f;
 }
 
+TapesimModule::Frame TapesimModule::shapeOf (float w, float fl, float gainOut) noexcept
+{
+    const auto saturation = (w + fl) * 0.005f;
+    return { saturation, 1.0f + 3.0f * saturation, 1.0f + 0.5f * saturation, 0.0f, w * 0.005f, gainOut, 0.0f };
+}
+
+float TapesimModule::modulationOf (float w, float fl, float wowSine, float flutterWave) noexcept
+{
+    const auto wowModulation = lfoOn (w) ? w * 0.01f * wowSine : 0.0f;
+    const auto flutterModulation = lfoOn (fl) ? fl * 0.01f * flutterWave * 0.5f : 0.0f;
+    return wowModulation + flutterModulation;
+}
+
 TapesimModule::Frame TapesimModule::frameAt (float p, float wetMix, SweptPair::Snapshot wowNow, SweptPair::Snapshot flutterNow,
                                              SweptPair::Snapshot outputNow) noexcept
 {
     const auto w = wowNow.at (p);
     const auto fl = flutterNow.at (p);
+    auto frame = shapeOf (w, fl, outputGain (outputNow.at (p)));
+    const auto modulation = modulationOf (w, fl, lfoOn (w) ? wowSine() : 0.0f, lfoOn (fl) ? flutterWave() : 0.0f);
+    frame.delay = tapeDelayInSamples (modulation, sampleRate);
+    frame.wetFraction = wetMix * 0.01f;
+    return frame;
+}
 
-    const auto wowModulation = w * 0.01f > 0.001f ? w * 0.01f * wowSine() : 0.0f;
-    auto flutterModulation = 0.0f;
-    if (fl * 0.01f > 0.001f)
-        flutterModulation = fl * 0.01f * flutterWave() * 0.5f;
+float TapesimModule::bandLimited (float u, Biquad& high, Biquad& low) noexcept
+{
+    auto y = low.processSample (high.processSample (std::isfinite (u) ? u : 0.0f));
+    if (! std::isfinite (y))
+    {
+        // A huge input overflowed the filters: start them afresh instead of
+        // carrying inf or NaN in their memory forever.
+        high.reset();
+        low.reset();
+        y = 0.0f;
+    }
+    return y;
+}
 
-    const auto saturation = (w + fl) * 0.005f;
-    return { saturation,
-             1.0f + 3.0f * saturation,
-             1.0f + 0.5f * saturation,
-             tapeDelayInSamples (wowModulation + flutterModulation, sampleRate),
-             w * 0.005f,
-             outputGain (outputNow.at (p)),
-             wetMix * 0.01f };
+float TapesimModule::saturated (float y, const Frame& shape) noexcept
+{
+    return shape.saturation > 0.001f ? fastTanh (y * shape.drive) / shape.driveDivisor : y;
+}
+
+// What saturated gives for each sample, the tanh's exponentials side by side.
+void TapesimModule::saturateEach (float* samples, size_t length, const Frame& shape) noexcept
+{
+    for (size_t k = 0; k < length; ++k)
+        samples[k] = samples[k] * shape.drive;
+    fastTanhEach (samples, length);
+    for (size_t k = 0; k < length; ++k)
+        samples[k] = samples[k] / shape.driveDivisor;
+}
+
+float TapesimModule::hissOf (float sine, float noise, float hissAmount) noexcept
+{
+    return sine * noise * hissAmount * 0.1f;
+}
+
+float TapesimModule::tapeOutput (float u, float z, float noise, float gainOut, float wetFraction) noexcept
+{
+    return u + ((z + noise) * gainOut - u) * wetFraction;
 }
 
 // Inlined into the chunk loop, where the two channels' work can then overlap.
 [[gnu::always_inline]] inline float TapesimModule::tapeSample (float u, size_t c, const Frame& frame, bool hissSineKnown) noexcept
 {
-    auto y = lowPass[c].processSample (highPass[c].processSample (std::isfinite (u) ? u : 0.0f));
-    if (! std::isfinite (y))
-    {
-        // A huge input overflowed the filters: start them afresh instead of
-        // carrying inf or NaN in their memory forever.
-        highPass[c].reset();
-        lowPass[c].reset();
-        y = 0.0f;
-    }
-
-    if (frame.saturation > 0.001f)
-        y = fastTanh (y * frame.drive) / frame.driveDivisor;
+    const auto y = saturated (bandLimited (u, highPass[c], lowPass[c]), frame);
 
     auto& line = delayLines[c];
     line.pushSample (y);
     const auto z = line.popSample (frame.delay);
 
     auto noise = 0.0f;
-    if (frame.hissAmount > 0.001f)
+    if (hisses (frame))
     {
         if (hissSineKnown)
             hissPhase[c] = hissPhase[0];
         const auto sine = hissSineKnown ? hissSine : hissSineThenAdvance (c, frame.hissAmount);
-        noise = sine * nextNoise() * frame.hissAmount * 0.1f;
+        noise = hissOf (sine, nextNoise(), frame.hissAmount);
     }
 
-    return u + ((z + noise) * frame.outputGain - u) * frame.wetFraction;
+    return tapeOutput (u, z, noise, frame.outputGain, frame.wetFraction);
 }
 
 float TapesimModule::hissSineThenAdvance (size_t c, float hissAmount) noexcept
 {
-    // The hiss phase moves per call, not per second: a wobble on the
-    // noise's level whose speed follows the wow amount, not the rate.
     auto& phase = hissPhase[c];
-    phase += hissAmount * 0.1f;
-    if (phase >= 1.0f)
-        phase -= 1.0f;
+    phase = steppedHissPhase (phase, hissAmount);
     hissSine = oscillatorSine (twoPi * phase);
     return hissSine;
 }

@@ -56,14 +56,49 @@ private:
         float saturation, drive, driveDivisor, delay, hissAmount, outputGain, wetFraction;
     };
 
+    /** The settings as a chunk reads them. */
+    struct ChunkSettings
+    {
+        SweptPair::Snapshot mix, input, output, wow, flutter;
+    };
+
     Frame frameAt (float p, float wetMix, SweptPair::Snapshot wowNow, SweptPair::Snapshot flutterNow, SweptPair::Snapshot outputNow) noexcept;
     void advanceLfos() noexcept;
     inline float tapeSample (float u, size_t channel, const Frame& frame, bool hissSineKnown) noexcept;
     float hissSineThenAdvance (size_t channel, float hissAmount) noexcept;
 
+    // The per-sample kernel's steps, shared by the frame loop and the stages.
+    static Frame shapeOf (float wowAmount, float flutterAmount, float gainOut) noexcept;
+    static bool lfoOn (float amount) noexcept { return amount * 0.01f > 0.001f; }
+    static float modulationOf (float wowAmount, float flutterAmount, float wowSine, float flutterWave) noexcept;
+    static float bandLimited (float u, Biquad& high, Biquad& low) noexcept;
+    static float saturated (float y, const Frame& shape) noexcept;
+    static void saturateEach (float* samples, size_t length, const Frame& shape) noexcept;
+    static bool hisses (const Frame& shape) noexcept { return shape.hissAmount > 0.001f; }
+    static float hissOf (float sine, float noise, float hissAmount) noexcept;
+    static float tapeOutput (float u, float z, float noise, float gainOut, float wetFraction) noexcept;
+
+    /** The hiss phase moves per call, not per second: a wobble on the noise's
+        level whose speed follows the wow amount, not the rate. */
+    static float steppedHissPhase (float phase, float hissAmount) noexcept
+    {
+        phase += hissAmount * 0.1f;
+        return phase >= 1.0f ? phase - 1.0f : phase;
+    }
+
+    // The chunk in stages, while wow, flutter and output hold still.
+    bool processChunkInStages (const ChainChunk& chunk, const float* progressAt, const ChunkSettings& now) noexcept;
+    void lfoDelayStage (size_t length, float wowAmount, float flutterAmount) noexcept;
+    template <size_t channels>
+    void bandLimitStage (size_t length, bool drawsNoise) noexcept;
+    void hissStage (size_t channels, size_t length, float hissAmount) noexcept;
+    void hissSinesStage (size_t channel, size_t length, float hissAmount) noexcept;
+
     float nextNoise() noexcept;
     float wowSine() noexcept;
     float flutterWave() noexcept;
+    static float wowSineOf (float phase) noexcept;
+    static float flutterWaveOf (float phase) noexcept;
 
     SweptPair wow { 25.0f };
     SweptPair flutter { 25.0f };
@@ -81,5 +116,14 @@ private:
 
     // dB settings turned into factors only when they move.
     CachedDecibelGain inputGain, outputGain;
+
+    // A chunk's per-frame values and each channel's samples after every stage.
+    struct Stages
+    {
+        using Samples = std::array<float, ChainChunk::maxLength>;
+        Samples inputGains, wetFractions, wowSines, flutterWaves, delays;
+        std::array<Samples, 2> input, shaped, noise, hiss;
+    };
+    Stages stages;
 };
 } // namespace tamborel

@@ -173,17 +173,22 @@ void VinylModule::addVinylNoise (float ageFraction, float& left, float& right) n
     right += rightRumble * 0.15f * a * rumbleEnvelope[1] + lastCrackle[1] * 0.25f * a + hissRight;
 }
 
-VinylModule::Frame VinylModule::frameAt (float p, int follow, const ChainPosition& position, const SweptPair::Snapshot& inputNow,
-                                         const SweptPair::Snapshot& mixNow, const SweptPair::Snapshot& outputNow,
-                                         const SweptPair::Snapshot& ageNow) noexcept
+// Fills the frame field by field where it is kept: a frame built aside and
+// copied whole would be read back in wide pieces right after its narrow
+// stores, and wait on them.
+forcedinline void VinylModule::fillFrame (Frame& frame, float p, int follow, const ChainPosition& position, const SweptPair::Snapshot& inputNow,
+                                          const SweptPair::Snapshot& mixNow, const SweptPair::Snapshot& outputNow,
+                                          const SweptPair::Snapshot& ageNow) noexcept
 {
-    Frame frame {};
     frame.inputGain = inputGainCache (inputNow.at (p));
     frame.mix = mixNow.at (p);
     frame.outputGain = outputGainCache (outputNow.at (p));
     frame.wet = ! (std::abs (frame.mix) < 0.001f);
+    frame.age = 0.0f;
+    frame.fade = 0.0f;
+    frame.fades = false;
     if (! frame.wet)
-        return frame;
+        return;
 
     frame.age = percentFraction (ageNow.at (p));
     const auto& at = position;
@@ -192,7 +197,6 @@ VinylModule::Frame VinylModule::frameAt (float p, int follow, const ChainPositio
         frame.fade = fades.edgeGain (at.slicePosition, at.sliceLength);
     else if (frame.fades)
         frame.fade = fades.edgeGain (at.refreshCounter, at.refreshLength) * fades.endGain (at.refreshCounter, at.refreshLength);
-    return frame;
 }
 
 float VinylModule::noiseFor (int channel, float age, bool stereo) noexcept
@@ -229,8 +233,9 @@ float VinylModule::process (float s, int channel, int slicePosition, int sliceLe
         return s;
 
     const auto p = progress (slicePosition, sliceLength, refreshCounter, refreshLength);
-    const auto frame = frameAt (p, getFollow(), { slicePosition, sliceLength, refreshCounter, refreshLength }, input.snapshot(), mix.snapshot(),
-                                output.snapshot(), age.snapshot());
+    Frame frame;
+    fillFrame (frame, p, getFollow(), { slicePosition, sliceLength, refreshCounter, refreshLength }, input.snapshot(), mix.snapshot(),
+               output.snapshot(), age.snapshot());
     if (! frame.wet)
         return s * frame.inputGain * frame.outputGain;
 
@@ -250,7 +255,8 @@ void VinylModule::processChunk (const ChainChunk& chunk) noexcept
         // Every channel's sample draws its own noise, in the order of the calls.
         for (int k = 0; k < chunk.length; ++k)
         {
-            const auto frame = frameAt (progressAt[k], follow, chunk.positions[k], inputNow, mixNow, outputNow, ageNow);
+            Frame frame;
+            fillFrame (frame, progressAt[k], follow, chunk.positions[k], inputNow, mixNow, outputNow, ageNow);
             for (int c = 0; c < chunk.numChannels; ++c)
             {
                 auto& x = chunk.channel (c)[k];
@@ -268,15 +274,23 @@ void VinylModule::processChunk (const ChainChunk& chunk) noexcept
     for (int start = 0; start < chunk.length; start += framesAtOnce)
     {
         const auto count = std::min (framesAtOnce, chunk.length - start);
+        auto lastWet = -1;
         for (int j = 0; j < count; ++j)
         {
-            const auto& frame = frames[(size_t) j] = frameAt (progressAt[start + j], follow, chunk.positions[start + j], inputNow, mixNow, outputNow, ageNow);
+            auto& frame = frames[(size_t) j];
+            fillFrame (frame, progressAt[start + j], follow, chunk.positions[start + j], inputNow, mixNow, outputNow, ageNow);
             if (frame.wet)
             {
-                noiseFor (0, frame.age, stereo);
-                noise[(size_t) j] = noisePair;
+                // Made in place: a copy of the pair read back whole right
+                // after its two halves were stored would wait on the stores.
+                auto& pair = noise[(size_t) j];
+                pair = { 0.0f, 0.0f };
+                addVinylNoise (frame.age, pair[0], pair[1]);
+                lastWet = j;
             }
         }
+        if (lastWet >= 0)
+            noisePair = noise[(size_t) lastWet];
         for (int c = 0; c < chunk.numChannels; ++c)
         {
             auto* x = chunk.channel (c) + start;

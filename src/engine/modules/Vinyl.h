@@ -54,7 +54,7 @@ private:
         float inputGain, mix, outputGain, age, fade;
         bool wet, fades;
     };
-    Frame frameAt (float p, int follow, const ChainPosition& position, const SweptPair::Snapshot& inputNow, const SweptPair::Snapshot& mixNow,
+    void fillFrame (Frame& frame, float p, int follow, const ChainPosition& position, const SweptPair::Snapshot& inputNow, const SweptPair::Snapshot& mixNow,
                    const SweptPair::Snapshot& outputNow, const SweptPair::Snapshot& ageNow) noexcept;
     /** A wet frame's sample with its noise, faded, blended and gained. */
     float vinylSample (float sample, float noise, const Frame& frame, bool stereo) const noexcept;
