@@ -537,6 +537,85 @@ TEST (LimiterModule, BlocksLongerThanPreparedRunInPiecesWithoutAJump)
     expectBlockSizeInvariant ([&] (int blockSize) { return renderLimiter (configure, input, rate, 4096, blockSize); }, { 1, 7, 512, 4096 });
 }
 
+namespace
+{
+struct SweepCase
+{
+    const char* name;
+    float mixFrom, mixTo, thresholdFrom, thresholdTo, inputFrom, inputTo;
+    int follow, channels;
+};
+
+/** Renders through a limiter set up for the case, sample after sample: one-sample
+    blocks through process() (closeEvery 0), or closeEverySample over stretches
+    of closeEvery samples, as the engine hands them. Each sample is closed with
+    the positions after it; halfway the threshold jumps, so the make-up glides. */
+ChannelSamples closeEachSample (const SweepCase& c, const ChannelSamples& input, int closeEvery)
+{
+    constexpr int sliceLength = 2400;
+    const auto length = (int) input[0].size();
+    std::vector<ChainPosition> after ((size_t) length);
+    for (int n = 0; n < length; ++n)
+        after[(size_t) n] = { n % sliceLength + 1, sliceLength, n % (2 * sliceLength) + 1, 2 * sliceLength };
+
+    LimiterModule limiter;
+    limiter.setFollow (c.follow);
+    limiter.setMix (c.mixFrom), limiter.setMixRange (c.mixTo);
+    limiter.setThreshold (c.thresholdFrom), limiter.setThresholdRange (c.thresholdTo);
+    limiter.setRelease (20.0f), limiter.setReleaseRange (20.0f);
+    limiter.setInput (c.inputFrom), limiter.setInputRange (c.inputTo);
+    limiter.setOutput (-c.inputTo), limiter.setOutputRange (-c.inputFrom);
+    limiter.prepare ({ 48000.0, 512, (juce::uint32) input.size() });
+
+    auto rendered = input;
+    std::vector<float*> pointers;
+    for (auto& channel : rendered)
+        pointers.push_back (channel.data());
+    const auto jump = length / 2;
+    for (int start = 0, count = 0; start < length; start += count)
+    {
+        if (start == jump)
+            limiter.setThreshold (c.thresholdFrom - 9.0f), limiter.setThresholdRange (c.thresholdTo - 9.0f);
+        count = std::min (std::max (1, closeEvery), (start < jump ? jump : length) - start);
+        if (closeEvery == 0)
+            limiter.process (juce::dsp::AudioBlock<float> (pointers.data(), pointers.size(), (size_t) start, 1), after[(size_t) start]);
+        else
+            limiter.closeEverySample (pointers.data(), (int) pointers.size(), start, count, after.data() + start);
+    }
+    return rendered;
+}
+} // namespace
+
+// While a setting sweeps, the engine closes every sample through
+// closeEverySample, which runs the stages over whole stretches where it may;
+// it must give what one-sample blocks give, through bad samples, dry samples,
+// a gliding make-up and a threshold that moves between samples.
+TEST (LimiterModule, ClosingEverySampleMatchesOneSampleBlocks)
+{
+    const SweepCase cases[] { { "mix sweeping", 60.0f, 100.0f, -6.0f, -6.0f, 0.0f, 0.0f, 0, 2 },
+                              { "mix from zero", 0.0f, 100.0f, -6.0f, -6.0f, 0.0f, 0.0f, 0, 2 },
+                              { "dry for half the slice", -30.0f, 30.0f, -6.0f, -6.0f, 0.0f, 0.0f, 0, 2 },
+                              { "threshold sweeping", 60.0f, 60.0f, -12.0f, -1.0f, 0.0f, 0.0f, 0, 2 },
+                              { "input and output sweeping", 80.0f, 80.0f, -6.0f, -6.0f, 12.0f, -6.0f, 0, 2 },
+                              { "fully wet, following the period", 100.0f, 100.0f, -6.0f, -6.0f, 6.0f, 6.0f, 1, 2 },
+                              { "one channel", 50.0f, 99.95f, -3.0f, -3.0f, 6.0f, 0.0f, 0, 1 },
+                              { "three channels", 50.0f, 90.0f, -6.0f, -6.0f, 6.0f, 6.0f, 0, 3 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto input = noiseWithBadSamples (c.channels, 6000);
+        const auto expected = closeEachSample (c, input, 0);
+        for (const auto stretch : { 256, 37 })
+        {
+            const auto rendered = closeEachSample (c, input, stretch);
+            for (size_t ch = 0; ch < input.size(); ++ch)
+                for (size_t n = 0; n < input[ch].size(); ++n)
+                    ASSERT_EQ (std::bit_cast<std::uint32_t> (rendered[ch][n]), std::bit_cast<std::uint32_t> (expected[ch][n]))
+                        << "stretch " << stretch << ", channel " << ch << ", sample " << n;
+        }
+    }
+}
+
 TEST (LimiterModule, SurvivesEveryRateAndBlockSize)
 {
     for (auto sampleRate : tortureSampleRates)

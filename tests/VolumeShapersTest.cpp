@@ -647,3 +647,50 @@ TEST (Gate, ChunkLoopMatchesSampleBySampleThroughBadInputAndMixDropouts)
             input))
             << (sweeping ? "sweeping" : "steady");
 }
+
+// The sidechain's and the fade's chunk loops take shortcuts while nothing or
+// only the mix sweeps; whichever settings move, they must give what process()
+// gives, through bad samples, mixes that reach zero and odd channel counts.
+TEST (VolumeShapers, ChunkLoopsMatchSampleBySampleWhateverSweeps)
+{
+    struct Case
+    {
+        const char* name;
+        float mixFrom, mixTo, volFrom, volTo, inputFrom, inputTo;
+        int follow, curveOrShape, channels;
+    };
+    const Case cases[] { { "steady", 60.0f, 60.0f, -20.0f, -20.0f, 3.0f, 3.0f, 0, 2, 2 },
+                         { "steady and dry", 0.0f, 0.0f, -20.0f, -20.0f, 3.0f, 3.0f, 0, 2, 2 },
+                         { "mix sweeping", 40.0f, 100.0f, -20.0f, -20.0f, 0.0f, 0.0f, 0, 2, 2 },
+                         { "mix from zero", 0.0f, 100.0f, -60.1f, -60.1f, -6.0f, -6.0f, 0, 1, 2 },
+                         { "mix and volume sweeping", 30.0f, 90.0f, -40.0f, 0.0f, 0.0f, 0.0f, 0, 2, 2 },
+                         { "gains sweeping", 70.0f, 70.0f, -12.0f, -12.0f, 12.0f, -12.0f, 0, 0, 2 },
+                         { "mix sweeping over the period", 100.0f, 20.0f, -30.0f, -30.0f, 0.0f, 0.0f, 1, 5, 2 },
+                         { "mix sweeping, three channels", 50.0f, 80.0f, -10.0f, -10.0f, 6.0f, 6.0f, 0, 2, 3 } };
+    for (const auto& c : cases)
+    {
+        const auto input = noiseWithBadSamples (c.channels, 6000);
+        const auto setShared = [&c] (auto& m) {
+            m.setMix (c.mixFrom), m.setMixRange (c.mixTo);
+            m.setVol (c.volFrom), m.setVolRange (c.volTo);
+            m.setInput (c.inputFrom), m.setInputRange (c.inputTo);
+            m.setOutput (-c.inputTo), m.setOutputRange (-c.inputFrom);
+        };
+        EXPECT_TRUE (chunkLoopMatchesSampleBySample<SidechainModule> (
+            [&] (SidechainModule& m) {
+                setShared (m);
+                m.setFollowMode (c.follow);
+                m.setShape ((float) c.curveOrShape);
+            },
+            input, 2400, c.channels))
+            << "sidechain, " << c.name;
+        EXPECT_TRUE (chunkLoopMatchesSampleBySample<FadeModule> (
+            [&] (FadeModule& m) {
+                setShared (m);
+                m.setFollow (c.follow);
+                m.setCurve ((float) std::min (c.curveOrShape, 2));
+            },
+            input, 2400, c.channels))
+            << "fade, " << c.name;
+    }
+}

@@ -435,8 +435,7 @@ void StutterMainModule::process (juce::AudioBuffer<float>& block, float tempo, b
                       positionsKnown);
 
         if (limiterEverySample)
-            for (int k = 0; k < length; ++k)
-                limiter.process (limiterBlock.getSubBlock ((size_t) (start + k), 1), chunkPositionsAfter[(size_t) k]);
+            limiter.closeEverySample (samples, channels, start, length, chunkPositionsAfter.data());
     }
 
     if (numSamples > 0)

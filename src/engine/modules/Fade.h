@@ -52,8 +52,14 @@ private:
     int curveIndex() const noexcept;
     /** The frame's settings at the (curved) progress; its edge is left for edgeAt. */
     Frame settingsAt (float p, const Snapshots& now) noexcept;
+    float volumeGainAt (float sweptVol) noexcept;
+    static bool isWetMix (float mixPercent) noexcept { return ! (std::abs (mixPercent) < 0.001f); }
+    /** A frame's settings with another mix and the volume's gain, the other gains kept. */
+    static Frame withMix (Frame frame, float volumeGainNow, float mixPercent) noexcept;
     float edgeAt (int follow, const ChainPosition& position) const noexcept;
     static float fadeSample (float sample, const Frame& frame) noexcept;
+    /** The chunk loop's frames start .. start + count while nothing sweeps. */
+    void steadyStretch (const ChainChunk& chunk, int start, int count, const Frame& steady, int currentFollow) const noexcept;
     static constexpr int framesAtOnce = 64;
 
     SweptPair vol { -60.1f };

@@ -14,6 +14,27 @@ namespace
             block.multiplyBy (gain);
     }
 
+    /** The factor applyGain multiplies by: 1 where it leaves the samples alone. */
+    float gainFactor (float decibels) noexcept
+    {
+        if (! (std::abs (decibels) > 0.001f))
+            return 1.0f;
+        const auto gain = decibelGain (decibels);
+        return std::isfinite (gain) ? gain : 1.0f;
+    }
+
+    /** Each sample's gainFactor for a dB setting as it sweeps. */
+    void fillGainFactors (float* factors, const SweptPair::Snapshot& decibels, const float* progressAt, int length) noexcept
+    {
+        if (! decibels.moves)
+        {
+            std::fill (factors, factors + length, gainFactor (decibels.start));
+            return;
+        }
+        for (int k = 0; k < length; ++k)
+            factors[k] = gainFactor (decibels.at (progressAt[k]));
+    }
+
     // Finite exactly when the magnitude is at most the largest float (NaN compares false).
     bool isFiniteSample (float value) noexcept { return std::abs (value) <= std::numeric_limits<float>::max(); }
 } // namespace
@@ -40,6 +61,54 @@ float LimiterModule::Stage::process (float input, float& envelope) const noexcep
     envelope = level + coefficient * (envelope - level);
     const auto gain = envelope < threshold ? 1.0f : std::pow (envelope * thresholdInverse, ratioInverse - 1.0f);
     return gain * input;
+}
+
+template <int channels>
+void LimiterModule::Stage::processStretches (float* const* samples, float* envelopes, int length) const noexcept
+{
+    const auto attack = attackCoefficient, release = releaseCoefficient;
+    // Attack is never slower than release (2 ms against 200 ms, and 0.001 ms
+    // against at least 1 ms), but for rates no host uses.
+    if (! (attack <= release))
+    {
+        for (int c = 0; c < channels; ++c)
+            for (int k = 0; k < length; ++k)
+                samples[c][k] = process (samples[c][k], envelopes[c]);
+        return;
+    }
+
+    // The envelope runs on from sample to sample; each gain depends on its own
+    // envelope value alone. So the envelopes come first, the channels' chains
+    // side by side, then the power of every sample above the threshold in a
+    // pass of its own, where the calls overlap and no branch guesses which
+    // samples those are. (A gain of 1 leaves its sample as it is.)
+    float envelopeAt[channels][stretchLength];
+    int above[channels][stretchLength];
+    int count[channels] {};
+    float running[channels];
+    std::copy (envelopes, envelopes + channels, running);
+    for (int k = 0; k < length; ++k)
+        for (int c = 0; c < channels; ++c)
+        {
+            // A level above the envelope makes (envelope - level) negative,
+            // where the smaller (attack) coefficient gives the larger product,
+            // and the larger one otherwise: the greater product is the one
+            // process() chooses, picked without a branch to guess.
+            const auto level = std::abs (samples[c][k]);
+            const auto difference = running[c] - level;
+            running[c] = level + std::max (attack * difference, release * difference);
+            envelopeAt[c][k] = running[c];
+            above[c][count[c]] = k;
+            count[c] += running[c] < threshold ? 0 : 1;
+        }
+    std::copy (running, running + channels, envelopes);
+
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < count[c]; ++i)
+        {
+            const auto k = above[c][i];
+            samples[c][k] = std::pow (envelopeAt[c][k] * thresholdInverse, ratioInverse - 1.0f) * samples[c][k];
+        }
 }
 
 void LimiterModule::redesign() noexcept
@@ -127,12 +196,62 @@ void LimiterModule::process (juce::dsp::AudioBlock<float> block, const ChainPosi
         processPiece (block.getSubBlock (start, juce::jmin (pieceLength, block.getNumSamples() - start)), settings);
 }
 
-float LimiterModule::limitSample (float sample, size_t channel, float volume) noexcept
+void LimiterModule::fillVolumes (StretchBlend& blend, int length) noexcept
 {
-    auto limited = secondStage.process (firstStage.process (isFiniteSample (sample) ? sample : 0.0f, firstEnvelope[channel]), secondEnvelope[channel]);
-    // Clipped as the framework limiter closes, then anything not finite silenced.
-    const auto clipped = juce::jmax (juce::jmin (limited * volume, 1.0f), -1.0f);
-    return isFiniteSample (clipped) ? clipped : 0.0f;
+    // What getNextValue gives at every sample: the target once the glide is over.
+    if (! outputVolume.isSmoothing())
+    {
+        std::fill (blend.volume, blend.volume + length, outputVolume.getTargetValue());
+        return;
+    }
+    for (int k = 0; k < length; ++k)
+        blend.volume[k] = outputVolume.getNextValue();
+}
+
+void LimiterModule::setBlend (StretchBlend& blend, int k, float mixPercent) noexcept
+{
+    blend.blends[k] = mixPercent < 99.9f;
+    blend.wet[k] = limitTo (mixPercent * 0.01f, 0.0f, 1.0f);
+    blend.dry[k] = 1.0f - blend.wet[k];
+}
+
+template <int channels>
+void LimiterModule::limitChannels (float* const* samples, int firstChannel, int length, const StretchBlend& blend) noexcept
+{
+    float limited[channels][stretchLength];
+    float* rows[channels];
+    for (int c = 0; c < channels; ++c)
+    {
+        rows[c] = limited[c];
+        for (int k = 0; k < length; ++k)
+            limited[c][k] = isFiniteSample (samples[c][k]) ? samples[c][k] : 0.0f;
+    }
+    firstStage.processStretches<channels> (rows, firstEnvelope.data() + firstChannel, length);
+    secondStage.processStretches<channels> (rows, secondEnvelope.data() + firstChannel, length);
+
+    for (int c = 0; c < channels; ++c)
+        for (int k = 0; k < length; ++k)
+        {
+            // Clipped as the framework limiter closes, then anything not finite silenced.
+            const auto clipped = juce::jmax (juce::jmin (limited[c][k] * blend.volume[k], 1.0f), -1.0f);
+            const auto closed = isFiniteSample (clipped) ? clipped : 0.0f;
+            const auto original = samples[c][k];
+            samples[c][k] = ! blend.blends[k] ? closed : (isFiniteSample (original) ? closed * blend.wet[k] + original * blend.dry[k] : 0.0f);
+        }
+}
+
+template <typename ChannelStart>
+void LimiterModule::limitStretch (ChannelStart channelStart, int numChannels, int length, const StretchBlend& blend) noexcept
+{
+    // Two channels at a time, so that their envelopes run side by side.
+    for (int c = 0; c < numChannels; c += 2)
+    {
+        float* const pair[] { channelStart (c), c + 1 < numChannels ? channelStart (c + 1) : nullptr };
+        if (pair[1] != nullptr)
+            limitChannels<2> (pair, c, length, blend);
+        else
+            limitChannels<1> (pair, c, length, blend);
+    }
 }
 
 void LimiterModule::processPiece (const juce::dsp::AudioBlock<float>& piece, const Settings& settings) noexcept
@@ -146,25 +265,77 @@ void LimiterModule::processPiece (const juce::dsp::AudioBlock<float>& piece, con
         return;
     }
 
-    const auto channels = piece.getNumChannels();
-    const auto length = piece.getNumSamples();
-    const auto blends = m < 99.9f;
-    const auto wetFraction = limitTo (m * 0.01f, 0.0f, 1.0f);
-    const auto dryFraction = 1.0f - wetFraction;
-    // The make-up holds still for a whole piece unless it is gliding as the piece starts.
-    const auto volumeGlides = outputVolume.isSmoothing();
-    for (size_t i = 0; i < length; ++i)
+    StretchBlend blend;
+    for (int k = 0; k < stretchLength; ++k)
+        setBlend (blend, k, m);
+    const auto length = (int) piece.getNumSamples();
+    for (int start = 0; start < length; start += stretchLength)
     {
-        const auto volume = volumeGlides ? outputVolume.getNextValue() : outputVolume.getTargetValue();
-        for (size_t c = 0; c < channels; ++c)
-        {
-            auto& sample = piece.getChannelPointer (c)[i];
-            const auto original = sample;
-            const auto limited = limitSample (original, c, volume);
-            sample = ! blends ? limited : (isFiniteSample (original) ? limited * wetFraction + original * dryFraction : 0.0f);
-        }
+        const auto count = std::min (stretchLength, length - start);
+        fillVolumes (blend, count);
+        limitStretch ([&piece, start] (int c) { return piece.getChannelPointer ((size_t) c) + start; }, (int) piece.getNumChannels(), count, blend);
     }
 
     applyGain (piece, settings.outputDb);
+}
+
+void LimiterModule::closeEverySample (float* const* samples, int numChannels, int start, int length, const ChainPosition* positionsAfter) noexcept
+{
+    if (getPreparedBlockSize() == 0 || numChannels <= 0 || (size_t) numChannels > firstEnvelope.size())
+        return;
+
+    for (int from = 0; from < length; from += stretchLength)
+    {
+        const auto count = std::min (stretchLength, length - from);
+        if (closeStretchInStages (samples, numChannels, start + from, count, positionsAfter + from))
+            continue;
+        for (int k = 0; k < count; ++k)
+            process (juce::dsp::AudioBlock<float> (samples, (size_t) numChannels, (size_t) (start + from + k), 1), positionsAfter[from + k]);
+    }
+}
+
+bool LimiterModule::closeStretchInStages (float* const* samples, int numChannels, int start, int length, const ChainPosition* positionsAfter) noexcept
+{
+    // A moving threshold or release re-derives the stages between samples (and
+    // a NaN one counts as moving, since it would re-derive them every sample).
+    const auto thresholdNow = threshold.snapshot(), releaseNow = release.snapshot();
+    if (thresholdNow.moves || releaseNow.moves)
+        return false;
+
+    const auto currentFollow = getFollow();
+    float progressAt[stretchLength];
+    for (int k = 0; k < length; ++k)
+    {
+        const auto& at = positionsAfter[k];
+        progressAt[k] = moduleProgress (currentFollow, at.slicePosition, at.sliceLength, at.refreshCounter, at.refreshLength);
+    }
+
+    // Every sample must reach the stages: a dry one (or a NaN mix) would leave
+    // the envelopes and the make-up glide where they are for that sample.
+    const auto mixNow = mix.snapshot();
+    for (int k = 0; k < length; ++k)
+        if (! (std::abs (mixNow.at (progressAt[k])) >= 0.001f))
+            return false;
+
+    // The same at every sample, so only the first call can change anything.
+    applyLimits (thresholdNow.start, releaseNow.start);
+
+    StretchBlend blend;
+    for (int k = 0; k < length; ++k)
+        setBlend (blend, k, mixNow.at (progressAt[k]));
+    fillVolumes (blend, length);
+
+    float inputGains[stretchLength], outputGains[stretchLength];
+    fillGainFactors (inputGains, input.snapshot(), progressAt, length);
+    fillGainFactors (outputGains, output.snapshot(), progressAt, length);
+
+    for (int c = 0; c < numChannels; ++c)
+        for (int k = 0; k < length; ++k)
+            samples[c][start + k] *= inputGains[k];
+    limitStretch ([samples, start] (int c) { return samples[c] + start; }, numChannels, length, blend);
+    for (int c = 0; c < numChannels; ++c)
+        for (int k = 0; k < length; ++k)
+            samples[c][start + k] *= outputGains[k];
+    return true;
 }
 } // namespace tamborel

@@ -23,6 +23,12 @@ public:
         envelope never skips a block. */
     void process (juce::dsp::AudioBlock<float> block, const ChainPosition& position);
 
+    /** What process() gives over one-sample blocks, sample after sample, each
+        closed with the settings at the position after it (positionsAfter[k]
+        for sample start + k): how the engine runs a limiter whose settings
+        sweep. Every channel of `samples` is limited. */
+    void closeEverySample (float* const* samples, int numChannels, int start, int length, const ChainPosition* positionsAfter) noexcept;
+
     /** Whether any setting sweeps with the module progress. Settings read once
         per block would then step at the host's block boundaries, so the engine
         runs such a limiter one sample at a time. */
@@ -44,6 +50,10 @@ private:
     {
         void design (float thresholdDb, float ratio, float attackMs, float releaseMs, double sampleRate) noexcept;
         float process (float input, float& envelope) const noexcept;
+        /** process() over a stretch of each of `channels` channels in place,
+            each with its own envelope, with the same arithmetic in two passes. */
+        template <int channels>
+        void processStretches (float* const* samples, float* envelopes, int length) const noexcept;
 
         float threshold = 1.0f, thresholdInverse = 1.0f, ratioInverse = 1.0f;
         float attackCoefficient = 0.0f, releaseCoefficient = 0.0f;
@@ -53,7 +63,28 @@ private:
     void redesign() noexcept;
     void clearEnvelopes() noexcept;
     void processPiece (const juce::dsp::AudioBlock<float>& piece, const Settings& settings) noexcept;
-    float limitSample (float sample, size_t channel, float volume) noexcept;
+
+    // The stretch the staged loops work over, on the stack.
+    static constexpr int stretchLength = 256;
+
+    /** How each sample of a stretch leaves the limiter: its make-up volume and
+        its blend with the unlimited sample. */
+    struct StretchBlend
+    {
+        float volume[stretchLength], wet[stretchLength], dry[stretchLength];
+        bool blends[stretchLength];
+    };
+    void fillVolumes (StretchBlend& blend, int length) noexcept;
+    static void setBlend (StretchBlend& blend, int k, float mixPercent) noexcept;
+    /** Limits a stretch of every channel in place, stage by stage, then blends;
+        channelStart (c) gives the stretch's first sample in channel c. */
+    template <typename ChannelStart>
+    void limitStretch (ChannelStart channelStart, int numChannels, int length, const StretchBlend& blend) noexcept;
+    template <int channels>
+    void limitChannels (float* const* samples, int firstChannel, int length, const StretchBlend& blend) noexcept;
+    /** closeEverySample for a stretch in which every sample is limited and the
+        stages hold still; false (touching nothing) when that does not hold. */
+    bool closeStretchInStages (float* const* samples, int numChannels, int start, int length, const ChainPosition* positionsAfter) noexcept;
 
     SweptPair threshold { -3.0f };
     SweptPair release { 10.0f };

@@ -13,6 +13,29 @@ namespace
     {
         return value >= 1.0f ? (int) std::min (value, (float) highest) : 0;
     }
+
+    /** A curve's value at a position within a slice or period of the given length,
+        read between its samples; 1 where there is no curve or no length. Small
+        enough to inline into the chunk loop's pass over the frames. */
+    inline float curveGainAt (const juce::AudioBuffer<float>& curve, int position, int length) noexcept
+    {
+        const auto numSamples = curve.getNumSamples();
+        if (numSamples == 0 || length <= 0)
+            return 1.0f;
+
+        auto wrapped = wrapIndex (position, length);
+        if (wrapped < 0)
+            wrapped += length;
+        const auto phase = (float) wrapped / (float) length;
+        const auto index = (float) numSamples * phase;
+        const auto floorIndex = std::floor (index);
+        const auto fraction = index - floorIndex;
+        const auto i0 = juce::jlimit (0, numSamples - 1, (int) floorIndex);
+        const auto i1 = juce::jlimit (0, numSamples - 1, nextIndex (i0, numSamples));
+
+        const auto* values = curve.getReadPointer (0);
+        return (1.0f - fraction) * values[i0] + fraction * values[i1];
+    }
 } // namespace
 
 SidechainModule::SidechainModule() : ModuleBase (percentMixAndGainsWithin (-24.0f, 24.0f))
@@ -97,23 +120,7 @@ bool SidechainModule::isSmoothing() const noexcept
 
 float SidechainModule::shapeGain (int slot, int position, int length) const noexcept
 {
-    const auto& curve = shapes[(size_t) juce::jlimit (0, numShapes - 1, slot)];
-    const auto numSamples = curve.getNumSamples();
-    if (numSamples == 0 || length <= 0)
-        return 1.0f;
-
-    auto wrapped = wrapIndex (position, length);
-    if (wrapped < 0)
-        wrapped += length;
-    const auto phase = (float) wrapped / (float) length;
-    const auto index = (float) numSamples * phase;
-    const auto floorIndex = std::floor (index);
-    const auto fraction = index - floorIndex;
-    const auto i0 = juce::jlimit (0, numSamples - 1, (int) floorIndex);
-    const auto i1 = juce::jlimit (0, numSamples - 1, nextIndex (i0, numSamples));
-
-    const auto* values = curve.getReadPointer (0);
-    return (1.0f - fraction) * values[i0] + fraction * values[i1];
+    return curveGainAt (shapes[(size_t) juce::jlimit (0, numShapes - 1, slot)], position, length);
 }
 
 SidechainModule::Smoothed SidechainModule::nextSmoothed (float p, const SweptPair::Snapshot& mixNow, const SweptPair::Snapshot& volNow,
@@ -140,10 +147,11 @@ SidechainModule::Gains SidechainModule::gainsFor (const Smoothed& smoothed) noex
 SidechainModule::FrameShape SidechainModule::frameShapeAt (int slot, bool followsRefresh, int slicePosition, int sliceLength, int refreshCounter,
                                                           int refreshLength) const noexcept
 {
+    const auto& curve = shapes[(size_t) juce::jlimit (0, numShapes - 1, slot)];
     if (followsRefresh)
-        return { shapeGain (slot, refreshCounter, refreshLength),
+        return { curveGainAt (curve, refreshCounter, refreshLength),
                  fadeHandler.edgeGain (refreshCounter, refreshLength) * fadeHandler.endGain (refreshCounter, refreshLength) };
-    return { shapeGain (slot, slicePosition, sliceLength), fadeHandler.edgeGain (slicePosition, sliceLength) };
+    return { curveGainAt (curve, slicePosition, sliceLength), fadeHandler.edgeGain (slicePosition, sliceLength) };
 }
 
 float SidechainModule::shapeSample (float sample, const Gains& gains, const FrameShape& frame) noexcept
@@ -210,6 +218,16 @@ void SidechainModule::processChunk (const ChainChunk& chunk) noexcept
             if (! aim.everyFrame)
                 aim.smoother->setTargetValue (aim.now.start);
 
+    // Only the mix moving (the usual sweep): the other smoothers rest on their
+    // targets for the whole chunk, and stepping one at rest leaves it as it is,
+    // so their gains are worked out once.
+    std::optional<Gains> restingGains;
+    const auto& [mixAim, volAim, inputAim, outputAim] = aims;
+    if (! steadyGains && mixAim.everyFrame && ! (volAim.everyFrame || inputAim.everyFrame || outputAim.everyFrame)
+        && ! (volSmoother.isRamping() || inputSmoother.isRamping() || outputSmoother.isRamping()))
+        restingGains = gainsFor (getSmoothed());
+    const bool onlyMixMoves = restingGains.has_value();
+
     // The frames' shape and edge gains first, in a pass of their own: each
     // frame's are independent of the others' and of the smoothers.
     std::array<FrameShape, framesAtOnce> frames;
@@ -230,6 +248,12 @@ void SidechainModule::processChunk (const ChainChunk& chunk) noexcept
                 for (int j = 0; j < count; ++j)
                     x[j] = shapeSample (x[j], *steadyGains, frames[(size_t) j]);
             }
+            continue;
+        }
+
+        if (onlyMixMoves)
+        {
+            mixAlone (chunk, start, count, progressAt, mixNow, *restingGains, frames.data());
             continue;
         }
 
@@ -254,6 +278,29 @@ void SidechainModule::processChunk (const ChainChunk& chunk) noexcept
             }
         }
     }
+}
+
+void SidechainModule::mixAlone (const ChainChunk& chunk, int start, int count, const float* progressAt, const SweptPair::Snapshot& mixNow,
+                                const Gains& resting, const FrameShape* frames) noexcept
+{
+    // A copy of the smoother, which the samples written cannot alias, so that
+    // its state stays in registers from step to step.
+    auto smoother = mixSmoother;
+    for (int j = 0; j < count; ++j)
+    {
+        const auto target = mixNow.at (progressAt[start + j]);
+        for (int c = 0; c < chunk.numChannels; ++c)
+        {
+            if (c == 0 || std::isnan (target))
+                smoother.setTargetValue (target);
+            const auto smoothMix = smoother.getNextValue();
+            if (! isWetMix (smoothMix))
+                continue;
+            auto& x = chunk.channel (c)[start + j];
+            x = shapeSample (x, { resting.input, resting.volume, resting.output, smoothMix / 100.0f }, frames[j]);
+        }
+    }
+    mixSmoother = smoother;
 }
 
 std::array<SidechainModule::SmootherAim, 4> SidechainModule::smootherAims (const SweptPair::Snapshot& mixNow, const SweptPair::Snapshot& volNow,

@@ -79,7 +79,8 @@ private:
     {
         float input, volume, output, mixFraction;
     };
-    static bool isWet (const Smoothed& smoothed) noexcept { return smoothed.mix > 0.005f; }
+    static bool isWetMix (float smoothedMix) noexcept { return smoothedMix > 0.005f; }
+    static bool isWet (const Smoothed& smoothed) noexcept { return isWetMix (smoothed.mix); }
     Gains gainsFor (const Smoothed& smoothed) noexcept;
 
     /** What both samples of a frame share: the shape's gain and the edge fade at its position. */
@@ -89,6 +90,10 @@ private:
     };
     FrameShape frameShapeAt (int slot, bool followsRefresh, int slicePosition, int sliceLength, int refreshCounter, int refreshLength) const noexcept;
     static float shapeSample (float sample, const Gains& gains, const FrameShape& frame) noexcept;
+    /** The chunk loop's frames start .. start + count while only the mix smoother
+        moves: it alone steps, the other gains rest at `resting`. */
+    void mixAlone (const ChainChunk& chunk, int start, int count, const float* progressAt, const SweptPair::Snapshot& mixNow,
+                   const Gains& resting, const FrameShape* frames) noexcept;
     static constexpr int framesAtOnce = 64;
 
     SweptPair vol { -60.1f };
