@@ -3,9 +3,10 @@
 // Helpers for chunk loops that work out what a chunk's frames share before
 // any sample runs.
 
-#include "ModuleKit.h"
+#include "ChunkSines.h"
 
 #include <algorithm>
+#include <array>
 
 namespace tamborel
 {
@@ -20,6 +21,50 @@ inline ChainChunk pieceOf (const ChainChunk& chunk, int offset, int length) noex
     piece.refreshProgress += offset;
     piece.noProgress += offset;
     return piece;
+}
+
+/** Runs `process` over each piece of a chunk longer than a plan holds, and
+    says whether it did; a chunk that fits is left to the caller whole. */
+template <typename Process>
+bool runInPiecesAPlanHolds (const ChainChunk& chunk, Process process) noexcept
+{
+    if (chunk.length <= ChainChunk::maxLength)
+        return false;
+    for (int offset = 0; offset < chunk.length; offset += ChainChunk::maxLength)
+        process (pieceOf (chunk, offset, std::min (ChainChunk::maxLength, chunk.length - offset)));
+    return true;
+}
+
+/** What an LFO-driven module's plan holds for every frame of a chunk. */
+struct LfoFramePlan
+{
+    template <typename T>
+    using PerFrame = std::array<T, ChainChunk::maxLength>;
+
+    PerFrame<float> gainIn, gainOut, wetFraction;
+    PerFrame<double> lfoSteps, lfoPhases;
+    PerFrame<float> lfos;
+    PerFrame<bool> wet; // false: the frame takes the dry path and the LFOs stand still
+};
+
+/** One LFO's values for a chunk's frames: the phases one after the other
+    (each adds to the last), then the sines side by side. A dry frame's slot
+    gets phase 0 and a value nobody reads. */
+inline void planLfoValues (int length, double& lfoPhase, LfoFramePlan& plan) noexcept
+{
+    auto* phases = plan.lfoPhases.data();
+    auto phase = lfoPhase; // kept out of memory the plan's stores might share
+    for (int k = 0; k < length; ++k)
+    {
+        phases[k] = 0.0;
+        if (plan.wet[(size_t) k])
+        {
+            phases[k] = phase;
+            advanceOscillatorPhase (phase, plan.lfoSteps[(size_t) k]);
+        }
+    }
+    lfoPhase = phase;
+    oscillatorSines (phases, plan.lfos.data(), length);
 }
 
 /** slots[k] = valueAt (progress[k]) for the chunk's frames; worked out once

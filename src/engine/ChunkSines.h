@@ -9,14 +9,6 @@
 
 namespace tamborel
 {
-/** An oscillator's phase moved on by one sample, as sineThenAdvanceBy moves it. */
-inline void advanceOscillatorPhase (double& phase, double step) noexcept
-{
-    phase += step;
-    if (phase >= juce::MathConstants<double>::twoPi)
-        phase -= juce::MathConstants<double>::twoPi;
-}
-
 /** sines[k] = (float) oscillatorSine (phases[k]) for every k. */
 inline void oscillatorSines (const double* phases, float* sines, int count) noexcept
 {

@@ -30,12 +30,17 @@ inline float clampUnit (float value) noexcept { return limitTo (value, 0.0f, 1.0
 /** The sine of an oscillator's phase, then the phase advanced by one sample at
     this rate. The phase is kept in double so slow rates stay on pitch at high
     sample rates. */
-inline float sineThenAdvanceBy (double& phase, double step) noexcept
+inline void advanceOscillatorPhase (double& phase, double step) noexcept
 {
-    const auto value = (float) oscillatorSine (phase);
     phase += step;
     if (phase >= juce::MathConstants<double>::twoPi)
         phase -= juce::MathConstants<double>::twoPi;
+}
+
+inline float sineThenAdvanceBy (double& phase, double step) noexcept
+{
+    const auto value = (float) oscillatorSine (phase);
+    advanceOscillatorPhase (phase, step);
     return value;
 }
 

@@ -1,8 +1,5 @@
 #include "Flanger.h"
 
-#include "../ChunkPlans.h"
-#include "../ChunkSines.h"
-
 namespace tamborel
 {
 void FlangerModule::prepare (const juce::dsp::ProcessSpec& spec)
@@ -83,13 +80,8 @@ void FlangerModule::processChunk (const ChainChunk& chunk) noexcept
         return;
     }
 
-    // The plan holds one chunk's worth of frames; a longer stretch goes through in parts.
-    if (chunk.length > ChainChunk::maxLength)
-    {
-        for (int offset = 0; offset < chunk.length; offset += ChainChunk::maxLength)
-            processChunk (pieceOf (chunk, offset, std::min (ChainChunk::maxLength, chunk.length - offset)));
+    if (runInPiecesAPlanHolds (chunk, [this] (const ChainChunk& piece) { processChunk (piece); }))
         return;
-    }
 
     // Stage by stage: every frame's delay first (no sample feeds the LFOs, so
     // their sines overlap, two at a time), then the line itself.
@@ -135,22 +127,8 @@ void FlangerModule::planFrames (const ChainChunk& chunk, ChunkPlan& plan) noexce
 
 void FlangerModule::planDelays (int length, Group& group, ChunkPlan& plan, std::array<float, ChainChunk::maxLength>& delays) noexcept
 {
-    // The phases one after the other (each adds to the last), then the sines
-    // and delays side by side. A dry frame's slot gets phase 0 and a delay nobody reads.
-    auto* phases = plan.lfoPhases.data();
-    auto phase = group.lfoPhase; // kept out of memory the plan's stores might share
-    for (int k = 0; k < length; ++k)
-    {
-        phases[k] = 0.0;
-        if (plan.wet[(size_t) k])
-        {
-            phases[k] = phase;
-            advanceOscillatorPhase (phase, plan.lfoSteps[(size_t) k]);
-        }
-    }
-    group.lfoPhase = phase;
-
-    oscillatorSines (phases, plan.lfos.data(), length);
+    // A dry frame gets a delay nobody reads.
+    planLfoValues (length, group.lfoPhase, plan);
     for (int k = 0; k < length; ++k)
         delays[(size_t) k] = delayForSwing (plan.swing[(size_t) k], plan.lfos[(size_t) k], sampleRate);
 }

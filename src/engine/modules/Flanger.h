@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../ModuleKit.h"
+#include "../ChunkPlans.h"
 #include "../SettingCache.h"
 
 #include <array>
@@ -67,15 +67,9 @@ private:
     float delayedSample (float u, Group& group, float delay, float feedbackAmount, float wetFraction, float gainOut) noexcept;
 
     /** What a chunk's frames share, worked out before any sample goes through the line. */
-    struct ChunkPlan
+    struct ChunkPlan : LfoFramePlan
     {
-        template <typename T>
-        using PerFrame = std::array<T, ChainChunk::maxLength>;
-
-        PerFrame<float> gainIn, gainOut, wetFraction, swing, feedbackAmount;
-        PerFrame<double> lfoSteps, lfoPhases;
-        PerFrame<float> lfos;
-        PerFrame<bool> wet; // false: the frame takes the dry path and the LFOs stand still
+        PerFrame<float> swing, feedbackAmount;
         std::array<PerFrame<float>, 2> delays; // per channel group
     };
     void planFrames (const ChainChunk& chunk, ChunkPlan& plan) noexcept;

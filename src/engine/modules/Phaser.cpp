@@ -1,8 +1,5 @@
 #include "Phaser.h"
 
-#include "../ChunkPlans.h"
-#include "../ChunkSines.h"
-
 #include <cstring>
 
 namespace tamborel
@@ -53,13 +50,8 @@ void PhaserModule::processChunk (const ChainChunk& chunk) noexcept
         return;
     }
 
-    // The plan holds one chunk's worth of frames; a longer stretch goes through in parts.
-    if (chunk.length > ChainChunk::maxLength)
-    {
-        for (int offset = 0; offset < chunk.length; offset += ChainChunk::maxLength)
-            processChunk (pieceOf (chunk, offset, std::min (ChainChunk::maxLength, chunk.length - offset)));
+    if (runInPiecesAPlanHolds (chunk, [this] (const ChainChunk& piece) { processChunk (piece); }))
         return;
-    }
 
     // Stage by stage: the LFOs' coefficients for the whole chunk first (no
     // sample feeds them, so their sines and divisions overlap freely), then
@@ -105,24 +97,8 @@ void PhaserModule::planFrames (const ChainChunk& chunk, ChunkPlan& plan) noexcep
 
 void PhaserModule::planCoefficients (int length, Group& group, ChunkPlan& plan, std::array<float, ChainChunk::maxLength>& coefficients) noexcept
 {
-    // The phases one after the other (each adds to the last), then every
-    // sine and coefficient side by side. A dry frame's slot gets phase 0 and
-    // a coefficient nobody reads.
-    auto* phases = plan.lfoPhases.data();
-    auto phase = group.lfoPhase; // kept out of memory the plan's stores might share
-    for (int k = 0; k < length; ++k)
-    {
-        phases[k] = 0.0;
-        if (plan.wet[(size_t) k])
-        {
-            phases[k] = phase;
-            advanceOscillatorPhase (phase, plan.lfoSteps[(size_t) k]);
-        }
-    }
-    group.lfoPhase = phase;
-
-    oscillatorSines (phases, plan.lfos.data(), length);
-
+    // A dry frame gets a coefficient nobody reads.
+    planLfoValues (length, group.lfoPhase, plan);
     coefficientsFor (plan.lfos.data(), plan.depthPercent.data(), coefficients.data(), length);
 
     for (int k = length; --k >= 0;)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../ModuleKit.h"
+#include "../ChunkPlans.h"
 #include "../SettingCache.h"
 
 #include <array>
@@ -58,15 +58,9 @@ private:
     float stagesSample (float u, Group& group, float a, int stages, float wetFraction, float outputGain) noexcept;
 
     /** What a chunk's frames share, worked out before any sample goes through the stages. */
-    struct ChunkPlan
+    struct ChunkPlan : LfoFramePlan
     {
-        template <typename T>
-        using PerFrame = std::array<T, ChainChunk::maxLength>;
-
-        PerFrame<float> gainIn, gainOut, wetFraction, depthPercent;
-        PerFrame<double> lfoSteps, lfoPhases;
-        PerFrame<float> lfos;
-        PerFrame<bool> wet; // false: the frame takes the dry path and the LFOs stand still
+        PerFrame<float> depthPercent;
         std::array<PerFrame<float>, 2> coefficients; // per channel group
     };
     void planFrames (const ChainChunk& chunk, ChunkPlan& plan) noexcept;
