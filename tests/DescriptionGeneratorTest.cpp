@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <map>
 #include <system_error>
 #include <thread>
@@ -143,6 +144,32 @@ TEST_F (DescriptionGeneratorTest, SeededRunsOverFullyGivenEntriesSetExactlyThese
         }
         for (const auto& [id, value] : changed)
             ADD_FAILURE() << c.description << " also changed " << id << " to " << value;
+    }
+}
+
+TEST_F (DescriptionGeneratorTest, ARuleTakesPartWhenItsDrawIsAtMostItsProbability)
+{
+    // "binary": the two syncs and 1/4 (10) at probability 1.0, the divisions
+    // 1, 4, 7 and 13 at 0.5. Every draw of a run gets the same engine output.
+    struct Case
+    {
+        std::uint32_t engineOutput;
+        const char* settings;
+    };
+    const Case cases[] = {
+        { 0xFFFFFFFFu, "refreshSync=1.00\nstutterSync=1.00\nstutterTimeBpm=10.00\n" },  // a draw of exactly 1: only the certain rules
+        { 0xFFFFFF7Fu, "refreshSync=1.00\nstutterSync=1.00\nstutterTimeBpm=10.00\n" },  // just below 1
+        { 0x80000000u, "refreshSync=1.00\nstutterSync=1.00\nstutterTimeBpm=7.00\n" },   // exactly 0.5: all five divisions pooled
+        { 0x80000100u, "refreshSync=1.00\nstutterSync=1.00\nstutterTimeBpm=10.00\n" },  // the next float above 0.5: the halves drop out
+        { 0x7FFFFF80u, "refreshSync=1.00\nstutterSync=1.00\nstutterTimeBpm=7.00\n" },   // the float below 0.5
+    };
+    ASSERT_EQ (uniformFromEngineOutput (0x80000100u), 0.5f + std::ldexp (1.0f, -24));
+    ASSERT_EQ (uniformFromEngineOutput (0x7FFFFF80u), 0.5f - std::ldexp (1.0f, -25));
+    for (const auto& c : cases)
+    {
+        DescriptionGenerator generator (processor.apvts, testSeed);
+        generator.setEngineOutputs ([output = c.engineOutput] { return output; });
+        EXPECT_EQ (generator.drawSettings ("binary"), c.settings) << std::hex << c.engineOutput;
     }
 }
 

@@ -507,13 +507,58 @@ TEST_F (EditorRefresh, TickFeedsMetersAndClampedProgress)
     EXPECT_FALSE (editor->statusLabel.isVisible());
 }
 
+namespace
+{
+/** The timer a component keeps as a private base. (Only a C-style cast
+    reaches a private base; it is the same object the framework ticks.) */
+template <typename Owner>
+const juce::Timer& timerOf (const Owner& owner)
+{
+    return (const juce::Timer&) owner;
+}
+} // namespace
+
+TEST_F (EditorRefresh, EditorMetersAndOverlayTickEvery16Ms)
+{
+    OpenEditor editor (processor);
+    struct Case
+    {
+        const char* owner;
+        const juce::Timer& timer;
+    };
+    const Case cases[] = {
+        { "editor", timerOf (*editor) },
+        { "input meter left", timerOf (*editor->inputMeters[0]) },
+        { "input meter right", timerOf (*editor->inputMeters[1]) },
+        { "output meter left", timerOf (*editor->outputMeters[0]) },
+        { "output meter right", timerOf (*editor->outputMeters[1]) },
+        { "progress overlay", timerOf (*editor->progressIndicator) },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_TRUE (c.timer.isTimerRunning()) << c.owner;
+        EXPECT_EQ (c.timer.getTimerInterval(), 16) << c.owner;
+    }
+
+    // Hidden, they stop; shown again, they tick at the same period.
+    const auto hideAndShow = [] (juce::Component& component, const juce::Timer& timer) {
+        component.setVisible (false);
+        EXPECT_FALSE (timer.isTimerRunning()) << component.getName();
+        component.setVisible (true);
+        EXPECT_TRUE (timer.isTimerRunning()) << component.getName();
+        EXPECT_EQ (timer.getTimerInterval(), 16) << component.getName();
+    };
+    hideAndShow (*editor->inputMeters[0], timerOf (*editor->inputMeters[0]));
+    hideAndShow (*editor->progressIndicator, timerOf (*editor->progressIndicator));
+}
+
 // ---------------------------------------------------------------------------
 
 using EditorPixels = EditorFixture;
 
 TEST_F (EditorPixels, EveryControlLiesOverItsDrawnElement)
 {
-    for (const auto& [width, height] : { std::pair { 800, 600 }, std::pair { 1600, 1200 }, std::pair { 1000, 600 } })
+    for (const auto& [width, height] : { std::pair { 400, 300 }, std::pair { 800, 600 }, std::pair { 1600, 1200 }, std::pair { 1000, 600 } })
     {
         SCOPED_TRACE (juce::String (width) + " x " + juce::String (height));
         OpenEditor editor (processor, width, height);

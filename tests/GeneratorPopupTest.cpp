@@ -167,6 +167,8 @@ TEST_F (GeneratorPopup, TypedDescriptionIsAppliedListedAndThePopupClosesByItself
         clickOn (popup.generateButton);
         ASSERT_TRUE (latch.waitUntilHolding());
         EXPECT_TRUE (popup.generating());
+        EXPECT_TRUE (popup.isTimerRunning());
+        EXPECT_EQ (popup.getTimerInterval(), 16) << "the completion is polled every 16 ms";
         EXPECT_FALSE (popup.generateButton.isEnabled());
         EXPECT_EQ (popup.generateButton.getButtonText(), "Generating...");
         EXPECT_TRUE (popup.statusLabel.isVisible());

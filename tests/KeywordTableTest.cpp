@@ -3,10 +3,15 @@
 
 #include "generator/KeywordTable.h"
 #include "parameters/Parameters.h"
+#include "support/ExpectedKeywordTable.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <optional>
 
 namespace
 {
@@ -32,6 +37,218 @@ const tamborel::ParameterSpec* specOf (const juce::String& id)
         if (spec.id == id)
             return &spec;
     return nullptr;
+}
+
+// ---- The table as designed, read from its text ------------------------------
+
+struct ExpectedRule
+{
+    juce::String parameterID;
+    std::optional<std::pair<float, float>> values;
+    float lowestProbability = 0.1f, highestProbability = 1.0f;
+};
+
+/** One rule, or one module group: its main setting first, the rest in any order. */
+struct ExpectedPiece
+{
+    std::vector<ExpectedRule> rules;
+    bool isGroup = false;
+};
+
+struct ExpectedEntry
+{
+    float weight = 0.0f;
+    juce::StringArray keywords;
+    std::vector<ExpectedPiece> pieces;
+};
+
+/** The nearest float to the decimal written, as the table stores it. */
+float nearestFloat (const juce::String& decimal) { return std::strtof (decimal.toRawUTF8(), nullptr); }
+
+void readProbability (const juce::String& written, ExpectedRule& rule)
+{
+    if (written.isEmpty())
+        return;
+    const auto dash = written.indexOfChar ('-');
+    rule.lowestProbability = nearestFloat (dash < 0 ? written : written.substring (0, dash));
+    rule.highestProbability = nearestFloat (dash < 0 ? written : written.substring (dash + 1));
+}
+
+ExpectedRule readRule (const juce::String& written, const juce::String& probability)
+{
+    ExpectedRule rule;
+    rule.parameterID = written.upToFirstOccurrenceOf ("=", false, false);
+    if (written.containsChar ('='))
+    {
+        const auto values = written.fromFirstOccurrenceOf ("=", false, false);
+        const auto low = values.upToFirstOccurrenceOf ("..", false, false);
+        const auto high = values.contains ("..") ? values.fromFirstOccurrenceOf ("..", false, false) : low;
+        rule.values = std::pair { nearestFloat (low), nearestFloat (high) };
+    }
+    readProbability (probability, rule);
+    return rule;
+}
+
+ExpectedPiece readPiece (const juce::String& written)
+{
+    ExpectedPiece piece;
+    const auto body = written.upToLastOccurrenceOf ("@", false, false);
+    const auto probability = written.containsChar ('@') ? written.fromLastOccurrenceOf ("@", false, false) : juce::String();
+    if (! written.startsWithChar ('{'))
+    {
+        piece.rules.push_back (readRule (written.containsChar ('@') ? body : written, probability));
+        return piece;
+    }
+    piece.isGroup = true;
+    const auto inside = written.fromFirstOccurrenceOf ("{", false, false).upToFirstOccurrenceOf ("}", false, false);
+    const auto groupProbability = written.fromFirstOccurrenceOf ("}", false, false).fromFirstOccurrenceOf ("@", false, false);
+    for (const auto& member : juce::StringArray::fromTokens (inside, " ", ""))
+        piece.rules.push_back (readRule (member, groupProbability));
+    return piece;
+}
+
+std::vector<ExpectedPiece> readPieces (const juce::String& written)
+{
+    std::vector<ExpectedPiece> pieces;
+    juce::String pending;
+    for (const auto& token : juce::StringArray::fromTokens (written, " ", ""))
+    {
+        pending = pending.isEmpty() ? token : pending + " " + token;
+        if (! pending.startsWithChar ('{') || pending.containsChar ('}'))
+        {
+            pieces.push_back (readPiece (pending));
+            pending.clear();
+        }
+    }
+    return pieces;
+}
+
+const std::vector<ExpectedEntry>& expectedTable()
+{
+    static const auto entries = [] {
+        std::vector<ExpectedEntry> read;
+        for (const auto& line : juce::StringArray::fromLines (juce::String (tamborel::test::expectedKeywordEntries).trim()))
+        {
+            const auto fields = juce::StringArray::fromTokens (line, "|", "");
+            ExpectedEntry entry;
+            entry.weight = nearestFloat (fields[0].trim());
+            for (const auto& keyword : juce::StringArray::fromTokens (fields[1], ",", ""))
+                entry.keywords.add (keyword.trim());
+            entry.pieces = readPieces (fields[2].trim());
+            read.push_back (std::move (entry));
+        }
+        return read;
+    }();
+    return entries;
+}
+
+// ---- Comparing a table with it ---------------------------------------------
+
+juce::String describe (const PresetRule& rule)
+{
+    return rule.parameterID + " " + juce::String (rule.minValue) + ".." + juce::String (rule.maxValue) + " p " + juce::String (rule.probability);
+}
+
+/** What is wrong with one built rule against its expectation; empty when nothing is. */
+juce::String ruleFault (const PresetRule& rule, const ExpectedRule& expected)
+{
+    if (rule.probability < expected.lowestProbability || rule.probability > expected.highestProbability)
+        return describe (rule) + ": probability outside " + juce::String (expected.lowestProbability) + ".." + juce::String (expected.highestProbability);
+    if (expected.values)
+    {
+        if (rule.minValue != expected.values->first || rule.maxValue != expected.values->second)
+            return describe (rule) + ": expected " + juce::String (expected.values->first) + ".." + juce::String (expected.values->second);
+        return {};
+    }
+    const auto* spec = specOf (rule.parameterID);
+    if (spec == nullptr)
+        return describe (rule) + ": no such parameter";
+    if (rule.minValue < spec->minimum || rule.maxValue > spec->maximum || rule.minValue > rule.maxValue)
+        return describe (rule) + ": outside the parameter's range or reversed";
+    if (spec->step == 1.0f && (rule.minValue != std::round (rule.minValue) || rule.maxValue != std::round (rule.maxValue)))
+        return describe (rule) + ": off the parameter's step of 1";
+    return {};
+}
+
+/** Checks the built rules of one piece, starting at `first`. */
+void comparePiece (const std::vector<PresetRule>& rules, size_t first, const ExpectedPiece& piece, std::optional<float>& previousGroupProbability,
+                   juce::StringArray& faults)
+{
+    const auto& expectedRules = piece.rules;
+    if (rules[first].parameterID != expectedRules.front().parameterID)
+    {
+        faults.add ("rule " + juce::String ((int) first) + " is " + rules[first].parameterID + ", expected " + expectedRules.front().parameterID);
+        return;
+    }
+    juce::StringArray builtRest, expectedRest;
+    for (size_t i = 1; i < expectedRules.size(); ++i)
+    {
+        builtRest.add (rules[first + i].parameterID);
+        expectedRest.add (expectedRules[i].parameterID);
+    }
+    if (piece.isGroup)
+    {
+        builtRest.sort (false);
+        expectedRest.sort (false);
+    }
+    if (builtRest != expectedRest)
+    {
+        faults.add ("rules after " + expectedRules.front().parameterID + ": " + builtRest.joinIntoString (" ") + ", expected " + expectedRest.joinIntoString (" "));
+        return;
+    }
+
+    for (size_t i = 0; i < expectedRules.size(); ++i)
+    {
+        const auto& rule = rules[first + i];
+        const auto matching = std::find_if (expectedRules.begin(), expectedRules.end(), [&] (const ExpectedRule& e) { return e.parameterID == rule.parameterID; });
+        if (const auto fault = ruleFault (rule, *matching); fault.isNotEmpty())
+            faults.add (fault);
+        if (piece.isGroup && rule.probability != rules[first].probability)
+            faults.add (describe (rule) + ": not its group's probability");
+    }
+    if (! piece.isGroup)
+        return;
+    if (previousGroupProbability && rules[first].probability > *previousGroupProbability)
+        faults.add ("group of " + rules[first].parameterID + " likelier than the group before it");
+    previousGroupProbability = rules[first].probability;
+}
+
+juce::StringArray entryFaults (const KeywordPreset& built, const ExpectedEntry& expected)
+{
+    juce::StringArray faults;
+    if (built.keywords != expected.keywords)
+        faults.add ("keywords " + built.keywords.joinIntoString (", ") + ", expected " + expected.keywords.joinIntoString (", "));
+    if (built.weight != expected.weight)
+        faults.add ("weight " + juce::String (built.weight) + ", expected " + juce::String (expected.weight));
+
+    size_t next = 0;
+    std::optional<float> previousGroupProbability;
+    for (const auto& piece : expected.pieces)
+    {
+        if (next + piece.rules.size() > built.rules.size())
+        {
+            faults.add ("too few rules: " + juce::String ((int) built.rules.size()));
+            return faults;
+        }
+        comparePiece (built.rules, next, piece, previousGroupProbability, faults);
+        next += piece.rules.size();
+    }
+    if (next != built.rules.size())
+        faults.add ("rules beyond the " + juce::String ((int) next) + " expected");
+    return faults;
+}
+
+/** Every difference between a table and the designed one, each naming its entry. */
+juce::StringArray tableFaults (const std::vector<KeywordPreset>& table)
+{
+    juce::StringArray faults;
+    const auto& expected = expectedTable();
+    if (table.size() != expected.size())
+        faults.add (juce::String ((int) table.size()) + " entries, expected " + juce::String ((int) expected.size()));
+    for (size_t position = 0; position < std::min (table.size(), expected.size()); ++position)
+        for (const auto& fault : entryFaults (table[position], expected[position]))
+            faults.add ("entry " + juce::String ((int) position) + " (" + expected[position].keywords[0] + "): " + fault);
+    return faults;
 }
 
 std::vector<int> matchedPositions (const juce::String& description)
@@ -66,6 +283,51 @@ TEST (KeywordTable, CategoriesBeginAndEndWhereTheDesignPutsThem)
 
     for (int position = 118; position < 156; ++position)
         EXPECT_EQ (entryAt (position).keywords.size(), 5) << "intensity entries hold five keywords";
+}
+
+TEST (KeywordTable, EveryEntryHoldsItsDesignedKeywordsWeightAndRules)
+{
+    ASSERT_EQ (expectedTable().size(), 288u);
+    const auto faults = tableFaults (builtTable().presets());
+    EXPECT_TRUE (faults.isEmpty()) << faults.size() << " faults:\n" << faults.joinIntoString ("\n");
+}
+
+TEST (KeywordTable, ComparisonWithTheDesignCatchesSmallSlips)
+{
+    using Table = std::vector<KeywordPreset>;
+    struct Case
+    {
+        const char* slip;
+        std::function<void (Table&)> make;
+        bool caught;
+    };
+    const Case cases[] = {
+        { "keywords swapped between entries of one size", [] (Table& t) { std::swap (t[1].keywords.getReference (1), t[3].keywords.getReference (1)); }, true },
+        { "keywords swapped within an entry", [] (Table& t) { t[18].keywords.move (0, 1); }, true },
+        { "weights swapped", [] (Table& t) { std::swap (t[55].weight, t[56].weight); }, true },
+        { "probabilities of two options swapped", [] (Table& t) { std::swap (t[13].rules[2].probability, t[13].rules[5].probability); }, true },
+        { "rules of a fixed order swapped", [] (Table& t) { std::swap (t[0].rules[1], t[0].rules[2]); }, true },
+        { "a group's Mix before its main setting", [] (Table& t) { std::swap (t[56].rules[0], t[56].rules[1]); }, true },
+        { "a group member of another probability", [] (Table& t) { t[57].rules[3].probability = 0.6f == t[57].rules[2].probability ? 0.7f : 0.6f; }, true },
+        { "a later group likelier than the first", [] (Table& t) { t[200 + 1].rules[0].probability = t[200 + 1].rules[1].probability = 0.8f; }, true },
+        { "a value the design fixes changed", [] (Table& t) { t[55].rules[0].maxValue = 8001.0f; }, true },
+        { "a free value beyond its parameter's range", [] (Table& t) { t[17].rules[2].maxValue = 23.0f; }, true },
+        { "a free value off its step of 1", [] (Table& t) { t[17].rules[2].minValue += 0.5f; }, true },
+        { "a leading probability changed", [] (Table& t) { t[156 + 28].rules[0].probability = 1.0f; }, true },
+        { "a rule added", [] (Table& t) { t[100].rules.push_back (t[100].rules.back()); }, true },
+        { "a rule dropped", [] (Table& t) { t[287].rules.pop_back(); }, true },
+        { "an entry dropped", [] (Table& t) { t.pop_back(); }, true },
+        { "a group's Mix and further setting in the other order", [] (Table& t) { std::swap (t[55 + 14].rules[1], t[55 + 14].rules[2]); }, false },
+    };
+    // Measured against the built table's own faults, so that a slip in the
+    // table itself does not make every case look caught.
+    const auto faultsBefore = tableFaults (builtTable().presets());
+    for (const auto& c : cases)
+    {
+        auto table = builtTable().presets();
+        c.make (table);
+        EXPECT_EQ (tableFaults (table) != faultsBefore, c.caught) << c.slip;
+    }
 }
 
 TEST (KeywordTable, KeywordsAreStoredExactlyAndShared)

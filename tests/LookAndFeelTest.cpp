@@ -621,7 +621,7 @@ TEST_F (LookAndFeelWindow, WholeWindowShowsTheLooksOverTheArtwork)
     TamborelAudioProcessor processor;
     processor.prepareToPlay (48000.0, 512);
 
-    for (const auto& [width, height] : { std::pair { 800, 600 }, std::pair { 1600, 1200 } })
+    for (const auto& [width, height] : { std::pair { 400, 300 }, std::pair { 800, 600 }, std::pair { 1600, 1200 } })
     {
         const auto sizeName = juce::String (width) + "x" + juce::String (height);
         SCOPED_TRACE (sizeName);

@@ -390,6 +390,28 @@ TEST_F (PopupValueFormat, LabelShowsItsControlAndSetsOnlyChangedText)
     label.control = &checkbox;
     label.updateValue();
     EXPECT_EQ (label.getText(), "On");
+
+    // A tick that finds the same text sets nothing: setting even the same
+    // text closes an editor open on the label, so one must stay open.
+    struct TextChanges : juce::Label::Listener
+    {
+        void labelTextChanged (juce::Label*) override { ++count; }
+        int count = 0;
+    } changes;
+    label.addListener (&changes);
+    label.setEditable (true);
+    label.showEditor();
+    ASSERT_NE (label.getCurrentTextEditor(), nullptr);
+    label.updateValue();
+    EXPECT_NE (label.getCurrentTextEditor(), nullptr) << "the unchanged text was set again";
+    EXPECT_EQ (label.getText(), "On");
+
+    checkbox.setToggleState (false, juce::dontSendNotification);
+    label.updateValue();
+    EXPECT_EQ (label.getCurrentTextEditor(), nullptr) << "a changed text is set";
+    EXPECT_EQ (label.getText(), "Off");
+    EXPECT_EQ (changes.count, 0) << "set without notification";
+    label.removeListener (&changes);
 }
 
 // ---------------------------------------------------------------------------
@@ -896,5 +918,19 @@ TEST_F (ModulePopupWindow, EditorGoesWithThePopupOpenAndUpdatesPosted)
     });
     worker.join();
     pumpMessages (20);
-    SUCCEED();
+
+    // Every write landed in the tree as the parameter holds it; nothing was
+    // undone by a control or attachment that outlived the window.
+    const auto held = [&] (const juce::String& id, float value) {
+        auto* parameter = processor.apvts.getParameter (id);
+        return parameter->convertFrom0to1 (parameter->convertTo0to1 (value));
+    };
+    for (const auto* word : moduleWords)
+        for (const auto* suffix : { "Follow", "Input", "InputRange", "Output" })
+        {
+            const auto id = juce::String (word) + suffix;
+            EXPECT_EQ (plainValue (processor.apvts, id), held (id, 1.0f)) << id;
+        }
+    EXPECT_EQ (plainValue (processor.apvts, "gateAttack"), held ("gateAttack", 10.0f));
+    EXPECT_EQ (plainValue (processor.apvts, "pageNum"), 2.0f);
 }

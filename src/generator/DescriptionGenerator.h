@@ -105,7 +105,13 @@ public:
     juce::String applySettings (const juce::String& cleanedSettings);
 
     /** The next uniform draw in 0..1. */
-    float drawUniform() { return uniformFromEngineOutput ((std::uint32_t) randomEngine()); }
+    float drawUniform() { return uniformFromEngineOutput (engineOutputs ? engineOutputs() : (std::uint32_t) randomEngine()); }
+
+    /** Feeds the draws chosen 32-bit outputs in place of the engine's; tests
+        reach the edges of a draw (exactly 1, exactly a rule's probability)
+        with it, which the engine gives too rarely to wait for. */
+    using EngineOutputs = std::function<std::uint32_t()>;
+    void setEngineOutputs (EngineOutputs outputs) { engineOutputs = std::move (outputs); }
 
 private:
     struct CompletionState
@@ -118,6 +124,7 @@ private:
     juce::AudioProcessorValueTreeState& apvts;
     const KeywordTable keywordTable;
     std::mt19937 randomEngine;
+    EngineOutputs engineOutputs;
     juce::String appliedSettingsText;
     std::shared_ptr<CompletionState> completion = std::make_shared<CompletionState>();
     std::uint64_t startedGeneration = 0; // message thread only
