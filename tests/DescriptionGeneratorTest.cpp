@@ -169,7 +169,7 @@ TEST_F (DescriptionGeneratorTest, ARuleTakesPartWhenItsDrawIsAtMostItsProbabilit
     {
         DescriptionGenerator generator (processor.apvts, testSeed);
         generator.setEngineOutputs ([output = c.engineOutput] { return output; });
-        EXPECT_EQ (generator.drawSettings ("binary"), c.settings) << std::hex << c.engineOutput;
+        EXPECT_EQ (generator.drawSettings ("binary"), juce::String (c.settings)) << std::hex << c.engineOutput;
     }
 }
 
