@@ -541,15 +541,15 @@ TEST_F (EditorRefresh, EditorMetersAndOverlayTickEvery16Ms)
     }
 
     // Hidden, they stop; shown again, they tick at the same period.
-    const auto hideAndShow = [] (juce::Component& component, const juce::Timer& timer) {
+    const auto hideAndShow = [] (const char* owner, juce::Component& component, const juce::Timer& timer) {
         component.setVisible (false);
-        EXPECT_FALSE (timer.isTimerRunning()) << component.getName();
+        EXPECT_FALSE (timer.isTimerRunning()) << owner;
         component.setVisible (true);
-        EXPECT_TRUE (timer.isTimerRunning()) << component.getName();
-        EXPECT_EQ (timer.getTimerInterval(), 16) << component.getName();
+        EXPECT_TRUE (timer.isTimerRunning()) << owner;
+        EXPECT_EQ (timer.getTimerInterval(), 16) << owner;
     };
-    hideAndShow (*editor->inputMeters[0], timerOf (*editor->inputMeters[0]));
-    hideAndShow (*editor->progressIndicator, timerOf (*editor->progressIndicator));
+    hideAndShow ("input meter left", *editor->inputMeters[0], timerOf (*editor->inputMeters[0]));
+    hideAndShow ("progress overlay", *editor->progressIndicator, timerOf (*editor->progressIndicator));
 }
 
 // ---------------------------------------------------------------------------

@@ -45,6 +45,7 @@ std::vector<ScreenshotCase> screenshotCases()
     std::vector<ScreenshotCase> cases;
     for (const auto& format : builtFormats())
     {
+        cases.push_back ({ format, 400, 300, 2 });
         cases.push_back ({ format, 800, 600, 1 });
         cases.push_back ({ format, 1600, 1200, 3 });
     }
