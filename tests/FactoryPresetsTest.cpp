@@ -328,8 +328,8 @@ TEST_F (FactoryPresets, NoPresetClipsNorLeavesNextToNothing)
     // A preset may come out quieter than what goes in (a high-pass thins a
     // drum loop), but music peaking at -6 dBFS must not come out above full
     // scale, whatever its colour, and no preset may swallow every kind of
-    // material. Each signal is long enough for a 1/4 refresh period to run
-    // several times and for the slower sweeps to cover most of their range.
+    // material. Each signal is long enough for a one-bar refresh period to
+    // run through (a two-bar sweep gets more than half way).
     constexpr double sampleRate = 48000.0;
     constexpr double seconds = 2.5;
     constexpr int blockSize = 512;
