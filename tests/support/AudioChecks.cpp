@@ -116,6 +116,12 @@ void PlayingProcessor::set (const juce::String& id, float plainValue)
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
 }
 
+void PlayingProcessor::restart()
+{
+    playHead.set (120.0, 0, true);
+    processor->prepareToPlay (sampleRate, blockSize);
+}
+
 void PlayingProcessor::render (juce::AudioBuffer<float>& buffer, int renderBlockSize)
 {
     juce::MidiBuffer midi;

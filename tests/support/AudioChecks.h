@@ -218,6 +218,10 @@ struct PlayingProcessor
     /** Sets a parameter by its plain value, as a host or the editor would. */
     void set (const juce::String& id, float plainValue);
 
+    /** Prepares again and puts the play head back at the start, playing at
+        120 bpm: the next render starts as on a fresh instance. */
+    void restart();
+
     /** Runs the buffer through processBlock in blocks, advancing the play head. */
     void render (juce::AudioBuffer<float>& buffer, int blockSize);
 
