@@ -127,6 +127,26 @@ juce::Component* openMenuWindow (juce::Component& editor)
     return nullptr;
 }
 
+/** Clicks the burger button as a user does and returns the menu once it has
+    been open long enough to take a click (it ignores a release in its first
+    quarter second). The display's focus may move as the menu's window maps
+    and close the menu at once, as a menu closes when its application loses
+    the focus; the user then clicks again. */
+juce::Component* openBurgerMenuAsAUser (TamborelAudioProcessorEditor& editor)
+{
+    for (int attempt = 0; attempt < 5; ++attempt)
+    {
+        UserPointer pointer (editor);
+        pointer.click (editor.burgerMenuButton, editor.burgerMenuButton.getLocalBounds().getCentre().toFloat());
+        if (! pumpMessagesUntil ([&] { return openMenuWindow (editor) != nullptr; }))
+            return nullptr;
+        pumpMessages (300);
+        if (auto* menu = openMenuWindow (editor))
+            return menu;
+    }
+    return nullptr;
+}
+
 void expectShows (TamborelAudioProcessorEditor& editor, const juce::String& name, int selectedId)
 {
     EXPECT_EQ (editor.presetComboBox.getText(), name);
@@ -477,7 +497,7 @@ TEST_F (EditorBurgerMenu, ManualAndHelpCloseTheMenuAndOpenTheManualShippedBeside
     editor->userQuestions.openInBrowser = [&opened] (const juce::URL& page) { opened.push_back (page); };
     // A menu stays open only while its application has the focus, which no window manager gives here.
     editor->toFront (true);
-    pumpMessages (30);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return juce::Process::isForegroundProcess() && editor->getPeer()->isFocused(); }));
 
     struct Case
     {
@@ -489,10 +509,7 @@ TEST_F (EditorBurgerMenu, ManualAndHelpCloseTheMenuAndOpenTheManualShippedBeside
     {
         SCOPED_TRACE (c.text);
         const auto openedBefore = opened.size();
-        clickOn (editor->burgerMenuButton);
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return openMenuWindow (*editor) != nullptr; }));
-        pumpMessages (300); // the menu takes no release in its first quarter second
-        auto* menu = openMenuWindow (*editor);
+        auto* menu = openBurgerMenuAsAUser (*editor);
         ASSERT_NE (menu, nullptr);
         ASSERT_EQ (menu->getNumChildComponents(), 7);
         auto& entry = *menu->getChildComponent (c.entry);
