@@ -2,13 +2,10 @@
 // window's "Manual" and "Help" open, found from each format's binary as the
 // loaded plug-in finds it, and the one program a host lists.
 
-#include "HostTestSupport.h"
 #include "RenderHost.h"
 #include "editor/ShippedManual.h"
 
 #include <gtest/gtest.h>
-
-using namespace tamborel::hosttest;
 
 namespace
 {
@@ -61,17 +58,18 @@ TEST (BuiltBundles, EachFormatOpensItsOwnShippedManualFromManualAndHelp)
     }
 }
 
-TEST (BuiltBundles, HostsListOneProgramNamedDefault)
+// The LV2 publishes its programs as presets in the bundle, which the
+// framework's LV2 hosting lists as programs. (Its VST3 hosting reads a program
+// list only through a program-change parameter, which a plug-in of one program
+// does not publish; the VST3's list takes its name from the same processor
+// call that the unit tests check.)
+TEST (BuiltBundles, TheLv2ListsOneProgramNamedDefault)
 {
     juce::ScopedJuceInitialiser_GUI juceRuntime;
-    for (const auto& format : builtFormats())
-    {
-        SCOPED_TRACE (format.name);
-        juce::String error;
-        auto session = tamborel::render::PluginSession::load (juce::File (format.bundle), 48000.0, 512, 2, error);
-        ASSERT_NE (session, nullptr) << error;
-        auto& plugin = session->getInstance();
-        EXPECT_EQ (plugin.getNumPrograms(), 1);
-        EXPECT_EQ (plugin.getProgramName (0), "Default");
-    }
+    juce::String error;
+    auto session = tamborel::render::PluginSession::load (juce::File (TAMBOREL_LV2_BUNDLE), 48000.0, 512, 2, error);
+    ASSERT_NE (session, nullptr) << error;
+    auto& plugin = session->getInstance();
+    EXPECT_EQ (plugin.getNumPrograms(), 1);
+    EXPECT_EQ (plugin.getProgramName (0), "Default");
 }
