@@ -456,10 +456,13 @@ TEST (AudioPath, WhatTheHostIsTold)
     EXPECT_EQ (processor.getCurrentProgram(), 0);
     processor.setCurrentProgram (3);
     EXPECT_EQ (processor.getCurrentProgram(), 0);
-    for (int index : { -1, 0, 1, 99 })
+    // The one program has a name (a host lists it, and a nameless entry fails
+    // the VST3 validator); there is no other to name.
+    EXPECT_EQ (processor.getProgramName (0), "Default");
+    for (int index : { -1, 1, 99 })
         EXPECT_TRUE (processor.getProgramName (index).isEmpty()) << index;
     processor.changeProgramName (0, "Renamed");
-    EXPECT_TRUE (processor.getProgramName (0).isEmpty());
+    EXPECT_EQ (processor.getProgramName (0), "Default");
     EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
     EXPECT_FALSE (processor.acceptsMidi());
     EXPECT_FALSE (processor.producesMidi());

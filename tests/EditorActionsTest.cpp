@@ -4,6 +4,7 @@
 // the menu are answered by the test in place of the user; everything after
 // the answer runs as it does for a user.
 
+#include "support/ControlsHarness.h"
 #include "support/EditorHarness.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +97,55 @@ using EditorPresetBar = ActionsFixture;
 using EditorPresetFiles = ActionsFixture;
 using EditorBurgerMenu = ActionsFixture;
 using EditorFreeze = ActionsFixture;
+
+/** A plug-in binary in a folder laid out as a format's bundle, with the
+    manual at `manualPath` when that is given. */
+juce::File layOutBundle (const juce::File& root, const juce::String& binaryPath, const juce::String& manualPath)
+{
+    const auto binary = root.getChildFile (binaryPath);
+    binary.getParentDirectory().createDirectory();
+    binary.replaceWithText ("a plug-in");
+    if (manualPath.isNotEmpty())
+    {
+        const auto manual = root.getChildFile (manualPath);
+        manual.getParentDirectory().createDirectory();
+        manual.replaceWithText ("<!DOCTYPE html><title>Manual</title>");
+    }
+    return binary;
+}
+
+constexpr const char* vst3Binary = "Tamborel.vst3/Contents/x86_64-linux/Tamborel.so";
+constexpr const char* vst3Manual = "Tamborel.vst3/Contents/Resources/Tamborel-Manual.html";
+
+/** The open pop-up menu: the one showing desktop window that is not the editor. */
+juce::Component* openMenuWindow (juce::Component& editor)
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = desktop.getComponent (i); window != &editor && window->isShowing())
+            return window;
+    return nullptr;
+}
+
+/** Clicks the burger button as a user does and returns the menu once it has
+    been open long enough to take a click (it ignores a release in its first
+    quarter second). The display's focus may move as the menu's window maps
+    and close the menu at once, as a menu closes when its application loses
+    the focus; the user then clicks again. */
+juce::Component* openBurgerMenuAsAUser (TamborelAudioProcessorEditor& editor)
+{
+    for (int attempt = 0; attempt < 5; ++attempt)
+    {
+        UserPointer pointer (editor);
+        pointer.click (editor.burgerMenuButton, editor.burgerMenuButton.getLocalBounds().getCentre().toFloat());
+        if (! pumpMessagesUntil ([&] { return openMenuWindow (editor) != nullptr; }))
+            return nullptr;
+        pumpMessages (300);
+        if (auto* menu = openMenuWindow (editor))
+            return menu;
+    }
+    return nullptr;
+}
 
 void expectShows (TamborelAudioProcessorEditor& editor, const juce::String& name, int selectedId)
 {
@@ -401,6 +451,7 @@ TEST_F (EditorPresetFiles, AnswersArrivingAfterTheWindowClosedDoNothing)
 TEST_F (EditorBurgerMenu, OffersItsItemsAndActsOnThePick)
 {
     OpenEditor editor (processor);
+    editor->helpPages = tamborel::manual::pagesFor (layOutBundle (folder, vst3Binary, vst3Manual), {}, {});
     ScriptedUser user;
     user.answerFor (*editor);
 
@@ -408,8 +459,7 @@ TEST_F (EditorBurgerMenu, OffersItsItemsAndActsOnThePick)
     ASSERT_EQ (user.menus.size(), 1u);
     using Item = std::tuple<int, juce::String, bool>;
     const std::vector<Item> expected { { 1, "Reset", true }, { 2, "Save Preset", true }, { 3, "Load Preset", true },
-                                       { 4, "Manual", TamborelAudioProcessorEditor::manualPageAddress().isNotEmpty() },
-                                       { 5, "Help", TamborelAudioProcessorEditor::helpPageAddress().isNotEmpty() } };
+                                       { 4, "Manual", true }, { 5, "Help", true } };
     EXPECT_EQ (user.menus.back().items, expected);
 
     // A dismissed menu, or an id it never offered, does nothing.
@@ -436,6 +486,120 @@ TEST_F (EditorBurgerMenu, OffersItsItemsAndActsOnThePick)
         user.choose ({});
     }
     EXPECT_EQ (allParameterValues (processor), before);
+}
+
+TEST_F (EditorBurgerMenu, ManualAndHelpCloseTheMenuAndOpenTheManualShippedBesideThePlugin)
+{
+    const auto manual = folder.getChildFile (vst3Manual);
+    OpenEditor editor (processor);
+    editor->helpPages = tamborel::manual::pagesFor (layOutBundle (folder, vst3Binary, vst3Manual), {}, {});
+    std::vector<juce::URL> opened;
+    editor->userQuestions.openInBrowser = [&opened] (const juce::URL& page) { opened.push_back (page); };
+    // A menu stays open only while its application has the focus, which no window manager gives here.
+    editor->toFront (true);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return juce::Process::isForegroundProcess() && editor->getPeer()->isFocused(); }));
+
+    struct Case
+    {
+        int entry; // child of the menu window: Reset, separator, Save, Load, separator, Manual, Help
+        const char* text;
+        const char* anchor;
+    };
+    for (const auto& c : { Case { 5, "Manual", "" }, Case { 6, "Help", "getting-help" } })
+    {
+        SCOPED_TRACE (c.text);
+        const auto openedBefore = opened.size();
+        auto* menu = openBurgerMenuAsAUser (*editor);
+        ASSERT_NE (menu, nullptr);
+        ASSERT_EQ (menu->getNumChildComponents(), 7);
+        auto& entry = *menu->getChildComponent (c.entry);
+
+        UserPointer pointer (*menu);
+        const auto centre = entry.getLocalBounds().getCentre().toFloat();
+        pointer.moveTo (entry, centre);
+        pumpMessages (60);
+        pointer.click (entry, centre);
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return opened.size() > openedBefore; }, 3000)) << "a click opens the page";
+        pumpMessages (60);
+        EXPECT_EQ (openMenuWindow (*editor), nullptr) << "and closes the menu";
+        juce::PopupMenu::dismissAllActiveMenus();
+        pumpMessages (60);
+
+        ASSERT_EQ (opened.size(), openedBefore + 1);
+        const auto& page = opened.back();
+        EXPECT_TRUE (page.isLocalFile()) << page.toString (true);
+        EXPECT_EQ (page.getLocalFile(), manual);
+        EXPECT_TRUE (page.getLocalFile().existsAsFile());
+        const auto address = page.toString (true);
+        EXPECT_EQ (address.containsChar ('#') ? address.fromLastOccurrenceOf ("#", false, false) : juce::String(), c.anchor);
+    }
+}
+
+TEST_F (EditorBurgerMenu, WithNoManualAndNoAddressManualAndHelpAreDisabledAndOpenNothing)
+{
+    OpenEditor editor (processor);
+    editor->helpPages = tamborel::manual::pagesFor (layOutBundle (folder, "Tamborel.lv2/Tamborel.so", {}), {}, {});
+    std::vector<juce::URL> opened;
+    editor->userQuestions.openInBrowser = [&opened] (const juce::URL& page) { opened.push_back (page); };
+    ScriptedUser user;
+    user.answerFor (*editor);
+
+    clickOn (editor->burgerMenuButton);
+    ASSERT_EQ (user.menus.size(), 1u);
+    using Item = std::tuple<int, juce::String, bool>;
+    const std::vector<Item> expected { { 1, "Reset", true }, { 2, "Save Preset", true }, { 3, "Load Preset", true },
+                                       { 4, "Manual", false }, { 5, "Help", false } };
+    EXPECT_EQ (user.menus.back().items, expected);
+    for (int id : { 4, 5 })
+        user.pick (id);
+    EXPECT_TRUE (opened.empty());
+}
+
+// ---------------------------------------------------------------------------
+
+TEST (ShippedManual, IsFoundInEachFormatsBundleAndAnAddressOfTheBuildWins)
+{
+    juce::TemporaryFile scratch { "bundles" };
+    const auto root = scratch.getFile();
+    constexpr const char* built = "https://example.org/manual";
+    constexpr const char* builtHelp = "https://example.org/contact";
+
+    struct Case
+    {
+        const char* layout;
+        const char* binary;
+        const char* manual; // empty: the bundle holds none
+        const char* builtManual;
+        const char* builtHelp;
+        bool shippedManualOpens, shippedHelpOpens;
+    };
+    const Case cases[] {
+        { "VST3", vst3Binary, vst3Manual, "", "", true, true },
+        { "LV2", "Tamborel.lv2/Tamborel.so", "Tamborel.lv2/Tamborel-Manual.html", "", "", true, true },
+        { "Standalone", "Standalone/Tamborel", "Standalone/Tamborel-Manual.html", "", "", true, true },
+        { "macOS bundle", "Tamborel.vst3/Contents/MacOS/Tamborel", "Tamborel.vst3/Contents/Resources/Tamborel-Manual.html", "", "", true, true },
+        { "no manual", "Bare.lv2/Tamborel.so", "", "", "", false, false },
+        { "manual address", "A.lv2/Tamborel.so", "A.lv2/Tamborel-Manual.html", built, "", false, true },
+        { "both addresses", "B.lv2/Tamborel.so", "B.lv2/Tamborel-Manual.html", built, builtHelp, false, false },
+        { "addresses, no manual", "C.lv2/Tamborel.so", "", built, builtHelp, false, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.layout);
+        const auto binary = layOutBundle (root, c.binary, c.manual);
+        const auto pages = tamborel::manual::pagesFor (binary, c.builtManual, c.builtHelp);
+        const juce::URL shipped (root.getChildFile (c.manual));
+
+        EXPECT_EQ (pages.manual, c.shippedManualOpens ? shipped.toString (false) : juce::String (c.builtManual));
+        EXPECT_EQ (pages.help, c.shippedHelpOpens ? shipped.toString (false) + "#getting-help" : juce::String (c.builtHelp));
+    }
+
+    // An address that needs escaping stays one the browser opens.
+    const auto binary = layOutBundle (root, "My Plugins/Tamborel.lv2/Tamborel.so", "My Plugins/Tamborel.lv2/Tamborel-Manual.html");
+    const juce::URL opened (tamborel::manual::pagesFor (binary, {}, {}).help);
+    EXPECT_EQ (opened.getLocalFile(), root.getChildFile ("My Plugins/Tamborel.lv2/Tamborel-Manual.html"));
+    EXPECT_TRUE (opened.toString (true).endsWith ("#getting-help"));
+    root.deleteRecursively();
 }
 
 // ---------------------------------------------------------------------------

@@ -567,6 +567,28 @@ TEST_F (LookAndFeel, PresetListIsBlackOnWhiteWithAPaleBlueHighlightAndNoTick)
     EXPECT_EQ (lightPixelsIn (narrow, narrow.getBounds()), 40);
 }
 
+TEST_F (LookAndFeel, AMenuEntryThatCannotBePickedIsGreyAndNeverLit)
+{
+    PresetDropdownLookAndFeel looks;
+    struct Case { MenuRow row; bool black; };
+    const std::vector<Case> cases { { { "Reset", false, false, false, true }, true },
+                                    { { "Manual", false, true, false, false }, false },
+                                    { { "Help", false, false, false, false }, false } };
+    std::vector<MenuRow> rows;
+    for (const auto& c : cases)
+        rows.push_back (c.row);
+    const int width = 200, h = 25;
+    const auto image = menuPicture (looks, rows, width, h, "burger-menu-disabled-entries");
+    for (int i = 0; i < (int) cases.size(); ++i)
+    {
+        SCOPED_TRACE (cases[(size_t) i].row.text);
+        const auto area = rowArea (i, width, h);
+        EXPECT_FALSE (darkColumns (image, area, 0.75f).isEmpty()) << "the text is there";
+        EXPECT_EQ (darkColumns (image, area, 0.35f).isEmpty(), ! cases[(size_t) i].black) << "black only when it can be picked";
+        EXPECT_EQ (colourAt (image, (float) area.getRight() - 2.0f, (float) area.getY() + 1.0f), white) << "no highlight";
+    }
+}
+
 TEST_F (LookAndFeel, PresetBoxShowsOnlyItsTextAndThePopupBoxAFramedBoxWithAnArrow)
 {
     PresetDropdownLookAndFeel presetLooks;

@@ -51,11 +51,16 @@ TamborelAudioProcessorEditor::UserQuestions TamborelAudioProcessorEditor::UserQu
     {
         menu.showMenuAsync (options, std::move (answer));
     };
+    questions.openInBrowser = [] (const juce::URL& page) { page.launchInDefaultBrowser(); };
     return questions;
 }
 
-juce::String TamborelAudioProcessorEditor::manualPageAddress() { return TAMBOREL_MANUAL_URL; }
-juce::String TamborelAudioProcessorEditor::helpPageAddress() { return TAMBOREL_HELP_URL; }
+tamborel::manual::Pages TamborelAudioProcessorEditor::locateHelpPages()
+{
+    // Inside a plug-in this is the loaded library in its bundle, not the host.
+    const auto loadedBinary = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+    return tamborel::manual::pagesFor (loadedBinary, TAMBOREL_MANUAL_URL, TAMBOREL_HELP_URL);
+}
 
 // ---------------------------------------------------------------------------
 // Preset bar
@@ -254,8 +259,8 @@ void TamborelAudioProcessorEditor::showBurgerMenuDropdown()
     menu.addItem (savePresetItem, "Save Preset");
     menu.addItem (loadPresetItem, "Load Preset");
     menu.addSeparator();
-    menu.addItem (manualItem, "Manual", manualPageAddress().isNotEmpty());
-    menu.addItem (helpItem, "Help", helpPageAddress().isNotEmpty());
+    menu.addItem (manualItem, "Manual", helpPages.manual.isNotEmpty());
+    menu.addItem (helpItem, "Help", helpPages.help.isNotEmpty());
 
     const auto options = juce::PopupMenu::Options().withTargetComponent (&burgerMenuButton).withStandardItemHeight (burgerMenuItemHeight);
     userQuestions.pickFromMenu (menu, options, [safe = SafeEditor (this)] (int resultId)
@@ -273,10 +278,10 @@ void TamborelAudioProcessorEditor::actOnBurgerMenu (int resultId)
     if (! isShowing())
         return;
 
-    const auto openPage = [] (const juce::String& address)
+    const auto openPage = [this] (const juce::String& address)
     {
         if (address.isNotEmpty())
-            juce::URL (address).launchInDefaultBrowser();
+            userQuestions.openInBrowser (juce::URL (address));
     };
 
     switch (resultId)
@@ -284,8 +289,8 @@ void TamborelAudioProcessorEditor::actOnBurgerMenu (int resultId)
         case resetItem: resetAllParameters(); break;
         case savePresetItem: onPresetSaveClicked(); break;
         case loadPresetItem: loadCustomPreset(); break;
-        case manualItem: openPage (manualPageAddress()); break;
-        case helpItem: openPage (helpPageAddress()); break;
+        case manualItem: openPage (helpPages.manual); break;
+        case helpItem: openPage (helpPages.help); break;
         default: break;
     }
 }

@@ -3,6 +3,7 @@
 #include "DesignSpace.h"
 #include "PageKnobTable.h"
 #include "PresetManager.h"
+#include "ShippedManual.h"
 #include "controls/EditorComponents.h"
 #include "controls/EditorServices.h"
 #include "controls/FXModulePopup.h"
@@ -93,23 +94,26 @@ public:
     void resetAllParameters();
     void toggleFreeze();
 
-    /** The burger menu's web pages, set when the plug-in is built; empty
-        when the build names none (the menu item is then disabled). */
-    static juce::String manualPageAddress();
-    static juce::String helpPageAddress();
-
-    /** How the window waits on the user for a file or a menu pick. The
-        framework's dialogs by default; window tests answer in their place. */
+    /** How the window waits on the user for a file or a menu pick, and how
+        it hands a page to the web browser. The framework's dialogs and the
+        system's browser by default; window tests stand in for them. */
     struct UserQuestions
     {
         using FileAnswer = std::function<void (const juce::File&)>;
         using MenuAnswer = std::function<void (int)>;
         std::function<void (juce::FileChooser&, int flags, FileAnswer)> chooseFile;
         std::function<void (juce::PopupMenu&, const juce::PopupMenu::Options&, MenuAnswer)> pickFromMenu;
+        std::function<void (const juce::URL&)> openInBrowser;
 
         static UserQuestions framework();
     };
     UserQuestions userQuestions = UserQuestions::framework();
+
+    /** What the burger menu's "Manual" and "Help" open: the addresses the
+        build sets, else the manual shipped beside the loaded plug-in binary.
+        An item with no address is disabled. */
+    static tamborel::manual::Pages locateHelpPages();
+    tamborel::manual::Pages helpPages = locateHelpPages();
 
     /** The chooser of a load or save still waiting on the user, and the
         question asked before a save replaces a file the chooser did not see. */

@@ -36,10 +36,14 @@ public:
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
 
+    /** The one program stands for the settings as they are, which the
+        preset bar calls "Default". Hosts list it (a VST3 host as the only
+        entry of the plug-in's program list), and some refuse a nameless one. */
+    static constexpr const char* programName = "Default";
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
+    const juce::String getProgramName (int index) override { return index == 0 ? programName : juce::String(); }
     void changeProgramName (int, const juce::String&) override {}
 
     void getStateInformation (juce::MemoryBlock& destData) override;

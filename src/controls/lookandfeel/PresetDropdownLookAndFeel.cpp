@@ -8,7 +8,7 @@ void PresetDropdownLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int 
 }
 
 void PresetDropdownLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area,
-                                                   bool isSeparator, bool, bool isHighlighted, bool, bool,
+                                                   bool isSeparator, bool isActive, bool isHighlighted, bool, bool,
                                                    const juce::String& text, const juce::String&,
                                                    const juce::Drawable*, const juce::Colour*)
 {
@@ -24,14 +24,15 @@ void PresetDropdownLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce
         return;
     }
 
-    if (isHighlighted)
+    // A disabled entry never lights up under the pointer: it cannot be picked.
+    if (isHighlighted && isActive)
     {
         g.setColour (juce::Colour (highlightColour).withAlpha (highlightAlpha));
         g.fillRect (area);
     }
 
     // The list marks no current entry: the box above already names it.
-    g.setColour (juce::Colour (0xff000000));
+    g.setColour (juce::Colour (isActive ? 0xff000000 : disabledTextColour));
     g.setFont (g.getCurrentFont().withHeight (textHeight * scale));
     g.drawText (text, juce::Rectangle<int> (x + textIndent, y, juce::jmax (0, w - 2 * textIndent), h),
                 juce::Justification::centredLeft, true);

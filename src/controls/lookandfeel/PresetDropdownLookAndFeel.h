@@ -4,7 +4,7 @@
 
 // The preset list and the burger menu. The preset box lies over the name
 // field of the artwork and shows only its text; the lists are black on white
-// with a pale blue highlight.
+// with a pale blue highlight, and a disabled entry is grey.
 class PresetDropdownLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
@@ -24,6 +24,8 @@ public:
     static constexpr int textIndent = 5;
     static constexpr juce::uint32 highlightColour = 0xffadd8e6;
     static constexpr juce::uint8 highlightAlpha = 0x4c;
+    // Greyed out but still readable on the white list.
+    static constexpr juce::uint32 disabledTextColour = 0xff8a8a8a;
 
     // The window's design-units scale, written by its layout.
     float scale = 1.0f;

@@ -1,0 +1,75 @@
+// What the built bundles carry for a host and a musician: the manual that the
+// window's "Manual" and "Help" open, found from each format's binary as the
+// loaded plug-in finds it, and the one program a host lists.
+
+#include "RenderHost.h"
+#include "editor/ShippedManual.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct BuiltArtefact
+{
+    const char* name;
+    const char* bundle; // the folder the manual must stay inside
+    juce::File (*binary)(); // what the format loads, as the running plug-in sees itself
+};
+
+juce::File onlySharedLibraryIn (const juce::File& folder)
+{
+    const auto libraries = folder.findChildFiles (juce::File::findFiles, true, "*.so");
+    EXPECT_EQ (libraries.size(), 1) << folder.getFullPathName();
+    return libraries.isEmpty() ? juce::File() : libraries.getFirst();
+}
+
+const BuiltArtefact artefacts[] {
+    { "VST3", TAMBOREL_VST3_BUNDLE, [] { return onlySharedLibraryIn (juce::File (TAMBOREL_VST3_BUNDLE).getChildFile ("Contents")); } },
+    { "LV2", TAMBOREL_LV2_BUNDLE, [] { return onlySharedLibraryIn (juce::File (TAMBOREL_LV2_BUNDLE)); } },
+    { "Standalone", "", [] { return juce::File (TAMBOREL_STANDALONE_BINARY); } },
+};
+} // namespace
+
+TEST (BuiltBundles, EachFormatOpensItsOwnShippedManualFromManualAndHelp)
+{
+    for (const auto& artefact : artefacts)
+    {
+        SCOPED_TRACE (artefact.name);
+        const auto binary = artefact.binary();
+        ASSERT_TRUE (binary.existsAsFile()) << binary.getFullPathName();
+
+        const auto pages = tamborel::manual::pagesFor (binary, {}, {});
+        const juce::URL manualPage (pages.manual), helpPage (pages.help);
+        ASSERT_TRUE (manualPage.isLocalFile()) << pages.manual;
+        ASSERT_TRUE (helpPage.isLocalFile()) << pages.help;
+
+        const auto manual = manualPage.getLocalFile();
+        EXPECT_TRUE (manual.existsAsFile()) << manual.getFullPathName();
+        EXPECT_EQ (helpPage.getLocalFile(), manual);
+        EXPECT_TRUE (pages.help.endsWith ("#getting-help")) << pages.help;
+        const auto home = juce::String (artefact.bundle).isEmpty() ? binary.getParentDirectory() : juce::File (artefact.bundle);
+        EXPECT_TRUE (manual.isAChildOf (home)) << "the manual travels inside the bundle: " << manual.getFullPathName();
+
+        // The section "Help" opens is there, and the page needs nothing from outside.
+        const auto text = manual.loadFileAsString();
+        EXPECT_TRUE (text.contains ("id=\"getting-help\""));
+        for (const char* outsideFetch : { "<script", "<link", "src=\"http", "url(http", "@import" })
+            EXPECT_FALSE (text.containsIgnoreCase (outsideFetch)) << outsideFetch;
+    }
+}
+
+// The LV2 publishes its programs as presets in the bundle, which the
+// framework's LV2 hosting lists as programs. (Its VST3 hosting reads a program
+// list only through a program-change parameter, which a plug-in of one program
+// does not publish; the VST3's list takes its name from the same processor
+// call that the unit tests check.)
+TEST (BuiltBundles, TheLv2ListsOneProgramNamedDefault)
+{
+    juce::ScopedJuceInitialiser_GUI juceRuntime;
+    juce::String error;
+    auto session = tamborel::render::PluginSession::load (juce::File (TAMBOREL_LV2_BUNDLE), 48000.0, 512, 2, error);
+    ASSERT_NE (session, nullptr) << error;
+    auto& plugin = session->getInstance();
+    EXPECT_EQ (plugin.getNumPrograms(), 1);
+    EXPECT_EQ (plugin.getProgramName (0), "Default");
+}
