@@ -3,6 +3,7 @@
 #include "DescribeInEditor.h"
 #include "EditorInput.h"
 #include "ModulePopupShot.h"
+#include "PresetFileInEditor.h"
 #include "editor/DesignSpace.h"
 #include "editor/PageKnobTable.h"
 
@@ -116,6 +117,13 @@ bool performGestures (PluginSession& session, juce::AudioProcessorEditor& editor
 {
     if (gestures.preset && ! clickInEditor (editor, centreOf (EditorLayout::nextPresetButton, editor), error))
         return false;
+    if (gestures.presetFile)
+    {
+        juce::String outcome;
+        if (! loadPresetInEditor (session, editor, *gestures.presetFile, outcome, error))
+            return false;
+        std::cout << outcome << std::endl;
+    }
     if (gestures.description)
     {
         juce::String changed;
@@ -123,6 +131,8 @@ bool performGestures (PluginSession& session, juce::AudioProcessorEditor& editor
             return false;
         std::cout << changed;
     }
+    if (gestures.freeze && ! clickInEditor (editor, centreOf (EditorLayout::freezeButton, editor), error))
+        return false;
     if (gestures.hoverParameter.isNotEmpty() && ! hover (session, editor, gestures.hoverParameter, error))
         return false;
     if (gestures.module
