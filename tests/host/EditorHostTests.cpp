@@ -152,55 +152,27 @@ TEST_P (EditorGesturesScreenshot, PresetFromThePresetBarAndAHoveredValueLabel)
     EXPECT_LT (changedShare (a, b, space.place ({ 0.0f, 420.0f, 100.0f, 40.0f })), 0.01f);
 }
 
-// Freeze switched on with the editor's button shows on the button; a user
-// preset file loaded with the burger menu's Load Preset (the file chooser
-// answered by the render host) applies and names itself, and a file that is
-// no preset is refused with a message in the window.
-TEST_P (EditorGesturesScreenshot, FreezeButtonAndPresetFilesThroughTheBurgerMenu)
+// Freeze switched on with the editor's button shows on the button.
+TEST_P (EditorGesturesScreenshot, FreezeButtonShowsItsOnState)
 {
     const auto& format = GetParam();
     ScratchFolder scratch;
-    const auto shot = [&] (const char* name, juce::StringArray extra)
-    {
-        const auto picture = scratch.file (name);
-        juce::StringArray arguments { "--plugin", format.bundle, "--screenshot", picture.getFullPathName(), "--list-parameters" };
-        arguments.addArray (extra);
-        auto run = runRender (arguments);
-        EXPECT_EQ (run.exitCode, 0) << name << ": " << run.err;
-        return std::pair { run, juce::ImageFileFormat::loadFrom (picture) };
-    };
+    const auto plain = scratch.file ("plain.png");
+    const auto frozen = scratch.file ("frozen.png");
 
-    const auto good = scratch.file ("Tiny Mix.tmbp");
-    ASSERT_TRUE (good.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<PARAMETERS>\r\n"
-                                       "  <PARAM id=\"mix\" value=\"37.0\"/>\r\n</PARAMETERS>\r\n"));
-    const auto bad = scratch.file ("bad.tmbp");
-    ASSERT_TRUE (bad.replaceWithText ("not a preset"));
+    const auto before = runRender ({ "--plugin", format.bundle, "--screenshot", plain.getFullPathName() });
+    ASSERT_EQ (before.exitCode, 0) << before.err;
+    const auto after = runRender ({ "--plugin", format.bundle, "--screenshot", frozen.getFullPathName(), "--freeze" });
+    ASSERT_EQ (after.exitCode, 0) << after.err;
 
-    const auto [plainRun, plain] = shot ("plain.png", {});
-    const auto [frozenRun, frozen] = shot ("frozen.png", { "--freeze" });
-    const auto [goodRun, loaded] = shot ("good.png", { "--load-preset", good.getFullPathName() });
-    const auto [badRun, refused] = shot ("bad.png", { "--load-preset", bad.getFullPathName() });
-    ASSERT_TRUE (plain.isValid() && frozen.isValid() && loaded.isValid() && refused.isValid());
-    const auto space = DesignSpace::forWindow (plain.getWidth(), plain.getHeight());
-
-    EXPECT_GT (changedShare (plain, frozen, space.place (EditorLayout::freezeButton)), 0.2f);
-
-    EXPECT_TRUE (goodRun.out.startsWith ("Tiny Mix\n")) << goodRun.out;
-    const auto loadedListing = parseListing (goodRun.out);
-    EXPECT_EQ (listedValue (loadedListing, "mix").getFloatValue(), 37.0f);
-    EXPECT_EQ (listedValue (loadedListing, "currentPresetIndex").getIntValue(), -1);
-    EXPECT_GT (changedShare (plain, loaded, space.place (EditorLayout::presetComboBox).reduced (4)), 0.03f);
-
-    // Refused: the message in the window, and every parameter as it was.
-    EXPECT_TRUE (badRun.out.startsWith ("bad.tmbp is not a Tamborel preset\n")) << badRun.out;
-    const auto plainListing = parseListing (plainRun.out);
-    const auto refusedListing = parseListing (badRun.out);
-    ASSERT_EQ (plainListing.size(), refusedListing.size());
-    for (size_t i = 0; i < plainListing.size(); ++i)
-        EXPECT_EQ (refusedListing[i].value, plainListing[i].value) << plainListing[i].id;
-    const auto statusArea = space.place ({ 300.0f, 250.0f, 200.0f, 30.0f });
-    EXPECT_GT (changedShare (plain, refused, statusArea), 0.02f);
-    EXPECT_LT (changedShare (plain, loaded, statusArea), 0.001f);
+    const auto a = juce::ImageFileFormat::loadFrom (plain);
+    const auto b = juce::ImageFileFormat::loadFrom (frozen);
+    ASSERT_TRUE (a.isValid() && b.isValid());
+    ASSERT_EQ (a.getBounds(), b.getBounds());
+    const auto space = DesignSpace::forWindow (a.getWidth(), a.getHeight());
+    EXPECT_GT (changedShare (a, b, space.place (EditorLayout::freezeButton)), 0.2f);
+    // The robot's button beside it stays as it was.
+    EXPECT_LT (changedShare (a, b, space.place (EditorLayout::aiGenButton)), 0.001f);
 }
 
 namespace

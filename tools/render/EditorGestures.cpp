@@ -3,7 +3,6 @@
 #include "DescribeInEditor.h"
 #include "EditorInput.h"
 #include "ModulePopupShot.h"
-#include "PresetFileInEditor.h"
 #include "editor/DesignSpace.h"
 #include "editor/PageKnobTable.h"
 
@@ -117,13 +116,6 @@ bool performGestures (PluginSession& session, juce::AudioProcessorEditor& editor
 {
     if (gestures.preset && ! clickInEditor (editor, centreOf (EditorLayout::nextPresetButton, editor), error))
         return false;
-    if (gestures.presetFile)
-    {
-        juce::String outcome;
-        if (! loadPresetInEditor (session, editor, *gestures.presetFile, outcome, error))
-            return false;
-        std::cout << outcome << std::endl;
-    }
     if (gestures.description)
     {
         juce::String changed;

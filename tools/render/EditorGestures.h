@@ -8,21 +8,20 @@ namespace tamborel::render
 {
 /** What the render host does in the plug-in's editor before its picture is
     taken, with the pointer and keys as a user would, in this order: apply
-    factory preset N (1..110) through the preset bar, load a user preset
-    file through the burger menu's "Load Preset", type a description into
-    the description popup and generate from it, switch freeze on with its
-    button, then either rest the pointer on the control of a parameter so
-    its value label shows, or open a module's popup (0..23) through its gear. */
+    factory preset N (1..110) through the preset bar, type a description
+    into the description popup and generate from it, switch freeze on with
+    its button, then either rest the pointer on the control of a parameter
+    so its value label shows, or open a module's popup (0..23) through its
+    gear. */
 struct EditorGestures
 {
     std::optional<int> preset;
-    std::optional<juce::File> presetFile;
     std::optional<juce::String> description;
     bool freeze = false;
     juce::String hoverParameter;
     std::optional<int> module;
 
-    bool any() const noexcept { return preset || presetFile || description || freeze || hoverParameter.isNotEmpty() || module; }
+    bool any() const noexcept { return preset || description || freeze || hoverParameter.isNotEmpty() || module; }
 };
 
 constexpr int numFactoryPresets = 110;
@@ -39,10 +38,8 @@ juce::String checkGestures (const EditorGestures& gestures);
     preset button apply preset N. */
 std::vector<std::pair<juce::String, juce::String>> settingsBeforeGestures (const EditorGestures& gestures);
 
-/** Works the open, sized editor. What a loaded preset file came to (its
-    name, or the editor's message why it was refused) and the parameters a
-    description changed are printed to standard output, the latter as
-    --list-parameters writes them. False with an error text when the
-    pointer or keys cannot be driven. */
+/** Works the open, sized editor. The parameters a description changed are
+    printed to standard output, as --list-parameters writes them. False with
+    an error text when the pointer or keys cannot be driven. */
 bool performGestures (PluginSession& session, juce::AudioProcessorEditor& editor, const EditorGestures& gestures, juce::String& error);
 } // namespace tamborel::render

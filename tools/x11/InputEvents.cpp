@@ -122,19 +122,6 @@ bool selectAll()
     return true;
 }
 
-bool pressKey (const char* keysymName)
-{
-    auto* display = inputDisplay();
-    if (display == nullptr)
-        return false;
-    const auto symbol = XStringToKeysym (keysymName);
-    const auto key = symbol == NoSymbol ? 0 : XKeysymToKeycode (display, symbol);
-    if (key == 0)
-        return false;
-    pressAndRelease (display, key, false);
-    return true;
-}
-
 bool typeText (const std::string& utf8, std::string& error)
 {
     auto* display = inputDisplay();

@@ -20,10 +20,6 @@ bool clickAt (unsigned long window, int x, int y);
 /** Control+A, as a user selects all text in a focused text box. */
 bool selectAll();
 
-/** Presses and releases the key an X keysym name names ("Down", "Return"),
-    as a user walks an open menu. False when there is no such key. */
-bool pressKey (const char* keysymName);
-
 /** Types UTF-8 text key by key, with Shift where the keyboard layout needs
     it; a line feed presses Return. False with `error` naming the first
     character the layout has no key for (nothing after it is typed). */

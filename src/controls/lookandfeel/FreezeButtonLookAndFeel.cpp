@@ -12,7 +12,6 @@ constexpr float barbShare = 0.36f;
 constexpr float barbAngle = 0.75f;
 constexpr float iconMargin = 5.0f;
 constexpr float flakeStroke = 2.0f;
-constexpr float ringGap = 2.0f;
 constexpr float ringStroke = 2.0f;
 
 juce::Path snowflake (juce::Point<float> centre, float radius)
@@ -51,8 +50,9 @@ void FreezeButtonLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::But
     g.strokePath (snowflake (centre, flakeRadius),
                   juce::PathStrokeType (flakeStroke * s, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 
+    // On the disc's own edge: the button leaves little room above the disc.
     g.setColour (juce::Colour (ringColour));
-    g.drawEllipse (disc.expanded ((ringGap + ringStroke * 0.5f) * s), ringStroke * s);
+    g.drawEllipse (disc.reduced (ringStroke * 0.5f * s), ringStroke * s);
 }
 
 void FreezeButtonLookAndFeel::drawButtonText (juce::Graphics&, juce::TextButton&, bool, bool)

@@ -4,7 +4,7 @@
 
 // The freeze switch over the artwork's round snowflake button. Off, it draws
 // nothing and the artwork's outline icon shows; on, the disc turns solid with
-// the snowflake cut out in white and a red ring around it, so a frozen
+// the snowflake cut out in white and a red rim, so a frozen
 // plug-in reads at a glance at every window size.
 class FreezeButtonLookAndFeel : public juce::LookAndFeel_V4
 {
