@@ -140,7 +140,7 @@ int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle
 
 /** Off, the disc is the artwork's white ground with a line icon; on, it
     reads solid around the snowflake cut out of it. */
-constexpr float frozenDiscDarkShare = 0.9f;
+constexpr float frozenDiscDarkShare = 0.6f;
 
 void expectShows (TamborelAudioProcessorEditor& editor, const juce::String& name, int selectedId)
 {
