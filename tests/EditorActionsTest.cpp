@@ -6,10 +6,14 @@
 
 #include "support/ControlsHarness.h"
 #include "support/EditorHarness.h"
+#include "support/WindowPixelProbes.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tamborel::test;
 
@@ -146,6 +150,46 @@ juce::Component* openBurgerMenuAsAUser (TamborelAudioProcessorEditor& editor)
     }
     return nullptr;
 }
+/** The freeze button's area and the square inside its round disc, in the
+    window's pixels at its current size. */
+juce::Rectangle<int> freezeButtonArea (const juce::Component& window)
+{
+    return DesignSpace::forWindow (window.getWidth(), window.getHeight()).place (EditorLayout::freezeButton);
+}
+
+/** Share of dark pixels on a circle inside the freeze button's round disc,
+    between the snowflake's tips and the disc's outline. */
+float freezeDiscDarkShare (const juce::Component& window, const juce::Image& picture)
+{
+    using namespace EditorLayout;
+    constexpr int points = 48;
+    constexpr float radius = 11.5f;
+    const auto space = DesignSpace::forWindow (window.getWidth(), window.getHeight());
+    const juce::Point<float> centre { freezeButton.centreX(), freezeButton.y + roundButtonDiscDrop };
+    int dark = 0;
+    for (int i = 0; i < points; ++i)
+    {
+        const auto onCircle = centre.getPointOnCircumference (radius, juce::MathConstants<float>::twoPi * (float) i / (float) points);
+        const juce::Point<int> pixel { space.offsetX + space.length (onCircle.x), space.offsetY + space.length (onCircle.y) };
+        if (brightnessOf (picture, pixel) < 0.35f)
+            ++dark;
+    }
+    return (float) dark / (float) points;
+}
+
+int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    int differing = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                ++differing;
+    return differing;
+}
+
+/** Off, the disc is the artwork's white ground with a line icon; on, it
+    reads solid around the snowflake cut out of it. */
+constexpr float frozenDiscDarkShare = 0.6f;
 
 void expectShows (TamborelAudioProcessorEditor& editor, const juce::String& name, int selectedId)
 {
@@ -308,7 +352,7 @@ TEST_F (EditorPresetFiles, SaveAndLoadGoThroughTheChooserAndTheExtensionIsAdded)
     EXPECT_EQ (loaded, saved);
 }
 
-TEST_F (EditorPresetFiles, FilesThatAreNoPresetLoadNothing)
+TEST_F (EditorPresetFiles, FilesThatAreNoPresetLoadNothingAndSayWhy)
 {
     OpenEditor editor (processor);
     ScriptedUser user;
@@ -320,41 +364,112 @@ TEST_F (EditorPresetFiles, FilesThatAreNoPresetLoadNothing)
     {
         const char* name;
         const char* content; // nullptr: leave the path as made below
+        const char* message;
+        bool refusedToRoot;  // only a user other than root is refused by permissions
     };
     const Case cases[] {
-        { "Text.txt", nullptr },
-        { "Empty.tmbp", "" },
-        { "Garbage.tmbp", "not xml at all <" },
-        { "OtherRoot.tmbp", "<?xml version=\"1.0\"?><SETTINGS><PARAM id=\"mix\" value=\"1\"/></SETTINGS>" },
-        { "Folder.tmbp", nullptr },
-        { "Missing.tmbp", nullptr },
+        { "Text.txt", nullptr, "Text.txt is not a Tamborel preset", false },
+        { "Empty.tmbp", "", "Empty.tmbp is not a Tamborel preset", false },
+        { "Garbage.tmbp", "not xml at all <", "Garbage.tmbp is not a Tamborel preset", false },
+        { "OtherRoot.tmbp", "<?xml version=\"1.0\"?><SETTINGS><PARAM id=\"mix\" value=\"1\"/></SETTINGS>",
+          "OtherRoot.tmbp is not a Tamborel preset", false },
+        { "Folder.tmbp", nullptr, "Folder.tmbp could not be read", false },
+        { "Missing.tmbp", nullptr, "Missing.tmbp could not be read", false },
+        { "Locked.tmbp", nullptr, "Locked.tmbp could not be read", true },
     };
     good.copyFileTo (folder.getChildFile ("Text.txt"));
     folder.getChildFile ("Folder.tmbp").createDirectory();
+    good.copyFileTo (folder.getChildFile ("Locked.tmbp"));
+    ASSERT_EQ (chmod (folder.getChildFile ("Locked.tmbp").getFullPathName().toRawUTF8(), 0), 0);
 
     setPlainValue (processor, "mix", 44.0f);
     const auto before = allParameterValues (processor);
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
+        if (c.refusedToRoot && geteuid() == 0)
+            continue;
         const auto file = folder.getChildFile (c.name);
         if (c.content != nullptr)
             ASSERT_TRUE (file.replaceWithText (c.content));
+        editor->statusLabel.setVisible (false);
         editor->presetComboBox.setText ("Kept", juce::dontSendNotification);
         editor->loadCustomPreset();
         user.choose (file);
         EXPECT_EQ (allParameterValues (processor), before);
         EXPECT_EQ (editor->presetComboBox.getText(), "Kept");
         EXPECT_EQ (editor->activeChooser, nullptr);
+        EXPECT_TRUE (editor->statusLabel.isVisible());
+        EXPECT_EQ (editor->statusLabel.getText(), c.message);
     }
 
-    // The extension counts in any case.
-    const auto upper = folder.getChildFile ("Upper.TMBP");
-    good.copyFileTo (upper);
+    // About two seconds on the window's timer, far longer than the freeze
+    // message, then it goes by itself.
+    EXPECT_GT (editor->statusMessageTicks, TamborelAudioProcessorEditor::presetMessageTicks - 10);
+    EXPECT_GT (editor->statusMessageTicks, 100);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! editor->statusLabel.isVisible(); }));
+    EXPECT_EQ (editor->statusMessageTicks, 0);
+    EXPECT_EQ (allParameterValues (processor), before);
+
+    // A good file after a bad one loads and shows its name.
     editor->loadCustomPreset();
-    user.choose (upper);
-    EXPECT_NE (allParameterValues (processor), before);
-    EXPECT_EQ (editor->presetComboBox.getText(), "Upper");
+    user.choose (good);
+    EXPECT_EQ (editor->presetComboBox.getText(), "Good");
+    EXPECT_FALSE (editor->statusLabel.isVisible());
+}
+
+TEST_F (EditorPresetFiles, FailedSavesKeepTheNameAndSayWhy)
+{
+    OpenEditor editor (processor);
+    ScriptedUser user;
+    user.answerFor (*editor);
+
+    const auto notAFolder = folder.getChildFile ("NotAFolder");
+    ASSERT_TRUE (notAFolder.replaceWithText ("plain file"));
+    // A folder under the target's name, with something in it to keep.
+    const auto taken = folder.getChildFile ("Taken.tmbp");
+    ASSERT_TRUE (taken.createDirectory());
+    ASSERT_TRUE (taken.getChildFile ("inside").replaceWithText ("x"));
+    const auto locked = folder.getChildFile ("Locked");
+    locked.createDirectory();
+    ASSERT_EQ (chmod (locked.getFullPathName().toRawUTF8(), 0555), 0);
+
+    struct Case
+    {
+        juce::File chosen;
+        const char* message;
+        bool refusedToRoot;
+    };
+    const Case cases[] {
+        { notAFolder.getChildFile ("Bass"), "Bass.tmbp could not be written: Not a directory", false },
+        { taken, "Taken.tmbp could not be written: the file there could not be replaced", false },
+        { locked.getChildFile ("Lead"), "Lead.tmbp could not be written: Permission denied", true },
+    };
+
+    setPlainValue (processor, "mix", 44.0f);
+    const auto before = allParameterValues (processor);
+    const auto folderBefore = editor->presetManager->presetFolder;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.message);
+        if (c.refusedToRoot && geteuid() == 0)
+            continue;
+        editor->statusLabel.setVisible (false);
+        editor->presetManager->currentPresetName = "Kept";
+        editor->presetComboBox.setText ("Kept", juce::dontSendNotification);
+        editor->onPresetSaveClicked();
+        user.choose (c.chosen);
+        EXPECT_EQ (editor->presetComboBox.getText(), "Kept");
+        EXPECT_EQ (editor->presetManager->currentPresetName, "Kept");
+        EXPECT_EQ (editor->presetManager->presetFolder, folderBefore);
+        EXPECT_EQ (allParameterValues (processor), before);
+        EXPECT_TRUE (editor->statusLabel.isVisible());
+        EXPECT_EQ (editor->statusLabel.getText(), c.message);
+        EXPECT_GT (editor->statusMessageTicks, TamborelAudioProcessorEditor::presetMessageTicks - 10);
+    }
+    chmod (locked.getFullPathName().toRawUTF8(), 0755);
+    EXPECT_TRUE (taken.getChildFile ("inside").existsAsFile());
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! editor->statusLabel.isVisible(); }));
 }
 
 TEST_F (EditorPresetFiles, ReplacingAFileTheChooserDidNotSeeIsAskedFirst)
@@ -657,10 +772,42 @@ TEST_F (EditorFreeze, SavesThePublishedPositionAndShowsWhenItWas)
     EXPECT_FALSE (editor->statusLabel.isVisible());
     EXPECT_TRUE (processor.freezeEnabled.load());
 
-    // The freeze state belongs to the processor: a new window shows it on,
-    // without the old message.
+    // The freeze state belongs to the processor: a new window shows the
+    // switch on, in its toggle and in its picture, without the old message.
     editor.editor.reset();
     OpenEditor reopened (processor);
     EXPECT_FALSE (reopened->statusLabel.isVisible());
     EXPECT_EQ (processor.freezeStartSample.load(), 44100.0);
+    EXPECT_TRUE (reopened->freezeButton.getToggleState());
+    EXPECT_GT (freezeDiscDarkShare (*reopened, snapshotOf (*reopened)), frozenDiscDarkShare);
+}
+
+TEST_F (EditorFreeze, TheSwitchShowsItsStateAtEverySize)
+{
+    for (const auto& [width, height] : { std::pair { 400, 300 }, std::pair { 800, 600 }, std::pair { 1600, 1200 } })
+    {
+        SCOPED_TRACE (juce::String (width) + " x " + juce::String (height));
+        // Without a position the switch itself is the only sign of freeze.
+        processor.publishedHostSample.store (std::numeric_limits<double>::quiet_NaN());
+        OpenEditor editor (processor, width, height);
+        const auto button = freezeButtonArea (*editor);
+
+        const auto off = snapshotOf (*editor);
+        clickOn (editor->freezeButton);
+        ASSERT_TRUE (processor.freezeEnabled.load());
+        const auto on = snapshotOf (*editor);
+        EXPECT_GT (differingPixels (off, on, button), button.getWidth() * button.getHeight() / 4);
+        EXPECT_EQ (freezeDiscDarkShare (*editor, off), 0.0f);
+        EXPECT_GT (freezeDiscDarkShare (*editor, on), frozenDiscDarkShare);
+
+        // Closed and opened again over the frozen processor: still on.
+        editor.editor.reset();
+        OpenEditor reopened (processor, width, height);
+        EXPECT_TRUE (reopened->freezeButton.getToggleState());
+        EXPECT_EQ (differingPixels (on, snapshotOf (*reopened), button), 0);
+
+        clickOn (reopened->freezeButton);
+        ASSERT_FALSE (processor.freezeEnabled.load());
+        EXPECT_EQ (differingPixels (off, snapshotOf (*reopened), button), 0);
+    }
 }

@@ -166,14 +166,21 @@ void TamborelAudioProcessorEditor::loadCustomPreset()
 
 void TamborelAudioProcessorEditor::finishLoadingPreset (juce::FileChooser* chooser, const juce::File& file)
 {
-    // A cancelled chooser, or a file that is not a preset document, changes
-    // nothing; the list keeps showing what it showed.
-    if (isShowing() && presetManager != nullptr && file != juce::File() && ! file.isDirectory()
-        && PresetManager::isPresetFile (file))
+    // A cancelled chooser changes nothing. A file that is no preset changes
+    // no parameter either, and the list keeps showing what it showed, but the
+    // user learns why nothing happened.
+    if (isShowing() && presetManager != nullptr && file != juce::File())
     {
-        presetManager->loadPresetFromFile (file);
-        showPresetName (presetManager->currentPresetName);
-        postPresetRefresh (true);
+        const auto result = presetManager->loadPresetFromFile (file);
+        if (result)
+        {
+            showPresetName (presetManager->currentPresetName);
+            postPresetRefresh (true);
+        }
+        else
+        {
+            showStatusMessage (result.message(), presetMessageTicks);
+        }
     }
     releaseChooser (chooser);
 }
@@ -217,10 +224,13 @@ void TamborelAudioProcessorEditor::writePresetFile (const juce::File& target)
 {
     if (presetManager == nullptr)
         return;
-    // The list shows the manager's name whether or not the write succeeded;
-    // no parameter changed, so nothing is refreshed.
-    presetManager->savePresetToFile (target);
-    showPresetName (presetManager->currentPresetName);
+    // No parameter changed, so nothing is refreshed. A failed write keeps
+    // the name shown before and says why.
+    const auto result = presetManager->savePresetToFile (target);
+    if (result)
+        showPresetName (presetManager->currentPresetName);
+    else
+        showStatusMessage (result.message(), presetMessageTicks);
 }
 
 void TamborelAudioProcessorEditor::askBeforeReplacing (const juce::File& target)
@@ -344,9 +354,15 @@ void TamborelAudioProcessorEditor::toggleFreeze()
     if (message.isEmpty())
         return;
 
+    showStatusMessage (message, freezeMessageTicks);
+}
+
+void TamborelAudioProcessorEditor::showStatusMessage (const juce::String& message, int ticks)
+{
+    // The window's timer counts the message down and hides it.
     statusLabel.setText (message, juce::dontSendNotification);
     statusLabel.setVisible (true);
-    statusMessageTicks = freezeMessageTicks;
+    statusMessageTicks = ticks;
     if (! isTimerRunning())
         startTimer (timerPeriodMs);
 }

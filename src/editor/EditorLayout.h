@@ -30,6 +30,10 @@ constexpr DesignRect nextPresetButton { 525.0f, 7.0f, 25.0f, 25.0f };
 // freeze buttons.
 constexpr DesignRect aiGenButton { 338.8f, 326.8f, 44.3f, 47.4f };
 constexpr DesignRect freezeButton { 416.85f, 326.8f, 44.3f, 47.4f };
+// The round disc of each of those two buttons: centred across the button,
+// its centre this far below the button's top edge, the caption beneath.
+constexpr float roundButtonDiscDrop = 16.5f;
+constexpr float roundButtonDiscDiameter = 30.0f;
 constexpr DesignRect stutterTimeKnob { 147.3f, 129.45f, 147.9f, 147.9f };
 constexpr DesignRect refreshTimeKnob { 508.7f, 129.45f, 147.9f, 147.9f };
 constexpr DesignRect stutterTimeLabel { 156.85f, 193.6f, 128.8f, 19.6f };

@@ -78,6 +78,7 @@ TamborelAudioProcessorEditor::TamborelAudioProcessorEditor (TamborelAudioProcess
     presetSaveButtonLookAndFeel = std::make_unique<PresetSaveButtonLookAndFeel>();
     presetDropdownLookAndFeel = std::make_unique<PresetDropdownLookAndFeel>();
     presetNavButtonLookAndFeel = std::make_unique<PresetNavButtonLookAndFeel>();
+    freezeButtonLookAndFeel = std::make_unique<FreezeButtonLookAndFeel>();
 
     presetManager = std::make_unique<PresetManager> (processorToUse);
     presetManager->initializeFactoryPresets();
@@ -157,7 +158,7 @@ TamborelAudioProcessorEditor::~TamborelAudioProcessorEditor()
         moduleMixKnobs[slot]->setLookAndFeel (nullptr);
     }
     for (auto* button : { &stutterSyncButton, &refreshSyncButton, &prevPageButton, &nextPageButton,
-                          &gearButtons[0], &gearButtons[1], &gearButtons[2],
+                          &gearButtons[0], &gearButtons[1], &gearButtons[2], &freezeButton,
                           &burgerMenuButton, &presetSaveButton, &prevPresetButton, &nextPresetButton })
         button->setLookAndFeel (nullptr);
     presetComboBox.setLookAndFeel (nullptr);
@@ -275,10 +276,13 @@ void TamborelAudioProcessorEditor::initializeControls()
         gear.setLookAndFeel (gearButtonLookAndFeel.get());
         gear.setWantsKeyboardFocus (false);
     }
-    // Invisible click areas over the artwork's robot and snowflake icons.
+    // An invisible click area over the artwork's robot icon. The freeze
+    // switch draws its on state over the snowflake; freeze belongs to the
+    // processor, so a window opened over a frozen plug-in shows it on.
     aiGenButton.setAlpha (0.0f);
-    freezeButton.setAlpha (0.0f);
+    freezeButton.setLookAndFeel (freezeButtonLookAndFeel.get());
     freezeButton.setClickingTogglesState (true);
+    freezeButton.setToggleState (audioProcessor.freezeEnabled.load(), juce::dontSendNotification);
     setupButtons();
 
     statusLabel.setVisible (false);
@@ -604,7 +608,8 @@ void TamborelAudioProcessorEditor::resized()
 
     for (auto* scaled : { &largeKnobLookAndFeel->scale, &syncButtonLookAndFeel->scale, &horizontalSliderLookAndFeel->scale,
                           &burgerMenuButtonLookAndFeel->scale, &presetSaveButtonLookAndFeel->scale,
-                          &presetDropdownLookAndFeel->scale, &presetNavButtonLookAndFeel->scale })
+                          &presetDropdownLookAndFeel->scale, &presetNavButtonLookAndFeel->scale,
+                          &freezeButtonLookAndFeel->scale })
         *scaled = s;
 
     using namespace EditorLayout;

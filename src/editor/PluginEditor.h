@@ -11,6 +11,7 @@
 #include "controls/RangeKnobSlider.h"
 #include "controls/VUMeterLookAndFeel.h"
 #include "controls/lookandfeel/BurgerMenuButtonLookAndFeel.h"
+#include "controls/lookandfeel/FreezeButtonLookAndFeel.h"
 #include "controls/lookandfeel/GearButtonLookAndFeel.h"
 #include "controls/lookandfeel/HorizontalSliderLookAndFeel.h"
 #include "controls/lookandfeel/LargeKnobLookAndFeel.h"
@@ -137,6 +138,7 @@ public:
     std::unique_ptr<PresetSaveButtonLookAndFeel> presetSaveButtonLookAndFeel;
     std::unique_ptr<PresetDropdownLookAndFeel> presetDropdownLookAndFeel;
     std::unique_ptr<PresetNavButtonLookAndFeel> presetNavButtonLookAndFeel;
+    std::unique_ptr<FreezeButtonLookAndFeel> freezeButtonLookAndFeel;
 
     std::array<std::unique_ptr<VUMeter>, 2> inputMeters;
     std::array<std::unique_ptr<VUMeter>, 2> outputMeters;
@@ -171,6 +173,10 @@ public:
     juce::Label statusLabel;
     int statusMessageTicks = 0;
 
+    /** How long a failed preset load or save keeps its message up: about
+        two seconds of the window's timer. */
+    static constexpr int presetMessageTicks = 2000 / timerPeriodMs;
+
     std::unique_ptr<FxModulePopup> fxModulePopup;
     std::unique_ptr<AiGenPopup> aiGenPopup;
 
@@ -192,6 +198,7 @@ private:
     void changePage (int step);
 
     void showPresetName (const juce::String& name);
+    void showStatusMessage (const juce::String& message, int ticks);
     void postPresetRefresh (bool onlyWhileShowing);
     void finishLoadingPreset (juce::FileChooser* chooser, const juce::File& file);
     void finishSavingPreset (juce::FileChooser* chooser, const juce::File& file);

@@ -14,22 +14,24 @@ constexpr const char* parameterTreeType = "PARAMETERS";
     keeps a clean status after a short write (a full disk, a file size limit),
     so the written size is checked as well: a failed save never replaces a
     good file with a cut one. */
-bool replaceFileWith (const juce::File& target, const void* data, size_t numBytes)
+juce::Result replaceFileWith (const juce::File& target, const void* data, size_t numBytes)
 {
     juce::TemporaryFile temporary (target);
     {
         juce::FileOutputStream out (temporary.getFile(), 16384);
         if (! out.openedOk())
-            return false;
+            return out.getStatus();
         if (! out.write (data, numBytes))
-            return false;
+            return out.getStatus().failed() ? out.getStatus() : juce::Result::fail ("the disk took only part of it");
         out.flush();
         if (out.getStatus().failed())
-            return false;
+            return out.getStatus();
     }
     if (temporary.getFile().getSize() != (juce::int64) numBytes)
-        return false;
-    return temporary.overwriteTargetFileWithTemporary();
+        return juce::Result::fail ("the disk took only part of it");
+    if (! temporary.overwriteTargetFileWithTemporary())
+        return juce::Result::fail ("the file there could not be replaced");
+    return juce::Result::ok();
 }
 } // namespace
 
@@ -79,39 +81,41 @@ void PresetManager::loadDefaultPreset()
     currentPresetIndex = -1;
 }
 
-void PresetManager::loadPresetFromFile (const juce::File& file)
+PresetFileResult PresetManager::loadPresetFromFile (const juce::File& file)
 {
     if (! file.hasFileExtension (fileExtension))
-        return;
+        return PresetFileResult::notAPreset (file);
 
-    const auto document = readPresetDocument (file);
-    if (document == nullptr || ! applyDocument (*document))
-        return;
+    const auto read = readPresetFile (file);
+    if (read.document == nullptr)
+        return read.result;
+    if (! applyDocument (*read.document))
+        return PresetFileResult::notAPreset (file);
 
     currentPresetName = file.getFileNameWithoutExtension();
     currentPresetIndex = -1;
     presetFolder = file.getParentDirectory();
     setPresetIndexParameter (-1);
+    return PresetFileResult::done (file);
 }
 
-bool PresetManager::savePresetToFile (const juce::File& file)
+PresetFileResult PresetManager::savePresetToFile (const juce::File& file)
 {
     const auto target = presetFileFor (file);
     const auto state = audioProcessor.apvts.copyState();
-    if (! state.isValid())
-        return false;
-    const auto document = state.createXml();
+    const auto document = state.isValid() ? state.createXml() : nullptr;
     if (document == nullptr)
-        return false;
+        return PresetFileResult::unwritable (target, "the settings could not be copied");
 
     const auto text = document->toString();
-    if (! replaceFileWith (target, text.toRawUTF8(), text.getNumBytesAsUTF8()))
-        return false;
+    const auto written = replaceFileWith (target, text.toRawUTF8(), text.getNumBytesAsUTF8());
+    if (written.failed())
+        return PresetFileResult::unwritable (target, written.getErrorMessage());
 
     currentPresetName = target.getFileNameWithoutExtension();
     currentPresetIndex = -1;
     presetFolder = target.getParentDirectory();
-    return true;
+    return PresetFileResult::done (target);
 }
 
 void PresetManager::usePresetFolder (const juce::File& folder)
@@ -158,21 +162,33 @@ bool PresetManager::isPresetFile (const juce::File& file)
 
 std::unique_ptr<juce::XmlElement> PresetManager::readPresetDocument (const juce::File& file)
 {
-    if (! file.existsAsFile() || file.getSize() > maximumPresetFileBytes)
-        return {};
+    return readPresetFile (file).document;
+}
+
+PresetManager::ReadResult PresetManager::readPresetFile (const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return { nullptr, PresetFileResult::unreadable (file) };
+    if (file.getSize() > maximumPresetFileBytes)
+        return { nullptr, PresetFileResult::notAPreset (file) };
 
     juce::FileInputStream in (file);
     if (! in.openedOk())
-        return {};
+        return { nullptr, PresetFileResult::unreadable (file) };
 
     // The size can lie (a device, a file that grows): read one byte past the
     // limit and refuse when it arrives.
     juce::MemoryBlock bytes;
     in.readIntoMemoryBlock (bytes, (ssize_t) maximumPresetFileBytes + 1);
+    if (in.getStatus().failed())
+        return { nullptr, PresetFileResult::unreadable (file) };
     if ((juce::int64) bytes.getSize() > maximumPresetFileBytes)
-        return {};
+        return { nullptr, PresetFileResult::notAPreset (file) };
 
-    return parseDocumentBytes (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    auto document = parseDocumentBytes (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    if (document == nullptr)
+        return { nullptr, PresetFileResult::notAPreset (file) };
+    return { std::move (document), PresetFileResult::done (file) };
 }
 
 std::unique_ptr<juce::XmlElement> PresetManager::parsePresetDocument (const juce::String& text)

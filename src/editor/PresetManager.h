@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PresetFileResult.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <optional>
@@ -43,13 +45,14 @@ public:
     /** Marks the current state as "Default" without changing any value. */
     void loadDefaultPreset();
 
-    /** Applies a user preset file; a wrong extension or a bad document changes nothing. */
-    void loadPresetFromFile (const juce::File& file);
+    /** Applies a user preset file. A file that cannot be read, a wrong
+        extension or a bad document changes nothing; the result says which. */
+    PresetFileResult loadPresetFromFile (const juce::File& file);
 
     /** Writes the current state as a user preset file (extension ".tmbp" added
-        or put in place of another). False, with any existing file left as it
-        was, when the write fails. */
-    bool savePresetToFile (const juce::File& file);
+        or put in place of another). On failure any existing file is left as
+        it was, the name and folder stay, and the result gives the reason. */
+    PresetFileResult savePresetToFile (const juce::File& file);
 
     /** Makes `folder` the folder the file choosers start in, creating it when
         nothing exists there (a failure is ignored: the path still serves). */
@@ -79,6 +82,14 @@ public:
         tamborel::parseParameterDocument accepts (UTF-8, no DOCTYPE, a bounded
         depth, well-formed) whose root is the parameter tree's type (in any case). */
     static std::unique_ptr<juce::XmlElement> readPresetDocument (const juce::File& file);
+
+    /** The document in a file, or why there is none. */
+    struct ReadResult
+    {
+        std::unique_ptr<juce::XmlElement> document;
+        PresetFileResult result;
+    };
+    static ReadResult readPresetFile (const juce::File& file);
 
     /** The same check for a document already in memory. */
     static std::unique_ptr<juce::XmlElement> parsePresetDocument (const juce::String& text);

@@ -20,7 +20,7 @@ struct ScratchFolder
         auto& processor = sharedProcessor();
         restoreBaseline (processor);
         PresetManager manager (processor);
-        require (manager.savePresetToFile (savedFile), "the user preset is saved");
+        require (manager.savePresetToFile (savedFile).wasOk(), "the user preset is saved");
         savedFile.loadFileAsData (savedBytes);
     }
 

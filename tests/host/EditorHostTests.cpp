@@ -153,6 +153,29 @@ TEST_P (EditorGesturesScreenshot, PresetFromThePresetBarAndAHoveredValueLabel)
     EXPECT_LT (changedShare (a, b, space.place ({ 0.0f, 420.0f, 100.0f, 40.0f })), 0.01f);
 }
 
+// Freeze switched on with the editor's button shows on the button.
+TEST_P (EditorGesturesScreenshot, FreezeButtonShowsItsOnState)
+{
+    const auto& format = GetParam();
+    ScratchFolder scratch;
+    const auto plain = scratch.file ("plain.png");
+    const auto frozen = scratch.file ("frozen.png");
+
+    const auto before = runRender ({ "--plugin", format.bundle, "--screenshot", plain.getFullPathName() });
+    ASSERT_EQ (before.exitCode, 0) << before.err;
+    const auto after = runRender ({ "--plugin", format.bundle, "--screenshot", frozen.getFullPathName(), "--freeze" });
+    ASSERT_EQ (after.exitCode, 0) << after.err;
+
+    const auto a = juce::ImageFileFormat::loadFrom (plain);
+    const auto b = juce::ImageFileFormat::loadFrom (frozen);
+    ASSERT_TRUE (a.isValid() && b.isValid());
+    ASSERT_EQ (a.getBounds(), b.getBounds());
+    const auto space = DesignSpace::forWindow (a.getWidth(), a.getHeight());
+    EXPECT_GT (changedShare (a, b, space.place (EditorLayout::freezeButton)), 0.2f);
+    // The robot's button beside it stays as it was.
+    EXPECT_LT (changedShare (a, b, space.place (EditorLayout::aiGenButton)), 0.001f);
+}
+
 namespace
 {
 struct ModulePopupCase

@@ -184,8 +184,8 @@ void drawProgressTrack (juce::Graphics& g, const DesignRect& progressBar)
 void drawRoundButton (juce::Graphics& g, const TypeScale& type, const DesignRect& button, const char* caption,
                       void (*icon) (juce::Graphics&, juce::Rectangle<float>))
 {
-    const juce::Point<float> centre { button.centreX(), button.y + 16.5f };
-    const auto circle = juce::Rectangle<float> (30.0f, 30.0f).withCentre (centre);
+    const juce::Point<float> centre { button.centreX(), button.y + Layout::roundButtonDiscDrop };
+    const auto circle = juce::Rectangle<float> (Layout::roundButtonDiscDiameter, Layout::roundButtonDiscDiameter).withCentre (centre);
     g.setColour (ground);
     g.fillEllipse (circle);
     g.setColour (ink);

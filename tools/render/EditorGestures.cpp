@@ -123,6 +123,8 @@ bool performGestures (PluginSession& session, juce::AudioProcessorEditor& editor
             return false;
         std::cout << changed;
     }
+    if (gestures.freeze && ! clickInEditor (editor, centreOf (EditorLayout::freezeButton, editor), error))
+        return false;
     if (gestures.hoverParameter.isNotEmpty() && ! hover (session, editor, gestures.hoverParameter, error))
         return false;
     if (gestures.module

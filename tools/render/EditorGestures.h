@@ -9,18 +9,19 @@ namespace tamborel::render
 /** What the render host does in the plug-in's editor before its picture is
     taken, with the pointer and keys as a user would, in this order: apply
     factory preset N (1..110) through the preset bar, type a description
-    into the description popup and generate from it, then either rest the
-    pointer
-    on the control of a parameter so its value label shows, or open a
-    module's popup (0..23) through its gear. */
+    into the description popup and generate from it, switch freeze on with
+    its button, then either rest the pointer on the control of a parameter
+    so its value label shows, or open a module's popup (0..23) through its
+    gear. */
 struct EditorGestures
 {
     std::optional<int> preset;
     std::optional<juce::String> description;
+    bool freeze = false;
     juce::String hoverParameter;
     std::optional<int> module;
 
-    bool any() const noexcept { return preset || description || hoverParameter.isNotEmpty() || module; }
+    bool any() const noexcept { return preset || description || freeze || hoverParameter.isNotEmpty() || module; }
 };
 
 constexpr int numFactoryPresets = 110;

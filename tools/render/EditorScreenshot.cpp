@@ -24,12 +24,15 @@ bool hasContent (const x11::Picture& picture)
     return false;
 }
 
-/** The picture once two captures a moment apart agree, after a second in
-    which the window maps and the plug-in draws its first frames (it draws on
-    its own timers and threads, and a window being exposed fills in parts). */
+/** A second in which the window maps and the plug-in draws its first frames
+    (it draws on its own timers and threads, and a window being exposed fills
+    in parts), before anything is done in it. */
+constexpr int firstFramesMs = 1000;
+
+/** The picture once two captures a moment apart agree. Taken soon after
+    the last gesture, so a message the editor shows for a moment is in it. */
 x11::Picture settledPicture (unsigned long window)
 {
-    runMessageLoop (1000);
     x11::Picture previous;
     for (int attempt = 0; attempt < 40; ++attempt)
     {
@@ -76,6 +79,7 @@ bool writeEditorScreenshot (PluginSession& session, std::optional<juce::Point<in
     }
 
     x11::parkPointer();
+    runMessageLoop (firstFramesMs);
     if (beforePicture && ! beforePicture (*editor, error))
         return false;
     const auto window = windowOf (*editor);

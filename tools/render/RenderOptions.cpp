@@ -42,6 +42,7 @@ juce::String usageText()
            "  --size <W>x<H>         editor size for --screenshot, e.g. 1600x1200 (default: the editor's own)\n"
            "  --page <1..8>          the editor page to show: the same as pageNum=<n>\n"
            "  --preset <1..110>      for --screenshot: apply that factory preset with the editor's preset bar\n"
+           "  --freeze               for --screenshot: switch freeze on with the editor's freeze button\n"
            "  --hover <parameter ID> for --screenshot: rest the pointer on that control so its value label shows\n"
            "  --module <0..23>       for --screenshot: show that module's page and open its popup through its gear\n"
            "  --describe \"<text>\"    for --screenshot: type the text into the description popup (AI GEN), press\n"
@@ -165,6 +166,8 @@ ParsedOptions parseOptions (const juce::StringArray& arguments)
                 options.gestures.preset = (int) *value;
             }
         }
+        else if (argument == "--freeze")
+            options.gestures.freeze = true;
         else if (argument == "--hover")
         {
             if (const auto text = takeValue())
@@ -247,7 +250,7 @@ ParsedOptions parseOptions (const juce::StringArray& arguments)
     else if (options.editorSize && ! options.screenshot)
         parsed.error = "--size applies to --screenshot only";
     else if (options.gestures.any() && ! options.screenshot)
-        parsed.error = "--preset, --hover, --module and --describe apply to --screenshot only";
+        parsed.error = "--preset, --freeze, --hover, --module and --describe apply to --screenshot only";
     else if (options.input && options.sampleRate)
         parsed.error = "--sample-rate applies to the demo loop only; an input file keeps its own rate";
     else if (! options.withPlayHead && ! options.playing)
