@@ -213,7 +213,6 @@ TEST_F (RangeKnob, HostChangeDuringADragGivesWayToTheDragOnRelease)
             std::thread (setAll).join();
         else
             setAll();
-        deliverPostedMessages();
     };
 
     /** Value and range after a drag up, with or without the host's change half-way. */
@@ -223,13 +222,18 @@ TEST_F (RangeKnob, HostChangeDuringADragGivesWayToTheDragOnRelease)
         knob.setParameterIDs (gateMixID, gateMixRangeID);
         deliverPostedMessages();
 
+        // Whole pixels, and messages run mid-drag in both runs: the display's
+        // own pointer, which follows every event, reports itself then, in
+        // whole pixels.
+        const auto up = [this] (float pixels) { return centre().translated (0.0f, -pixels); };
         const auto mods = c.withAlt ? alt : juce::ModifierKeys();
         pointer.press (knob, centre(), mods);
-        pointer.dragTo (knob, above (0.2f), mods);
-        pointer.dragTo (knob, above (0.4f), mods);
+        pointer.dragTo (knob, up (8.0f), mods);
+        pointer.dragTo (knob, up (17.0f), mods);
         if (changed)
             hostChange (c, fromAnotherThread);
-        const auto end = above (movesOn ? 0.6f : 0.4f);
+        deliverPostedMessages();
+        const auto end = up (movesOn ? 25.0f : 17.0f);
         if (movesOn)
             pointer.dragTo (knob, end, mods);
         pointer.release (knob, end, mods);

@@ -839,7 +839,10 @@ TEST_F (ModulePopupRangeSlider, HostChangeDuringADragLeavesTheThumbsAndTheReleas
                 deliverPostedMessages();
                 GestureCounter gestures (processor);
 
-                const auto startX = drawnX (withAlt ? 600.0 : 300.0, (float) sliderWidth);
+                // Whole pixels: the display's own pointer, which follows every
+                // event, reports itself in whole pixels while messages run.
+                const auto thumbX = drawnX (withAlt ? 600.0 : 300.0, (float) sliderWidth);
+                const auto startX = std::round (thumbX);
                 const auto mods = withAlt ? alt : juce::ModifierKeys();
                 pointer.press (slider, at (startX), mods);
                 pointer.dragTo (slider, at (startX + 20.0f), mods);
@@ -853,8 +856,8 @@ TEST_F (ModulePopupRangeSlider, HostChangeDuringADragLeavesTheThumbsAndTheReleas
                     setPlain (processor.apvts, rangeID, 50.0f);
                 }
                 deliverPostedMessages();
-                EXPECT_EQ (slider.getMinValue(), withAlt ? 300.0 : valueAt (startX + 40.0f)) << "the thumbs stay under the pointer";
-                EXPECT_EQ (slider.rangeValue, valueAt (startX + 40.0f));
+                EXPECT_EQ (slider.getMinValue(), withAlt ? 300.0 : valueAt (thumbX + 40.0f)) << "the thumbs stay under the pointer";
+                EXPECT_EQ (slider.rangeValue, valueAt (thumbX + 40.0f));
 
                 HostNotifications writes (processor);
                 const auto endX = startX + (movesOn ? 60.0f : 40.0f);
@@ -864,7 +867,7 @@ TEST_F (ModulePopupRangeSlider, HostChangeDuringADragLeavesTheThumbsAndTheReleas
                 pointer.pause();
                 deliverPostedMessages();
 
-                const auto dragged = (float) valueAt (endX);
+                const auto dragged = (float) valueAt (thumbX + endX - startX);
                 EXPECT_EQ (value(), withAlt ? 300.0f : dragged);
                 EXPECT_EQ (range(), dragged);
                 EXPECT_EQ (writes.of (id), 1);
@@ -878,6 +881,44 @@ TEST_F (ModulePopupRangeSlider, HostChangeDuringADragLeavesTheThumbsAndTheReleas
                 EXPECT_EQ (slider.getMinValue(), (double) value());
                 EXPECT_EQ (slider.rangeValue, (double) range());
             }
+}
+
+TEST_F (ModulePopupRangeSlider, PressThatMovesNothingLeavesAHostChangeStandingAndWritesNothing)
+{
+    setPlain (processor.apvts, id, 300.0f);
+    setPlain (processor.apvts, rangeID, 600.0f);
+    deliverPostedMessages();
+    GestureCounter gestures (processor);
+
+    const auto thumbX = std::round (drawnX (300.0, (float) sliderWidth));
+    pointer.press (slider, at (thumbX));
+    setFromAnotherThread (processor.apvts, { { "compressorRelease", 700.0f }, { "compressorReleaseRange", 50.0f } });
+    deliverPostedMessages();
+    HostNotifications writes (processor);
+    pointer.release (slider, at (thumbX));
+    pointer.pause();
+    deliverPostedMessages();
+
+    EXPECT_EQ (value(), 700.0f);
+    EXPECT_EQ (range(), 50.0f);
+    EXPECT_EQ (writes.of (id), 0);
+    EXPECT_EQ (writes.of (rangeID), 0);
+    EXPECT_EQ (slider.getMinValue(), 700.0) << "the release brings the slider up to date";
+    EXPECT_EQ (slider.rangeValue, 50.0);
+    EXPECT_TRUE (gestures.balanced());
+}
+
+TEST_F (ModulePopupRangeSlider, ClosedMidDragLeavesNoGestureOpen)
+{
+    GestureCounter gestures (processor);
+    pointer.press (slider, at (100.0f));
+    pointer.dragTo (slider, at (140.0f));
+    ASSERT_EQ (gestures.begins (id), 1);
+
+    attachment.reset();
+    EXPECT_TRUE (gestures.balanced());
+    pointer.release (slider, at (140.0f));
+    EXPECT_TRUE (gestures.balanced());
 }
 
 // ---------------------------------------------------------------------------
