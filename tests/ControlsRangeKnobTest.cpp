@@ -6,6 +6,8 @@
 #include "support/ControlsHarness.h"
 
 #include <cmath>
+#include <thread>
+#include <vector>
 
 using namespace tamborel::test;
 using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
@@ -185,6 +187,73 @@ TEST_F (RangeKnob, FollowLinkKeepsTheRangeOnTheValueAfterEveryPlainDragEvent)
     EXPECT_GT (value(), 0.0f);
     EXPECT_EQ (gestures.begins (gateMixRangeID), 0) << "following writes no gesture";
     EXPECT_TRUE (gestures.balanced());
+}
+
+TEST_F (RangeKnob, HostChangeDuringADragGivesWayToTheDragOnRelease)
+{
+    struct Case
+    {
+        const char* name;
+        bool withAlt;
+        std::vector<std::pair<juce::String, float>> hostSets;
+    };
+    const Case cases[] {
+        { "plain drag, value set", false, { { gateMixID, 80.0f } } },
+        { "plain drag, range set", false, { { gateMixRangeID, 90.0f } } },
+        { "plain drag, both set", false, { { gateMixID, 80.0f }, { gateMixRangeID, 5.0f } } },
+        { "Alt drag, range set", true, { { gateMixRangeID, 90.0f } } },
+    };
+
+    const auto hostChange = [this] (const Case& c, bool fromAnotherThread) {
+        const auto setAll = [&] {
+            for (const auto& [id, plain] : c.hostSets)
+                setPlain (processor.apvts, id, plain);
+        };
+        if (fromAnotherThread)
+            std::thread (setAll).join();
+        else
+            setAll();
+    };
+
+    /** Value and range after a drag up, with or without the host's change half-way. */
+    const auto dragWith = [&] (const Case& c, bool changed, bool fromAnotherThread, bool movesOn) {
+        setPlain (processor.apvts, gateMixID, 20.0f);
+        setPlain (processor.apvts, gateMixRangeID, 20.0f);
+        knob.setParameterIDs (gateMixID, gateMixRangeID);
+        deliverPostedMessages();
+
+        // Whole pixels, and messages run mid-drag in both runs: the display's
+        // own pointer, which follows every event, reports itself then, in
+        // whole pixels.
+        const auto up = [this] (float pixels) { return centre().translated (0.0f, -pixels); };
+        const auto mods = c.withAlt ? alt : juce::ModifierKeys();
+        pointer.press (knob, centre(), mods);
+        pointer.dragTo (knob, up (8.0f), mods);
+        pointer.dragTo (knob, up (17.0f), mods);
+        if (changed)
+            hostChange (c, fromAnotherThread);
+        deliverPostedMessages();
+        const auto end = up (movesOn ? 25.0f : 17.0f);
+        if (movesOn)
+            pointer.dragTo (knob, end, mods);
+        pointer.release (knob, end, mods);
+        pointer.pause();
+        deliverPostedMessages();
+        return std::pair (value(), range());
+    };
+
+    for (const auto& c : cases)
+        for (const bool fromAnotherThread : { false, true })
+            for (const bool movesOn : { false, true })
+            {
+                SCOPED_TRACE (juce::String (c.name) + (fromAnotherThread ? ", automation thread" : ", message thread")
+                              + (movesOn ? ", pointer moves on" : ", released at once"));
+                const auto undisturbed = dragWith (c, false, fromAnotherThread, movesOn);
+                const auto disturbed = dragWith (c, true, fromAnotherThread, movesOn);
+                EXPECT_EQ (disturbed, undisturbed);
+                EXPECT_EQ (knob.getValue(), (double) plainValue (processor.apvts, gateMixID)) << "the knob shows what was kept";
+                EXPECT_TRUE (gestures.balanced());
+            }
 }
 
 TEST_F (RangeKnob, SpanIsGreenWhileTheRangeLiesAboveAndRedOnceTheValuePassesIt)

@@ -349,11 +349,14 @@ TEST_F (LookAndFeel, SliderThumbTravelsInsideTheTrackWithTwoGripLines)
             SCOPED_TRACE (caseName ("slider", scale, proportion));
             looks.scale = scale;
             const int width = pixels (129.4f, scale), height = pixels (8.45f, scale);
-            const float position = (float) width * proportion;
-            const auto image = drawnPicture (width, height, discGround, caseName ("slider", scale, proportion), [&] (juce::Graphics& g) {
-                juce::Slider unused;
-                looks.drawLinearSlider (g, 0, 0, width, height, position, 0.0f, (float) width, juce::Slider::LinearHorizontal, unused);
-            });
+            // Through a slider, so the layout that places the thumb's travel takes part.
+            juce::Slider slider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox);
+            slider.setLookAndFeel (&looks);
+            slider.setBounds (0, 0, width, height);
+            slider.setRange (0.0, 1.0);
+            slider.setValue (proportion, juce::dontSendNotification);
+            const auto image = pictureOf (slider, discGround, caseName ("slider", scale, proportion));
+            slider.setLookAndFeel (nullptr);
 
             const auto s = scale;
             const auto thumbWidth = HorizontalSliderLookAndFeel::thumbWidth * s;
@@ -685,7 +688,7 @@ TEST_F (LookAndFeelWindow, WholeWindowShowsTheLooksOverTheArtwork)
         }
 
         auto& slider = editor->mixSlider;
-        const auto trackArea = editor->horizontalSliderLookAndFeel->getSliderLayout (slider).sliderBounds + slider.getPosition();
+        const auto trackArea = slider.getBounds();
         const auto thumbWidth = HorizontalSliderLookAndFeel::thumbWidth * s;
         const auto proportion = (float) slider.valueToProportionOfLength (slider.getValue());
         const auto thumbCentre = (float) trackArea.getX() + thumbWidth * 0.5f + proportion * ((float) trackArea.getWidth() - thumbWidth);
@@ -722,6 +725,60 @@ std::vector<int> textRowStarts (const juce::Image& image, juce::Rectangle<int> a
     return starts;
 }
 } // namespace
+
+namespace
+{
+/** The horizontal centre of the white thumb drawn on a slider, found in the
+    window's picture along the slider's middle row; -1 when none shows. */
+float drawnThumbCentre (juce::Component& window, juce::Slider& slider)
+{
+    const auto picture = window.createComponentSnapshot (slider.getBounds());
+    const auto row = picture.getHeight() / 2;
+    int first = -1, last = -1;
+    for (int x = 0; x < picture.getWidth(); ++x)
+        if (picture.getPixelAt (x, row).getPerceivedBrightness() > 0.8f)
+        {
+            first = first < 0 ? x : first;
+            last = x;
+        }
+    return first < 0 ? -1.0f : 0.5f * (float) (first + last + 1);
+}
+} // namespace
+
+TEST_F (LookAndFeelWindow, MainSliderPressedOnItsThumbStaysAndDragsUnderThePointer)
+{
+    TamborelAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+
+    for (const auto& [width, height] : { std::pair { 800, 600 }, std::pair { 1600, 1200 } })
+    {
+        OpenEditor editor (processor, width, height);
+        UserPointer pointer (*editor);
+        for (auto* slider : { &editor->inputSlider, &editor->mixSlider, &editor->outputSlider })
+            for (const double proportion : { 0.0, 0.2, 0.5, 0.8, 1.0 })
+            {
+                SCOPED_TRACE (juce::String (width) + "x" + juce::String (height) + " slider at x " + juce::String (slider->getX())
+                              + " proportion " + juce::String (proportion));
+                slider->setValue (slider->proportionOfLengthToValue (proportion), juce::sendNotificationSync);
+                const auto thumbX = drawnThumbCentre (*editor, *slider);
+                ASSERT_GE (thumbX, 0.0f);
+                const auto middle = 0.5f * (float) slider->getHeight();
+
+                pointer.click (*slider, { thumbX, middle });
+                pointer.pause();
+                EXPECT_NEAR (drawnThumbCentre (*editor, *slider), thumbX, 1.0f) << "a click on the thumb";
+
+                // Carried 30 pixels towards the middle, the thumb stays under the pointer.
+                const auto travel = proportion < 0.5 ? 30.0f : -30.0f;
+                pointer.press (*slider, { thumbX, middle });
+                pointer.dragTo (*slider, { thumbX + 0.5f * travel, middle });
+                pointer.dragTo (*slider, { thumbX + travel, middle });
+                pointer.release (*slider, { thumbX + travel, middle });
+                pointer.pause();
+                EXPECT_NEAR (drawnThumbCentre (*editor, *slider), thumbX + travel, 1.5f);
+            }
+    }
+}
 
 TEST_F (LookAndFeelWindow, PresetListOpensFromTheBoxInItsOwnLooks)
 {

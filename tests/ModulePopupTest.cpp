@@ -419,6 +419,21 @@ TEST_F (PopupValueFormat, LabelShowsItsControlAndSetsOnlyChangedText)
 
 namespace
 {
+/** Where the track drawn on a slider `width` pixels wide puts a value of the
+    compressor's release (1..1000 ms, linear): 5 % of the width in from
+    each end, worked out by hand. */
+float drawnX (double value, float width)
+{
+    return 0.05f * width + (float) ((value - 1.0) / 999.0) * 0.9f * width;
+}
+
+/** The value for a pointer at x: the drawn track read backwards, step 1,
+    pinned at the track's ends. */
+double valueAtDrawnX (float x, float width)
+{
+    return 1.0 + std::round (juce::jlimit (0.0, 1.0, (double) (x - 0.05f * width) / (0.9 * width)) * 999.0);
+}
+
 /** A range slider set up as the popup sets up a row's, bound to the
     compressor's release (1..1000 ms, step 1). */
 struct RangeAttachmentFixture : testing::Test
@@ -437,9 +452,9 @@ struct RangeAttachmentFixture : testing::Test
     float value() { return plainValue (processor.apvts, id); }
     float range() { return plainValue (processor.apvts, rangeID); }
 
-    static constexpr int sliderWidth = 220; // 200 pixels between the dead margins
-    /** The value a pointer at x means, worked out by hand: linear, step 1. */
-    static double valueAt (float x) { return 1.0 + std::round (juce::jlimit (0.0, 1.0, (x - 10.0) / 200.0) * 999.0); }
+    static constexpr int sliderWidth = 220;
+    /** The value a pointer at x means on this slider. */
+    static double valueAt (float x) { return valueAtDrawnX (x, (float) sliderWidth); }
 
     const juce::String id { "compressorRelease" }, rangeID { "compressorReleaseRange" };
     TamborelAudioProcessor processor;
@@ -478,7 +493,7 @@ TEST_F (RangeAttachment, ThumbsLandExactlyOnBothValuesWhicheverLiesHigher)
     }
 }
 
-TEST_F (RangeAttachment, WritesPlainValuesWithHostNotificationAndNoGesture)
+TEST_F (RangeAttachment, WritesWhatChangedWithHostNotificationEachInAWholeGesture)
 {
     attach();
     HostNotifications notifications (processor);
@@ -489,16 +504,19 @@ TEST_F (RangeAttachment, WritesPlainValuesWithHostNotificationAndNoGesture)
     EXPECT_EQ (value(), 300.0f);
     EXPECT_EQ (range(), 100.0f); // the value change leaves the range companion alone
     EXPECT_EQ (notifications.of (id), 1);
+    EXPECT_EQ (gestures.begins (id), 1);
 
     slider.onDragEnd();
     EXPECT_EQ (value(), 300.0f);
     EXPECT_EQ (range(), 700.0f);
+    EXPECT_EQ (notifications.of (id), 1) << "a value the parameter already holds is not sent again";
     EXPECT_EQ (notifications.of (rangeID), 1);
+    EXPECT_EQ (gestures.begins (rangeID), 1);
 
     slider.onDoubleClick();
     EXPECT_EQ (value(), 100.0f);
     EXPECT_EQ (range(), 100.0f);
-    EXPECT_EQ (gestures.totalBegins(), 0);
+    EXPECT_EQ (gestures.begins (rangeID), 2);
     EXPECT_TRUE (gestures.balanced());
 
     // The posted updates follow the tree; nothing is written back.
@@ -506,7 +524,8 @@ TEST_F (RangeAttachment, WritesPlainValuesWithHostNotificationAndNoGesture)
     EXPECT_EQ (slider.getMinValue(), 100.0);
     EXPECT_EQ (slider.rangeValue, 100.0);
     EXPECT_FALSE (slider.showRange);
-    EXPECT_EQ (notifications.of (id), 3);
+    EXPECT_EQ (notifications.of (id), 2);
+    EXPECT_TRUE (gestures.balanced());
 }
 
 TEST_F (RangeAttachment, AutomationFromAnotherThreadMovesTheThumbs)
@@ -581,7 +600,7 @@ struct RangeSliderFixture : RangeAttachmentFixture
 
 using ModulePopupRangeSlider = RangeSliderFixture;
 
-float pixelOf (double value) { return 0.05f * 220.0f + (float) ((value - 1.0) / 999.0) * 0.9f * 220.0f; }
+float pixelOf (double value) { return drawnX (value, 220.0f); }
 } // namespace
 
 TEST_F (ModulePopupRangeSlider, PlainDragMovesTheValueAndCollapsesTheRange)
@@ -592,8 +611,9 @@ TEST_F (ModulePopupRangeSlider, PlainDragMovesTheValueAndCollapsesTheRange)
     {
         float fromX, toX;
     };
-    // The last two run past the dead margins to the limits.
-    const Case cases[] { { 30.0f, 60.0f }, { 60.0f, 170.0f }, { 170.0f, 4.0f }, { 20.0f, 216.0f } };
+    // Each press lands beside the value thumb, which then jumps to the
+    // pointer. The last two run past the track's ends to the limits.
+    const Case cases[] { { 45.0f, 60.0f }, { 80.0f, 170.0f }, { 150.0f, 4.0f }, { 20.0f, 216.0f } };
     for (const auto& c : cases)
     {
         drag (c.fromX, c.toX);
@@ -667,7 +687,7 @@ TEST_F (ModulePopupRangeSlider, AltDuringADragDecidesEachStepExceptForADragBegun
         setPlain (processor.apvts, rangeID, 100.0f);
         pumpMessages (30);
 
-        const auto pressX = 10.0f + 200.0f * 99.0f / 999.0f;
+        const auto pressX = drawnX (100.0, (float) sliderWidth); // on the thumb
         pointer.press (slider, at (pressX), c.altAtPress ? alt : juce::ModifierKeys());
         for (const auto& step : c.steps)
         {
@@ -699,6 +719,228 @@ TEST_F (ModulePopupRangeSlider, DoubleClickReturnsBothToTheDefault)
     EXPECT_EQ (value(), 100.0f);
     EXPECT_EQ (range(), 100.0f);
     EXPECT_FALSE (slider.showRange);
+}
+
+// ---------------------------------------------------------------------------
+// One mapping between values and pixels, for the drawn thumbs, the presses
+// and the drags, at the control column's sizes from the smallest window to
+// the largest
+
+namespace
+{
+struct SliderSize
+{
+    int width, height;
+};
+const SliderSize columnSizes[] { { 90, 15 }, { 180, 30 }, { 360, 60 } };
+
+juce::String sizeName (SliderSize size) { return juce::String (size.width) + "x" + juce::String (size.height); }
+} // namespace
+
+TEST_F (ModulePopupRangeSlider, ClickOnEitherThumbChangesNothing)
+{
+    struct Thumbs
+    {
+        float value, range;
+    };
+    const Thumbs settings[] { { 1.0f, 1.0f }, { 100.0f, 100.0f }, { 500.0f, 500.0f }, { 1000.0f, 1000.0f },
+                              { 100.0f, 850.0f }, { 900.0f, 30.0f } };
+    for (const auto size : columnSizes)
+        for (const auto& thumbs : settings)
+            for (const bool onRangeThumb : { false, true })
+                for (const bool withAlt : { false, true })
+                    for (const float offCentre : { -0.5f, 0.0f, 0.5f }) // of the thumb's radius
+                    {
+                        SCOPED_TRACE (sizeName (size) + " value " + juce::String (thumbs.value) + " range " + juce::String (thumbs.range)
+                                      + (onRangeThumb ? " on the range thumb" : " on the value thumb") + (withAlt ? " with Alt" : "")
+                                      + " off centre " + juce::String (offCentre));
+                        slider.setBounds (20, 50, size.width, size.height);
+                        setPlain (processor.apvts, id, thumbs.value);
+                        setPlain (processor.apvts, rangeID, thumbs.range);
+                        deliverPostedMessages();
+                        HostNotifications writes (processor);
+
+                        const auto thumbX = drawnX (onRangeThumb ? thumbs.range : thumbs.value, (float) size.width);
+                        const auto radius = 0.2f * (float) size.height;
+                        pointer.click (slider, { thumbX + offCentre * radius, 0.5f * (float) size.height }, withAlt ? alt : juce::ModifierKeys());
+                        pointer.pause();
+                        deliverPostedMessages();
+
+                        EXPECT_EQ (value(), thumbs.value);
+                        EXPECT_EQ (range(), thumbs.range);
+                        EXPECT_EQ (writes.of (id), 0);
+                        EXPECT_EQ (writes.of (rangeID), 0);
+                        EXPECT_EQ (slider.showRange, thumbs.value != thumbs.range) << "no span the user never made";
+                    }
+}
+
+TEST_F (ModulePopupRangeSlider, ClickBesideTheThumbSetsNothingOnEitherSide)
+{
+    for (const auto size : columnSizes)
+        for (const float thumbValue : { 300.0f, 500.0f, 700.0f })
+            for (const float distance : { 0.4f * (float) size.height, 0.2f * (float) size.width })
+            {
+                SCOPED_TRACE (sizeName (size) + " value " + juce::String (thumbValue) + " distance " + juce::String (distance));
+                slider.setBounds (20, 50, size.width, size.height);
+                const auto thumbX = drawnX (thumbValue, (float) size.width);
+
+                float change[2] {};
+                for (const int side : { -1, 1 })
+                {
+                    setPlain (processor.apvts, id, thumbValue);
+                    setPlain (processor.apvts, rangeID, thumbValue);
+                    deliverPostedMessages();
+                    pointer.click (slider, { thumbX + (float) side * distance, 0.5f * (float) size.height });
+                    pointer.pause();
+                    deliverPostedMessages();
+                    change[side > 0] = value() - thumbValue;
+                    EXPECT_EQ (range(), value()) << "side " << side;
+                }
+                EXPECT_EQ (change[0], -change[1]) << "left and right alike";
+                EXPECT_EQ (change[0], 0.0f);
+            }
+}
+
+TEST_F (ModulePopupRangeSlider, DragFromAThumbMovesItAsFarAsThePointer)
+{
+    struct Case
+    {
+        const char* name;
+        float value, range;
+        bool withAlt;
+        float travel; // of the slider's width
+    };
+    const Case cases[] {
+        { "value right", 300.0f, 300.0f, false, 0.25f },
+        { "value left", 700.0f, 700.0f, false, -0.15f },
+        { "value from an open span, which closes", 300.0f, 800.0f, false, 0.25f },
+        { "value past the end", 600.0f, 600.0f, false, 1.0f },
+        { "range left below the value", 300.0f, 800.0f, true, -0.25f },
+        { "range out of a closed span", 500.0f, 500.0f, true, 0.2f },
+    };
+    for (const auto size : columnSizes)
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (sizeName (size) + " " + c.name);
+            slider.setBounds (20, 50, size.width, size.height);
+            setPlain (processor.apvts, id, c.value);
+            setPlain (processor.apvts, rangeID, c.range);
+            deliverPostedMessages();
+
+            const auto width = (float) size.width, middle = 0.5f * (float) size.height;
+            const auto thumbX = drawnX (c.withAlt ? c.range : c.value, width);
+            const auto grabX = thumbX + 0.1f * (float) size.height; // off the thumb's centre, on it
+            const auto travel = c.travel * width;
+            const auto mods = c.withAlt ? alt : juce::ModifierKeys();
+            pointer.press (slider, { grabX, middle }, mods);
+            for (int step = 1; step <= 4; ++step)
+                pointer.dragTo (slider, { grabX + travel * (float) step / 4.0f, middle }, mods);
+            pointer.release (slider, { grabX + travel, middle }, mods);
+            pointer.pause();
+            deliverPostedMessages();
+
+            const auto moved = (float) valueAtDrawnX (thumbX + travel, width);
+            EXPECT_EQ (value(), c.withAlt ? c.value : moved);
+            EXPECT_EQ (range(), moved);
+        }
+}
+
+// ---------------------------------------------------------------------------
+// A host's change arriving while the user drags
+
+TEST_F (ModulePopupRangeSlider, HostChangeDuringADragLeavesTheThumbsAndTheReleaseWritesTheDragOnce)
+{
+    for (const bool withAlt : { false, true })
+        for (const bool fromAnotherThread : { false, true })
+            for (const bool movesOn : { false, true })
+            {
+                SCOPED_TRACE (juce::String (withAlt ? "Alt drag" : "plain drag") + (fromAnotherThread ? ", automation thread" : ", message thread")
+                              + (movesOn ? ", pointer moves on" : ", released at once"));
+                setPlain (processor.apvts, id, 300.0f);
+                setPlain (processor.apvts, rangeID, 600.0f);
+                deliverPostedMessages();
+                GestureCounter gestures (processor);
+
+                // Whole pixels: the display's own pointer, which follows every
+                // event, reports itself in whole pixels while messages run.
+                const auto thumbX = drawnX (withAlt ? 600.0 : 300.0, (float) sliderWidth);
+                const auto startX = std::round (thumbX);
+                const auto mods = withAlt ? alt : juce::ModifierKeys();
+                pointer.press (slider, at (startX), mods);
+                pointer.dragTo (slider, at (startX + 20.0f), mods);
+                pointer.dragTo (slider, at (startX + 40.0f), mods);
+
+                if (fromAnotherThread)
+                    setFromAnotherThread (processor.apvts, { { "compressorRelease", 700.0f }, { "compressorReleaseRange", 50.0f } });
+                else
+                {
+                    setPlain (processor.apvts, id, 700.0f);
+                    setPlain (processor.apvts, rangeID, 50.0f);
+                }
+                deliverPostedMessages();
+                EXPECT_EQ (slider.getMinValue(), withAlt ? 300.0 : valueAt (thumbX + 40.0f)) << "the thumbs stay under the pointer";
+                EXPECT_EQ (slider.rangeValue, valueAt (thumbX + 40.0f));
+
+                HostNotifications writes (processor);
+                const auto endX = startX + (movesOn ? 60.0f : 40.0f);
+                if (movesOn)
+                    pointer.dragTo (slider, at (endX), mods);
+                pointer.release (slider, at (endX), mods);
+                pointer.pause();
+                deliverPostedMessages();
+
+                const auto dragged = (float) valueAt (thumbX + endX - startX);
+                EXPECT_EQ (value(), withAlt ? 300.0f : dragged);
+                EXPECT_EQ (range(), dragged);
+                EXPECT_EQ (writes.of (id), 1);
+                EXPECT_EQ (writes.of (rangeID), 1);
+                for (const auto& parameter : { id, rangeID })
+                {
+                    EXPECT_EQ (gestures.begins (parameter), 1) << parameter;
+                    EXPECT_EQ (gestures.ends (parameter), 1) << parameter;
+                }
+                EXPECT_TRUE (gestures.balanced());
+                EXPECT_EQ (slider.getMinValue(), (double) value());
+                EXPECT_EQ (slider.rangeValue, (double) range());
+            }
+}
+
+TEST_F (ModulePopupRangeSlider, PressThatMovesNothingLeavesAHostChangeStandingAndWritesNothing)
+{
+    setPlain (processor.apvts, id, 300.0f);
+    setPlain (processor.apvts, rangeID, 600.0f);
+    deliverPostedMessages();
+    GestureCounter gestures (processor);
+
+    const auto thumbX = std::round (drawnX (300.0, (float) sliderWidth));
+    pointer.press (slider, at (thumbX));
+    setFromAnotherThread (processor.apvts, { { "compressorRelease", 700.0f }, { "compressorReleaseRange", 50.0f } });
+    deliverPostedMessages();
+    HostNotifications writes (processor);
+    pointer.release (slider, at (thumbX));
+    pointer.pause();
+    deliverPostedMessages();
+
+    EXPECT_EQ (value(), 700.0f);
+    EXPECT_EQ (range(), 50.0f);
+    EXPECT_EQ (writes.of (id), 0);
+    EXPECT_EQ (writes.of (rangeID), 0);
+    EXPECT_EQ (slider.getMinValue(), 700.0) << "the release brings the slider up to date";
+    EXPECT_EQ (slider.rangeValue, 50.0);
+    EXPECT_TRUE (gestures.balanced());
+}
+
+TEST_F (ModulePopupRangeSlider, ClosedMidDragLeavesNoGestureOpen)
+{
+    GestureCounter gestures (processor);
+    pointer.press (slider, at (100.0f));
+    pointer.dragTo (slider, at (140.0f));
+    ASSERT_EQ (gestures.begins (id), 1);
+
+    attachment.reset();
+    EXPECT_TRUE (gestures.balanced());
+    pointer.release (slider, at (140.0f));
+    EXPECT_TRUE (gestures.balanced());
 }
 
 // ---------------------------------------------------------------------------

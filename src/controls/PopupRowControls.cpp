@@ -4,9 +4,6 @@
 
 namespace
 {
-// Pixels at each end of the slider where a drag pins the value to its limit.
-constexpr float dragMargin = 10.0f;
-
 void drawTrack (juce::Graphics& g, float width, float height)
 {
     using namespace PopupSliderLook;
@@ -32,6 +29,14 @@ float PopupSliderLook::thumbX (float width, double proportion)
     return trackInset * width + (float) proportion * (1.0f - 2.0f * trackInset) * width;
 }
 
+double PopupSliderLook::proportionAt (float width, float x)
+{
+    const auto trackLength = (1.0f - 2.0f * trackInset) * width;
+    if (trackLength <= 0.0f)
+        return 0.0;
+    return juce::jlimit (0.0, 1.0, (double) (x - trackInset * width) / (double) trackLength);
+}
+
 // ---------------------------------------------------------------------------
 
 PopupRangeSlider::PopupRangeSlider() : juce::Slider ("Range") {}
@@ -49,14 +54,31 @@ void PopupRangeSlider::setThumbs (double value, double range)
 
 double PopupRangeSlider::valueForPointerX (float x)
 {
-    const auto span = (float) getWidth() - 2.0f * dragMargin;
-    const auto proportion = span > 0.0f ? juce::jlimit (0.0f, 1.0f, (x - dragMargin) / span) : 0.0f;
     // Snapped like the value thumb, so the range thumb never shows a value
     // between the parameter's steps.
-    auto value = proportionOfLengthToValue ((double) proportion);
+    auto value = proportionOfLengthToValue (PopupSliderLook::proportionAt ((float) getWidth(), x));
     if (const auto step = getInterval(); step > 0.0)
         value = getMinimum() + step * std::round ((value - getMinimum()) / step);
     return juce::jlimit (getMinimum(), getMaximum(), value);
+}
+
+float PopupRangeSlider::xForValue (double value)
+{
+    return PopupSliderLook::thumbX ((float) getWidth(), valueToProportionOfLength (value));
+}
+
+void PopupRangeSlider::grabThumbAt (float x)
+{
+    const auto moving = isRangeDrag ? Thumb::range : Thumb::value;
+    const auto thumbCentre = xForValue (moving == Thumb::range ? rangeValue : getMinValue());
+    const auto onThumb = std::abs (x - thumbCentre) <= PopupSliderLook::thumbRadius * (float) getHeight();
+    grabbedThumb = onThumb ? moving : Thumb::none;
+    grabOffset = onThumb ? x - thumbCentre : 0.0f;
+}
+
+float PopupRangeSlider::grabOffsetFor (Thumb moving) const noexcept
+{
+    return moving == grabbedThumb ? grabOffset : 0.0f;
 }
 
 void PopupRangeSlider::mouseEnter (const juce::MouseEvent& event)
@@ -70,26 +92,28 @@ void PopupRangeSlider::mouseEnter (const juce::MouseEvent& event)
 
 void PopupRangeSlider::mouseDown (const juce::MouseEvent& event)
 {
+    // The framework's own press is left out: it reads the pointer against
+    // a track of its own and would move a thumb on a plain click.
     isRangeDrag = event.mods.isAltDown();
-    if (isRangeDrag)
-    {
-        // The framework's press would move a thumb; an Alt press moves nothing.
-        showRange = true;
-        isAltPress = true;
-        repaint();
-        return;
-    }
-
-    showRange = false;
-    isAltPress = false;
+    showRange = isRangeDrag;
+    isAltPress = isRangeDrag;
+    grabThumbAt (event.position.x);
     repaint();
-    juce::Slider::mouseDown (event);
+
+    if (onDragStart != nullptr)
+        onDragStart();
 }
 
 void PopupRangeSlider::mouseDrag (const juce::MouseEvent& event)
 {
-    const auto mapped = valueForPointerX ((float) event.position.x);
-    if (event.mods.isAltDown() || isRangeDrag)
+    // A hand resting on a click trembles by a pixel or two; that is no drag.
+    if (! event.mouseWasDraggedSinceMouseDown())
+        return;
+
+    const auto movesRange = event.mods.isAltDown() || isRangeDrag;
+    const auto grabbedX = event.position.x - grabOffsetFor (movesRange ? Thumb::range : Thumb::value);
+    const auto mapped = valueForPointerX (grabbedX);
+    if (movesRange)
     {
         showRange = true;
         rangeValue = mapped;
@@ -105,23 +129,19 @@ void PopupRangeSlider::mouseDrag (const juce::MouseEvent& event)
 
 void PopupRangeSlider::mouseUp (const juce::MouseEvent& event)
 {
+    grabbedThumb = Thumb::none;
     if (isAltPress)
-    {
         isAltPress = false;
-        if (onDragEnd != nullptr)
-            onDragEnd();
-        return;
+    else
+    {
+        if (! event.mods.isAltDown())
+        {
+            showRange = false;
+            repaint();
+        }
+        isRangeDrag = false;
     }
 
-    if (! event.mods.isAltDown())
-    {
-        showRange = false;
-        repaint();
-    }
-    isRangeDrag = false;
-    juce::Slider::mouseUp (event);
-    if (onValueChange != nullptr)
-        onValueChange();
     if (onDragEnd != nullptr)
         onDragEnd();
 }
@@ -138,8 +158,8 @@ void PopupRangeSlider::paint (juce::Graphics& g)
     const auto width = (float) getWidth(), height = (float) getHeight();
     drawTrack (g, width, height);
 
-    const auto valueX = thumbX (width, valueToProportionOfLength (getMinValue()));
-    const auto rangeX = thumbX (width, valueToProportionOfLength (rangeValue));
+    const auto valueX = xForValue (getMinValue());
+    const auto rangeX = xForValue (rangeValue);
 
     if (showRange && rangeX != valueX)
     {

@@ -8,6 +8,11 @@
     for its range companion. A press or drag begun with Alt moves the range
     thumb; a plain drag moves the value and collapses the range onto it.
 
+    Values and pixels are related one way only, along the drawn track, for
+    drawing, for finding the thumb under a press and for dragging. A press
+    alone moves nothing: a thumb pressed on keeps the spot where it was
+    grabbed, one pressed beside jumps to the pointer once it moves.
+
     The framework slider's lower value is the value thumb. The range thumb is
     kept apart (`rangeValue`), because a range companion may lie below its
     parameter; the framework's upper value is held at the larger of the two
@@ -22,9 +27,12 @@ public:
         value thumb ends exactly on `value`, wherever the upper value was. */
     void setThumbs (double value, double range);
 
-    /** The value for a pointer at `x` pixels: 10-pixel dead margins at both
-        ends, clamped to the slider's range. */
+    /** The value for a pointer at `x` pixels, read off the drawn track and
+        pinned at its ends. */
     double valueForPointerX (float x);
+
+    /** The horizontal pixel at which the drawn track shows `value`. */
+    float xForValue (double value);
 
     std::function<void()> onDoubleClick;
     bool isRangeDrag = false;
@@ -40,6 +48,21 @@ public:
     void paint (juce::Graphics& g) override;
 
 private:
+    enum class Thumb
+    {
+        none,
+        value,
+        range
+    };
+
+    void grabThumbAt (float x);
+    float grabOffsetFor (Thumb moving) const noexcept;
+
+    // The thumb this press landed on, and how far from its centre, so a drag
+    // moves it by the pointer's travel instead of snapping its centre to it.
+    Thumb grabbedThumb = Thumb::none;
+    float grabOffset = 0.0f;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PopupRangeSlider)
 };
 
@@ -83,4 +106,8 @@ const juce::Colour thumbOutline { 0xff555555 };
 
 /** Horizontal pixel of a proportion 0..1 along the drawn track. */
 float thumbX (float width, double proportion);
+
+/** The proportion 0..1 along the drawn track at horizontal pixel `x`, pinned
+    at the track's ends: thumbX read backwards. */
+double proportionAt (float width, float x);
 } // namespace PopupSliderLook

@@ -122,6 +122,8 @@ void RangeKnobSlider::mouseDown (const juce::MouseEvent& e)
     // Recorded on every press so that Alt pressed later in a plain drag
     // measures its first range step from where the pointer really was.
     lastDragPosition = e.position;
+    draggedValue.reset();
+    draggedRangeParameter = nullptr;
 
     if (isRangeDrag)
     {
@@ -156,7 +158,8 @@ void RangeKnobSlider::rangeStep (const juce::MouseEvent& e)
         return;
 
     const float upwardMovement = (previousPosition.y - e.position.y) / knobHeight;
-    const float newValue = juce::jlimit (0.0f, 1.0f, range->getValue() + rangeChangePerKnobHeight * upwardMovement);
+    const float startValue = draggedRangeParameter == range ? draggedRange : range->getValue();
+    const float newValue = juce::jlimit (0.0f, 1.0f, startValue + rangeChangePerKnobHeight * upwardMovement);
 
     if (rangeGestureActive && rangeGestureParameter != range)
         endRangeGesture();
@@ -169,6 +172,9 @@ void RangeKnobSlider::rangeStep (const juce::MouseEvent& e)
     }
 
     range->setValueNotifyingHost (newValue);
+    // As stored, after the parameter's own snapping to its step.
+    draggedRangeParameter = range;
+    draggedRange = range->getValue();
 
     if (parentWindow() != nullptr && valueLabel != nullptr && valueLabel->isVisible())
         valueLabel->setText (rangeValueText(), juce::dontSendNotification);
@@ -186,10 +192,32 @@ void RangeKnobSlider::plainDrag (const juce::MouseEvent& e)
     // Alt only reaches here on a knob without a range companion; the framework
     // would take it as a switch to velocity dragging.
     if (isEnabled())
+    {
         juce::Slider::mouseDrag (withoutAlt (e));
+        draggedValue = getValue();
+    }
 
     if (auto* range = rangeParameter(); range != nullptr && rangeFollowsValue)
+    {
         range->setValueNotifyingHost (range->convertTo0to1 ((float) getValue()));
+        draggedRangeParameter = range;
+        draggedRange = range->getValue();
+    }
+}
+
+void RangeKnobSlider::keepWhatTheDragMade()
+{
+    // The window's attachment moves the knob whenever its parameter changes,
+    // also under a dragging hand; the next drag event would take it back,
+    // but a release can come first.
+    if (draggedValue.has_value() && getValue() != *draggedValue)
+        setValue (*draggedValue, juce::sendNotificationSync);
+
+    if (auto* range = rangeParameter(); range != nullptr && range == draggedRangeParameter && range->getValue() != draggedRange)
+        range->setValueNotifyingHost (draggedRange);
+
+    draggedValue.reset();
+    draggedRangeParameter = nullptr;
 }
 
 void RangeKnobSlider::endRangeGesture()
@@ -203,6 +231,8 @@ void RangeKnobSlider::endRangeGesture()
 
 void RangeKnobSlider::mouseUp (const juce::MouseEvent& e)
 {
+    // Before the gestures close, so the host records these writes with the drag.
+    keepWhatTheDragMade();
     endRangeGesture();
 
     if (isRangeDrag)

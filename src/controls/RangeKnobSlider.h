@@ -2,6 +2,8 @@
 
 #include "EditorComponents.h"
 
+#include <optional>
+
 // A module knob of the main window. A plain drag moves its parameter; a drag
 // begun with Alt moves the parameter's range companion instead, and the knob
 // draws the span between the two (green when the companion lies above the
@@ -52,10 +54,18 @@ private:
     void rangeStep (const juce::MouseEvent&);
     void plainDrag (const juce::MouseEvent&);
     void endRangeGesture();
+    void keepWhatTheDragMade();
 
     // The parameter a range gesture began on, so the gesture ends there even
     // if the knob is re-bound in between.
     juce::RangedAudioParameter* rangeGestureParameter = nullptr;
+
+    // What this press's drag has set, so that a change from elsewhere
+    // arriving in the middle (automation, a preset) neither becomes the base
+    // of the next range step nor outlasts the release.
+    std::optional<double> draggedValue;
+    juce::RangedAudioParameter* draggedRangeParameter = nullptr;
+    float draggedRange = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RangeKnobSlider)
 };

@@ -20,7 +20,8 @@ RangeSliderParameterAttachment::RangeSliderParameterAttachment (juce::AudioProce
     updateSliderFromParameters();
 
     slider.onValueChange = [this] { writeValue(); };
-    slider.onDragEnd = [this] { writeValueAndRange(); };
+    slider.onDragStart = [this] { userPressed(); };
+    slider.onDragEnd = [this] { writeWhatTheUserMade(); };
     slider.onDoubleClick = [this] { resetToDefaults(); };
 }
 
@@ -32,8 +33,11 @@ RangeSliderParameterAttachment::~RangeSliderParameterAttachment()
     apvts.removeParameterListener (parameterID, this);
     apvts.removeParameterListener (rangeParameterID, this);
     cancelPendingUpdate();
+    // Closed in the middle of a press: the host must not be left touching.
+    endUserGesture();
     // The slider may live on a moment longer: leave it no call into a dead attachment.
     slider.onValueChange = nullptr;
+    slider.onDragStart = nullptr;
     slider.onDragEnd = nullptr;
     slider.onDoubleClick = nullptr;
 }
@@ -43,14 +47,53 @@ float RangeSliderParameterAttachment::plainValueOf (const juce::RangedAudioParam
     return parameter.convertFrom0to1 (parameter.getValue());
 }
 
-void RangeSliderParameterAttachment::writePlainValue (juce::RangedAudioParameter& parameter, double value)
+void RangeSliderParameterAttachment::writePlainValueIfChanged (juce::RangedAudioParameter& parameter, double value)
 {
-    parameter.setValueNotifyingHost (parameter.convertTo0to1 ((float) value));
+    // Compared in plain units, as the thumbs hold them: a thumb left alone
+    // must not send its parameter back to the host rounded by a conversion.
+    if ((float) value != plainValueOf (parameter))
+        parameter.setValueNotifyingHost (parameter.convertTo0to1 ((float) value));
+}
+
+void RangeSliderParameterAttachment::writeAsGesture (juce::RangedAudioParameter& parameter, float normalisedValue)
+{
+    parameter.beginChangeGesture();
+    parameter.setValueNotifyingHost (normalisedValue);
+    parameter.endChangeGesture();
+}
+
+void RangeSliderParameterAttachment::userPressed()
+{
+    thumbsAtPress = std::pair (slider.getMinValue(), slider.rangeValue);
+    beginUserGesture();
+}
+
+void RangeSliderParameterAttachment::beginUserGesture()
+{
+    if (! isBound() || userGestureOpen)
+        return;
+
+    mainParameter->beginChangeGesture();
+    rangeParameter->beginChangeGesture();
+    userGestureOpen = true;
+}
+
+void RangeSliderParameterAttachment::endUserGesture()
+{
+    if (! userGestureOpen)
+        return;
+
+    mainParameter->endChangeGesture();
+    rangeParameter->endChangeGesture();
+    userGestureOpen = false;
 }
 
 void RangeSliderParameterAttachment::updateSliderFromParameters()
 {
-    if (! isBound() || isUpdating)
+    // While the user holds the slider, its thumbs are the user's: a change
+    // from elsewhere would move them under the pointer and then be written
+    // back mixed with the drag. The release brings the slider up to date.
+    if (! isBound() || isUpdating || userGestureOpen)
         return;
 
     const juce::ScopedValueSetter<bool> updating (isUpdating, true);
@@ -73,21 +116,35 @@ void RangeSliderParameterAttachment::parameterChanged (const juce::String& chang
 
 void RangeSliderParameterAttachment::writeValue()
 {
-    if (mainParameter == nullptr || isUpdating)
+    if (mainParameter == nullptr || isUpdating || userGestureOpen)
         return;
 
     const juce::ScopedValueSetter<bool> updating (isUpdating, true);
-    writePlainValue (*mainParameter, slider.getMinValue());
+    writeAsGesture (*mainParameter, mainParameter->convertTo0to1 ((float) slider.getMinValue()));
 }
 
-void RangeSliderParameterAttachment::writeValueAndRange()
+void RangeSliderParameterAttachment::writeWhatTheUserMade()
 {
     if (! isBound() || isUpdating)
         return;
 
-    const juce::ScopedValueSetter<bool> updating (isUpdating, true);
-    writePlainValue (*mainParameter, slider.getMinValue());
-    writePlainValue (*rangeParameter, slider.rangeValue);
+    const auto thumbs = std::pair (slider.getMinValue(), slider.rangeValue);
+    // A release without a press seen first counts as a change.
+    const auto userMovedAThumb = ! thumbsAtPress.has_value() || *thumbsAtPress != thumbs;
+    thumbsAtPress.reset();
+    {
+        const juce::ScopedValueSetter<bool> updating (isUpdating, true);
+        beginUserGesture();
+        if (userMovedAThumb)
+        {
+            writePlainValueIfChanged (*mainParameter, thumbs.first);
+            writePlainValueIfChanged (*rangeParameter, thumbs.second);
+        }
+        endUserGesture();
+    }
+    // Whatever arrived from elsewhere during the press and was not
+    // overwritten now shows, and the thumbs land on the stored steps.
+    updateSliderFromParameters();
 }
 
 void RangeSliderParameterAttachment::resetToDefaults()
@@ -95,6 +152,6 @@ void RangeSliderParameterAttachment::resetToDefaults()
     if (! isBound())
         return;
 
-    mainParameter->setValueNotifyingHost (mainParameter->getDefaultValue());
-    rangeParameter->setValueNotifyingHost (rangeParameter->getDefaultValue());
+    writeAsGesture (*mainParameter, mainParameter->getDefaultValue());
+    writeAsGesture (*rangeParameter, rangeParameter->getDefaultValue());
 }

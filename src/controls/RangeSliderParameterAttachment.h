@@ -4,12 +4,19 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <optional>
+#include <utility>
+
 /** Binds a PopupRangeSlider to a parameter and its range companion.
 
-    The slider follows both parameters whoever changes them; the slider's
-    release writes both back, its value change writes the parameter, a
-    double-click returns both to their common default. Writes are plain
-    changes with host notification and no change gesture.
+    The slider follows both parameters whoever changes them, except while
+    the user holds it: from press to release it shows only what the user
+    does. When the press moved a thumb, the release writes both thumbs, once
+    each, over whatever arrived meanwhile; a press that moved nothing writes
+    nothing. A host sees one change gesture on both parameters for the whole
+    press, so its touch automation keeps off them meanwhile. Outside a press,
+    the slider's value change writes the parameter and a double-click
+    returns both to their common default, each write a gesture of its own.
 
     Parameter callbacks may come on any thread, the audio thread included:
     they only trigger an update on the message thread (no allocation, no
@@ -33,10 +40,14 @@ private:
     void handleAsyncUpdate() override { updateSliderFromParameters(); }
 
     static float plainValueOf (const juce::RangedAudioParameter& parameter);
-    static void writePlainValue (juce::RangedAudioParameter& parameter, double value);
+    static void writePlainValueIfChanged (juce::RangedAudioParameter& parameter, double value);
+    static void writeAsGesture (juce::RangedAudioParameter& parameter, float normalisedValue);
 
+    void userPressed();
+    void beginUserGesture();
+    void endUserGesture();
     void writeValue();
-    void writeValueAndRange();
+    void writeWhatTheUserMade();
     void resetToDefaults();
 
     juce::AudioProcessorValueTreeState& apvts;
@@ -46,6 +57,9 @@ private:
     juce::RangedAudioParameter* mainParameter = nullptr;
     juce::RangedAudioParameter* rangeParameter = nullptr;
     bool isUpdating = false;
+    // From the slider's press to its release.
+    bool userGestureOpen = false;
+    std::optional<std::pair<double, double>> thumbsAtPress;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RangeSliderParameterAttachment)
 };

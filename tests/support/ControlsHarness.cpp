@@ -1,6 +1,8 @@
 #include "ControlsHarness.h"
 
+#include <atomic>
 #include <cstdlib>
+#include <memory>
 
 #if JUCE_LINUX
  #include <dlfcn.h>
@@ -251,6 +253,20 @@ int GestureCounter::totalBegins() const
     for (const auto& [index, count] : beginCounts)
         total += count;
     return total;
+}
+
+//==============================================================================
+void deliverPostedMessages()
+{
+    // Posted messages run in order, so once this one has run, so has
+    // everything posted before it.
+    auto delivered = std::make_shared<std::atomic<bool>> (false);
+    juce::MessageManager::callAsync ([delivered] { delivered->store (true); });
+
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + 10000;
+    while (! delivered->load() && juce::Time::getMillisecondCounter() < giveUpAt)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    EXPECT_TRUE (delivered->load()) << "the message loop stalled";
 }
 
 //==============================================================================

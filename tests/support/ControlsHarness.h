@@ -93,6 +93,11 @@ private:
     std::map<int, int> open;
 };
 
+/** Runs the message loop until every call posted before this one has run:
+    the updates that parameter changes on other threads hand to the message
+    thread, for one. */
+void deliverPostedMessages();
+
 float plainValue (juce::AudioProcessorValueTreeState& tree, const juce::String& id);
 float normalisedValue (juce::AudioProcessorValueTreeState& tree, const juce::String& id);
 void setPlain (juce::AudioProcessorValueTreeState& tree, const juce::String& id, float value);
