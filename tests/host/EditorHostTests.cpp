@@ -6,7 +6,7 @@
 
 #include "HostTestSupport.h"
 #include "WindowCapture.h"
-#include "editor/DesignSpace.h"
+#include "controls/DesignSpace.h"
 #include "support/WindowPixelProbes.h"
 
 #include <gtest/gtest.h>
