@@ -159,17 +159,22 @@ TEST_F (MenuText, OpenMenusPictured)
             SCOPED_TRACE (menu + " at " + size.toString());
             TamborelAudioProcessor processor;
             OpenEditor editor (processor, size.x, size.y);
+            // A menu stays open only while its application has the focus, which no window manager gives here.
+            editor->toFront (true);
             if (menu == "burger-menu")
                 clickOn (editor->burgerMenuButton);
             else
                 clickOn (editor->presetComboBox);
-            pumpMessages (50);
-
             juce::Component* menuWindow = nullptr;
-            auto& desktop = juce::Desktop::getInstance();
-            for (int i = 0; i < desktop.getNumComponents(); ++i)
-                if (auto* window = desktop.getComponent (i); window != &*editor && window->isShowing())
-                    menuWindow = window;
+            const auto menuShows = [&]
+            {
+                auto& desktop = juce::Desktop::getInstance();
+                for (int i = 0; i < desktop.getNumComponents(); ++i)
+                    if (auto* window = desktop.getComponent (i); window != &*editor && window->isShowing())
+                        menuWindow = window;
+                return menuWindow != nullptr;
+            };
+            pumpMessagesUntil (menuShows);
             ASSERT_NE (menuWindow, nullptr);
 
             const auto picture = snapshot (*menuWindow, menu + "-" + juce::String (size.x) + "x" + juce::String (size.y));
@@ -182,6 +187,7 @@ TEST_F (MenuText, OpenMenusPictured)
                 if (i > 0)
                     pitches.push_back (lines[i].top - lines[i - 1].top);
             }
+            EXPECT_GE (median (heights), 7) << "names too small to read";
             EXPECT_GE (median (pitches) - median (heights), 4) << "lines of names nearly touch";
             juce::PopupMenu::dismissAllActiveMenus();
             pumpMessages (20);

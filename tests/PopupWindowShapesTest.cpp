@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <optional>
 
 using namespace tamborel::test;
@@ -50,16 +51,23 @@ juce::Component& popupIn (TamborelAudioProcessorEditor& editor, Popup popup)
     return *editor.aiGenPopup;
 }
 
-/** Opens the popup as the user does, the text caret hidden so that two
-    pictures of it can be compared whatever the blink. */
+/** Opens the popup as the user does, then rests the pointer in the
+    window's empty corner and hides the text caret, so that two pictures of
+    it can be compared whatever the hover and the blink. */
 void openPopup (TamborelAudioProcessorEditor& editor, Popup popup)
 {
     if (popup == Popup::module)
         clickOn (editor.gearButtons[0]);
     else
         clickOn (editor.aiGenButton);
+    UserPointer (editor).moveAway();
     editor.aiGenPopup->descriptionEditor.setCaretVisible (false);
-    pumpMessages (20);
+
+    // The calls the opening posted (the range sliders' re-sync) run before
+    // one posted after them.
+    auto flushed = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([flushed] { *flushed = true; });
+    ASSERT_TRUE (pumpMessagesUntil ([flushed] { return *flushed; }));
 }
 
 /** Where the popup's artwork draws its close cross, in design units: a
