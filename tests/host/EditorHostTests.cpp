@@ -7,6 +7,7 @@
 #include "HostTestSupport.h"
 #include "WindowCapture.h"
 #include "controls/DesignSpace.h"
+#include "editor/EditorLayout.h"
 #include "support/WindowPixelProbes.h"
 
 #include <gtest/gtest.h>

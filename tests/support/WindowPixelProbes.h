@@ -7,6 +7,7 @@
 // (pictures of a hosted plug-in's window).
 
 #include "controls/DesignSpace.h"
+#include "editor/EditorLayout.h"
 
 #include <juce_graphics/juce_graphics.h>
 
