@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cmath>
 #include <map>
+#include <set>
 #include <system_error>
 #include <thread>
 
@@ -434,7 +435,7 @@ struct CountingServices : EditorServices
 
 } // namespace
 
-TEST_F (DescriptionGeneratorTest, WindowClosedMidGenerationStopsTheWorkerAndWaitsForIt)
+TEST_F (DescriptionGeneratorTest, WindowClosedMidGenerationWaitsForEveryDrawnSettingToBeWritten)
 {
     // The window is never put on screen, but its widgets reach the display
     // once one is named: it must be one the framework can use.
@@ -446,28 +447,38 @@ TEST_F (DescriptionGeneratorTest, WindowClosedMidGenerationStopsTheWorkerAndWait
 
     tamborel::test::ParameterWriteLatch latch (processor);
     popup.showPopupWindow();
-    // Its first write (in ID order) is refreshSync, which the window itself
-    // listens to: a window that unhooked its listeners before waiting would
-    // change the listener list the held worker is walking.
-    popup.descriptionEditor.setText ("triplet");
+    // Two entries whose every parameter has a rule that always takes part,
+    // so what is drawn is known. The writes go in ID order; refreshSync, which
+    // the window itself listens to, comes after the held first one: a window
+    // that unhooked its listeners before waiting would change the listener
+    // list the worker is walking.
+    popup.descriptionEditor.setText ("triplet ping pong");
     popup.onAiGenSubmitClicked();
     ASSERT_TRUE (latch.waitUntilHolding());
 
-    // Released only once the closing window has asked the worker to stop: a
-    // window that joined without asking would wait here for ever.
-    std::atomic<bool> releasedByStopRequest { false };
+    // Released only once the closing window waits for the worker.
+    std::atomic<bool> releasedWhileAwaited { false };
     std::thread releaser ([&] {
         const auto end = juce::Time::getMillisecondCounter() + 20000;
-        while (! generator.stopRequested() && juce::Time::getMillisecondCounter() < end)
+        while (! generator.isAwaitingWorker() && juce::Time::getMillisecondCounter() < end)
             std::this_thread::yield();
-        releasedByStopRequest.store (generator.stopRequested());
+        releasedWhileAwaited.store (generator.isAwaitingWorker());
         latch.release();
     });
 
     editor.reset(); // the host closes the window
     releaser.join();
-    EXPECT_TRUE (releasedByStopRequest.load());
-    EXPECT_EQ (latch.writes.load(), 1) << "the worker wrote on after the window asked it to stop";
+    EXPECT_TRUE (releasedWhileAwaited.load());
+
+    const std::set<juce::String> drawn { "delayFeedback", "delayMix", "delayPingPong", "delayTime", "refreshSync", "stutterSync", "stutterTimeBpm" };
+    const auto heard = latch.valuesHeard();
+    std::set<juce::String> written;
+    for (const auto& [id, value] : heard)
+    {
+        written.insert (id);
+        EXPECT_EQ (processor.apvts.getRawParameterValue (id)->load(), value) << id;
+    }
+    EXPECT_EQ (written, drawn) << "the closing window left part of the result unwritten";
 
     // The completion call the worker posted and any close finds nothing to touch
     // (the sanitizers watch this stretch).

@@ -257,10 +257,13 @@ TEST_F (GeneratorPopup, ControlsTakeTheirScaledRectanglesAndTheArtworkIsCentred)
         juce::Rectangle<int> close, description, generate, result, status;
     };
     const Case cases[] {
-        { 400, 300, { 300, 62, 12, 12 }, { 87, 90, 225, 75 }, { 170, 172, 60, 15 }, { 87, 192, 225, 50 }, { 125, 175, 150, 15 } },
+        // Halves round to even, as in the main window: 62.5 -> 62, 87.5 -> 88.
+        { 400, 300, { 300, 62, 12, 12 }, { 88, 90, 225, 75 }, { 170, 172, 60, 15 }, { 88, 192, 225, 50 }, { 125, 175, 150, 15 } },
         { 800, 600, { 600, 125, 25, 25 }, { 175, 180, 450, 150 }, { 340, 345, 120, 30 }, { 175, 385, 450, 100 }, { 250, 350, 300, 30 } },
-        { 1000, 600, { 600, 125, 25, 25 }, { 175, 180, 450, 150 }, { 340, 345, 120, 30 }, { 175, 385, 450, 100 }, { 250, 350, 300, 30 } },
         { 1600, 1200, { 1200, 250, 50, 50 }, { 350, 360, 900, 300 }, { 680, 690, 240, 60 }, { 350, 770, 900, 200 }, { 500, 700, 600, 60 } },
+        // Other shapes: the controls move with the centred design rectangle.
+        { 1000, 600, { 700, 125, 25, 25 }, { 275, 180, 450, 150 }, { 440, 345, 120, 30 }, { 275, 385, 450, 100 }, { 350, 350, 300, 30 } },
+        { 800, 800, { 600, 225, 25, 25 }, { 175, 280, 450, 150 }, { 340, 445, 120, 30 }, { 175, 485, 450, 100 }, { 250, 450, 300, 30 } },
     };
     for (const auto& c : cases)
     {
@@ -279,8 +282,8 @@ TEST_F (GeneratorPopup, ControlsTakeTheirScaledRectanglesAndTheArtworkIsCentred)
         // panel, the white panel (design 150..650 x 100..500) in the middle.
         const auto picture = snapshotOf (*editor);
         const auto s = std::min (c.width / 800.0f, c.height / 600.0f);
-        const auto offsetX = (c.width - (int) (800 * s)) / 2;
-        const auto at = [&] (float x, float y) { return juce::Point<int> (offsetX + (int) (x * s), (int) (y * s)); };
+        const auto offsetX = (c.width - (int) (800 * s)) / 2, offsetY = (c.height - (int) (600 * s)) / 2;
+        const auto at = [&] (float x, float y) { return juce::Point<int> (offsetX + (int) (x * s), offsetY + (int) (y * s)); };
         EXPECT_LT (brightnessAt (picture, at (30, 300)), 0.35f) << "outside the panel";
         EXPECT_GT (brightnessAt (picture, at (640, 470)), 0.9f) << "the panel's corner area";
         EXPECT_GT (tamborel::test::darkShareOf (picture, juce::Rectangle<int> (at (606, 131), at (620, 145))), 0.1f) << "the close mark";

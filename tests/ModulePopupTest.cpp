@@ -246,8 +246,12 @@ TEST_F (ModulePopupLayout, RowsTitleAndCloseMarkAtTheWorkedSizes)
     const Case cases[] {
         { 800, 600, 180, 310, 500, 190, 35, 30, { 275, 150, 250, 24 }, { 600, 150, 25, 25 } },
         { 1600, 1200, 370, 620, 990, 380, 70, 60, { 550, 300, 500, 48 }, { 1200, 300, 50, 50 } },
-        // Wider than the design: the rows stay centred, title and close mark do not move.
-        { 1000, 600, 280, 410, 600, 190, 35, 30, { 275, 150, 250, 24 }, { 600, 150, 25, 25 } },
+        // Halves round to even, as in the main window: 17.5 -> 18, 137.5 -> 138, 12.5 -> 12.
+        { 400, 300, 85, 155, 255, 95, 18, 15, { 138, 75, 125, 12 }, { 300, 75, 12, 12 } },
+        // Other shapes: everything moves with the centred design rectangle.
+        { 1000, 600, 280, 410, 600, 190, 35, 30, { 375, 150, 250, 24 }, { 700, 150, 25, 25 } },
+        { 800, 800, 180, 310, 500, 290, 35, 30, { 275, 250, 250, 24 }, { 600, 250, 25, 25 } },
+        { 1600, 900, 475, 665, 945, 285, 52, 45, { 612, 225, 375, 36 }, { 1100, 225, 38, 38 } },
     };
 
     TamborelAudioProcessor processor;
@@ -271,7 +275,7 @@ TEST_F (ModulePopupLayout, RowsTitleAndCloseMarkAtTheWorkedSizes)
             EXPECT_EQ (popup.parameterControls[(size_t) i]->getBounds().withWidth (0), juce::Rectangle<int> (c.controlX, y, 0, c.rowHeight));
             EXPECT_EQ (popup.parameterControls[(size_t) i]->getRight() + 10, c.valueX);
             EXPECT_EQ (popup.valueLabels[(size_t) i]->getBounds(), juce::Rectangle<int> (c.valueX, y, c.controlX - c.captionX - 10, c.rowHeight));
-            EXPECT_FLOAT_EQ (popup.valueLabels[(size_t) i]->getFont().getHeight(), 14.0f * layout.scale);
+            EXPECT_FLOAT_EQ (popup.valueLabels[(size_t) i]->getFont().getHeight(), 14.0f * DesignSpace::forWindow (c.width, c.height).scale);
         }
         EXPECT_EQ (popup.titleLabel.getBounds(), c.title);
         EXPECT_EQ (popup.closeButton.getBounds(), c.close);

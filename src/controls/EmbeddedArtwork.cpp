@@ -94,18 +94,4 @@ juce::Image scaleArtwork (const juce::Image& source, int width, int height)
 
     return image;
 }
-
-juce::Image fitArtwork (const juce::Image& source, int width, int height)
-{
-    if (! source.isValid() || width <= 0 || height <= 0)
-        return {};
-
-    const auto area = juce::RectanglePlacement (juce::RectanglePlacement::centred)
-                          .appliedTo (source.getBounds().toFloat(), juce::Rectangle<float> ((float) width, (float) height))
-                          .toNearestInt();
-    juce::Image canvas (juce::Image::ARGB, width, height, true);
-    juce::Graphics g (canvas);
-    g.drawImageAt (scaleArtwork (source, area.getWidth(), area.getHeight()), area.getX(), area.getY());
-    return canvas;
-}
 } // namespace EmbeddedArtwork

@@ -23,8 +23,4 @@ juce::Typeface::Ptr makeLabelTypeface();
     of breaking up as they would in one bilinear step, and a resize stays
     quick. */
 juce::Image scaleArtwork (const juce::Image& source, int width, int height);
-
-/** A width x height image with `source` centred in it at its own aspect
-    ratio (the rest transparent), as popups show their artwork. */
-juce::Image fitArtwork (const juce::Image& source, int width, int height);
 } // namespace EmbeddedArtwork

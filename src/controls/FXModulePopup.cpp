@@ -1,5 +1,6 @@
 #include "FXModulePopup.h"
 
+#include "DesignSpace.h"
 #include "EmbeddedArtwork.h"
 #include "parameters/Parameters.h"
 
@@ -9,9 +10,8 @@
 namespace
 {
 // Design units of the 800 x 600 popup.
-constexpr float designWidth = 800.0f, designHeight = 600.0f;
-constexpr float closeX = 600.0f, closeY = 150.0f, closeSize = 25.0f;
-constexpr float titleX = 275.0f, titleY = 150.0f, titleWidth = 250.0f, titleHeight = 24.0f;
+constexpr DesignSpace::Rect closeArea { 600.0f, 150.0f, 25.0f, 25.0f };
+constexpr DesignSpace::Rect titleArea { 275.0f, 150.0f, 250.0f, 24.0f };
 constexpr float titleFontHeight = 25.0f;
 constexpr float titleKerning = 0.12f;
 constexpr float rowFontHeight = 14.0f;
@@ -21,16 +21,6 @@ constexpr int columnGap = 10; // pixels, not scaled
 
 // The Q sliders put this value at their middle, where the musical choices lie.
 constexpr double qSliderMiddle = 3.0;
-
-float scaleFor (int width, int height)
-{
-    return std::min ((float) width / designWidth, (float) height / designHeight);
-}
-
-int truncated (float designUnits, float scale)
-{
-    return (int) (designUnits * scale);
-}
 
 const std::array<const juce::String*, tamborel::numModules>& followParamIDs()
 {
@@ -113,15 +103,14 @@ juce::NormalisableRange<double> sliderRangeFor (const juce::RangedAudioParameter
 
 FxModulePopup::RowLayout FxModulePopup::RowLayout::forSize (int width, int height)
 {
+    const auto space = DesignSpace::forWindow (width, height);
     RowLayout layout {};
-    layout.scale = scaleFor (width, height);
-    const auto s = layout.scale;
-    layout.top = truncated (rowsTop, s);
-    layout.step = truncated (rowStep, s);
-    layout.rowHeight = truncated (designRowHeight, s);
-    layout.labelWidth = truncated (captionWidth, s);
-    layout.controlWidth = truncated (designControlWidth, s);
-    layout.captionX = (width - (layout.controlWidth + 2 * layout.labelWidth) - 2 * columnGap) / 2;
+    layout.top = space.offsetY + space.length (rowsTop);
+    layout.step = space.length (rowStep);
+    layout.rowHeight = space.length (designRowHeight);
+    layout.labelWidth = space.length (captionWidth);
+    layout.controlWidth = space.length (designControlWidth);
+    layout.captionX = space.offsetX + (space.width - (layout.controlWidth + 2 * layout.labelWidth) - 2 * columnGap) / 2;
     layout.controlX = layout.captionX + layout.labelWidth + columnGap;
     layout.valueX = layout.captionX + layout.labelWidth + layout.controlWidth + 2 * columnGap;
     return layout;
@@ -235,7 +224,7 @@ void FxModulePopup::showPopupWindow (int pageSlot)
     // The artwork above the blocker, the rows above the artwork.
     removeChildComponent (backgroundComponent.get());
     addAndMakeVisible (*backgroundComponent);
-    backgroundComponent->setBounds (getLocalBounds());
+    backgroundComponent->setBounds (DesignSpace::forWindow (getWidth(), getHeight()).bounds());
     updateBackground();
 
     titleLabel.setText (getModuleNameForIndex (module), juce::dontSendNotification);
@@ -483,19 +472,23 @@ void FxModulePopup::handleAsyncUpdate()
 void FxModulePopup::updateBackground()
 {
     // Decoded and scaled only for an open popup: most windows never open it.
-    if (! isOpen.load() || getWidth() <= 0 || getHeight() <= 0)
+    const auto area = backgroundComponent->getLocalBounds();
+    if (! isOpen.load() || area.isEmpty())
         return;
     if (! backgroundImage.isValid())
         backgroundImage = EmbeddedArtwork::fxModulePopupBackground();
-    if (backgroundComponent->getImage().getBounds() != getLocalBounds())
-        backgroundComponent->setImage (EmbeddedArtwork::fitArtwork (backgroundImage, getWidth(), getHeight()));
+    if (backgroundComponent->getImage().getBounds() != area)
+        backgroundComponent->setImage (EmbeddedArtwork::scaleArtwork (backgroundImage, area.getWidth(), area.getHeight()));
 }
 
 void FxModulePopup::paint (juce::Graphics&) {}
 
 void FxModulePopup::resized()
 {
-    const auto s = scaleFor (getWidth(), getHeight());
+    // Everything but the blocker keeps to the window's centred design
+    // rectangle, where the main window draws the artwork it covers.
+    const auto space = DesignSpace::forWindow (getWidth(), getHeight());
+    const auto s = space.scale;
     dropdownLookAndFeel->scale = s;
 
     const auto rowFont = juce::Font (rowFontHeight * s);
@@ -506,13 +499,13 @@ void FxModulePopup::resized()
         if (value->getFont() != rowFont)
             value->setFont (rowFont);
 
-    closeButton.setBounds (truncated (closeX, s), truncated (closeY, s), truncated (closeSize, s), truncated (closeSize, s));
+    closeButton.setBounds (space.place (closeArea));
 
     auto titleFont = titleTypeface != nullptr ? juce::Font (titleTypeface) : juce::Font();
     titleLabel.setFont (titleFont.withHeight (titleFontHeight * s).withExtraKerningFactor (titleKerning * s));
-    titleLabel.setBounds (truncated (titleX, s), truncated (titleY, s), truncated (titleWidth, s), truncated (titleHeight, s));
+    titleLabel.setBounds (space.place (titleArea));
 
-    backgroundComponent->setBounds (getLocalBounds());
+    backgroundComponent->setBounds (space.bounds());
     if (popupBlocker != nullptr)
         popupBlocker->setBounds (getLocalBounds());
     updateBackground();

@@ -40,11 +40,11 @@ public:
 
     static constexpr int sliderRow = 0, toggleRow = 1, choiceRow = 2;
 
-    /** Where the rows go for a popup of the given size: design units scaled
-        by s, the three columns centred, the two 10-pixel gaps unscaled. */
+    /** Where the rows go for a popup of the given size: design units placed
+        in the window's centred design rectangle, the three columns centred
+        in it, the two 10-pixel gaps unscaled. */
     struct RowLayout
     {
-        float scale;
         int top, step, rowHeight, labelWidth, controlWidth;
         int captionX, controlX, valueX;
 

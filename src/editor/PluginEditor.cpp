@@ -132,7 +132,8 @@ TamborelAudioProcessorEditor::TamborelAudioProcessorEditor (TamborelAudioProcess
 TamborelAudioProcessorEditor::~TamborelAudioProcessorEditor()
 {
     // First of all: a running generation writes parameters whose listeners
-    // reach into this window. It stops at its next write and is waited for.
+    // reach into this window. It finishes its writes (milliseconds) and is
+    // waited for, so the plug-in keeps the whole result.
     if (aiGenPopup != nullptr)
         aiGenPopup->waitForGeneration();
 

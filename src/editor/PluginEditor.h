@@ -1,6 +1,7 @@
 #pragma once
 
-#include "DesignSpace.h"
+#include "controls/DesignSpace.h"
+#include "EditorLayout.h"
 #include "PageKnobTable.h"
 #include "PresetManager.h"
 #include "ShippedManual.h"

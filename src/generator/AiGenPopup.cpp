@@ -12,12 +12,6 @@ constexpr int completionPollMs = 16;
 constexpr float descriptionFontHeight = 14.0f;
 constexpr float resultFontHeight = 12.0f;
 constexpr float statusFontHeight = 14.0f;
-
-juce::Rectangle<int> scaled (const AiGenPopupLayout::DesignRect& r, float scale)
-{
-    using AiGenPopupLayout::pixels;
-    return { pixels (r.x, scale), pixels (r.y, scale), pixels (r.width, scale), pixels (r.height, scale) };
-}
 } // namespace
 
 AiGenPopup::AiGenPopup (EditorServices* editorToUse)
@@ -31,6 +25,7 @@ AiGenPopup::AiGenPopup (EditorServices* editorToUse)
 AiGenPopup::~AiGenPopup()
 {
     waitForGeneration();
+    generateButton.setLookAndFeel (nullptr);
 }
 
 void AiGenPopup::setUpWidgets()
@@ -58,6 +53,7 @@ void AiGenPopup::setUpWidgets()
     generateButton.setClickingTogglesState (false);
     generateButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     generateButton.onClick = [this] { onAiGenSubmitClicked(); };
+    generateButton.setLookAndFeel (&generateButtonLookAndFeel);
     addAndMakeVisible (generateButton);
 
     resultLabel.setText ({}, juce::dontSendNotification);
@@ -91,7 +87,7 @@ void AiGenPopup::showPopupWindow()
 
     backgroundComponent.toFront (false);
     backgroundComponent.setVisible (true);
-    backgroundComponent.setBounds (getLocalBounds());
+    backgroundComponent.setBounds (DesignSpace::forWindow (getWidth(), getHeight()).bounds());
 
     for (juce::Component* control : { (juce::Component*) &descriptionEditor, (juce::Component*) &generateButton, (juce::Component*) &closeButton })
     {
@@ -202,20 +198,23 @@ void AiGenPopup::timerCallback()
 
 void AiGenPopup::waitForGeneration()
 {
-    generator->stopAndWaitForWorker();
+    generator->waitForWorker();
 }
 
 // ---- Layout -------------------------------------------------------------------
 
 void AiGenPopup::resized()
 {
-    const auto scale = AiGenPopupLayout::scaleFor (getWidth(), getHeight());
+    // The panel and its controls keep to the window's centred design
+    // rectangle, as the main window does; the blocker covers everything.
+    const auto space = DesignSpace::forWindow (getWidth(), getHeight());
+    const auto scale = space.scale;
 
-    closeButton.setBounds (scaled (AiGenPopupLayout::closeButton, scale));
-    descriptionEditor.setBounds (scaled (AiGenPopupLayout::descriptionEditor, scale));
-    generateButton.setBounds (scaled (AiGenPopupLayout::generateButton, scale));
-    resultLabel.setBounds (scaled (AiGenPopupLayout::resultLabel, scale));
-    statusLabel.setBounds (scaled (AiGenPopupLayout::statusLabel, scale));
+    closeButton.setBounds (space.place (AiGenPopupLayout::closeButton));
+    descriptionEditor.setBounds (space.place (AiGenPopupLayout::descriptionEditor));
+    generateButton.setBounds (space.place (AiGenPopupLayout::generateButton));
+    resultLabel.setBounds (space.place (AiGenPopupLayout::resultLabel));
+    statusLabel.setBounds (space.place (AiGenPopupLayout::statusLabel));
 
     // The texts grow with the window, as every other text of the editor does.
     const juce::Font descriptionFont (descriptionFontHeight * scale, juce::Font::plain);
@@ -223,8 +222,13 @@ void AiGenPopup::resized()
         descriptionEditor.applyFontToAllText (descriptionFont, true);
     resultLabel.setFont (juce::Font (resultFontHeight * scale, juce::Font::plain));
     statusLabel.setFont (juce::Font (statusFontHeight * scale, juce::Font::bold));
+    if (generateButtonLookAndFeel.scale != scale)
+    {
+        generateButtonLookAndFeel.scale = scale;
+        generateButton.repaint();
+    }
 
-    backgroundComponent.setBounds (getLocalBounds());
+    backgroundComponent.setBounds (space.bounds());
     if (popupBlocker != nullptr)
         popupBlocker->setBounds (getLocalBounds());
 
@@ -238,6 +242,7 @@ void AiGenPopup::updateBackground()
     // scaled once per size rather than on every paint.
     if (! backgroundImage.isValid())
         backgroundImage = EmbeddedArtwork::aiGenPopupBackground();
-    if (getWidth() > 0 && getHeight() > 0 && backgroundComponent.getImage().getBounds() != getLocalBounds())
-        backgroundComponent.setImage (EmbeddedArtwork::fitArtwork (backgroundImage, getWidth(), getHeight()));
+    const auto area = backgroundComponent.getLocalBounds();
+    if (! area.isEmpty() && backgroundComponent.getImage().getBounds() != area)
+        backgroundComponent.setImage (EmbeddedArtwork::scaleArtwork (backgroundImage, area.getWidth(), area.getHeight()));
 }

@@ -3,6 +3,7 @@
 #include "DescriptionGenerator.h"
 #include "controls/EditorComponents.h"
 #include "controls/EditorServices.h"
+#include "controls/lookandfeel/ScaledTextButtonLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -44,9 +45,9 @@ public:
         asks for one when the box is empty or untouched. */
     void onAiGenSubmitClicked();
 
-    /** Tells a running generation to write nothing more and returns once its
-        worker has ended, so the window can destroy what the worker writes to.
-        For a popup about to go: no later generation writes anything either. */
+    /** Returns once a running generation has written all its settings and
+        its worker has ended (milliseconds), so the window can destroy what
+        the worker's parameter listeners reach. */
     void waitForGeneration();
 
     bool generating() const noexcept { return isGenerating.load(); }
@@ -69,6 +70,7 @@ private:
     void updateBackground();
 
     EditorServices* editor;
+    ScaledTextButtonLookAndFeel generateButtonLookAndFeel; // let go by the destructor
     juce::Image backgroundImage;
     juce::ImageComponent backgroundComponent;
     std::unique_ptr<PopupBlocker> popupBlocker;

@@ -73,14 +73,11 @@ bool DescriptionGenerator::startGeneration (const juce::String& description)
 
 void DescriptionGenerator::waitForWorker()
 {
-    if (worker.joinable())
-        worker.join();
-}
-
-void DescriptionGenerator::stopAndWaitForWorker()
-{
-    stopRequest.store (true);
-    waitForWorker();
+    if (! worker.joinable())
+        return;
+    awaitingWorker.store (true);
+    worker.join();
+    awaitingWorker.store (false);
 }
 
 void DescriptionGenerator::postCompletion (std::weak_ptr<CompletionState> state, std::uint64_t generation)
@@ -148,8 +145,6 @@ juce::String DescriptionGenerator::applySettings (const juce::String& cleanedSet
     juce::String lines;
     for (const auto& line : juce::StringArray::fromLines (cleanedSettings))
     {
-        if (stopRequest.load())
-            break;
         if (! line.contains ("="))
             continue;
         const auto parameterID = line.upToFirstOccurrenceOf ("=", false, false).trim();

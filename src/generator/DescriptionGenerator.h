@@ -32,10 +32,10 @@ float uniformFromEngineOutput (std::uint32_t engineOutput) noexcept;
     Destroying the generator waits for a running worker, and a completion
     call that arrives after that does nothing.
 
-    A window that is closing asks the worker to stop first: the worker checks
-    between two parameter writes and leaves the rest unwritten, so the wait
-    lasts at most one write, however slowly the host takes its notifications.
-    The worker itself never waits for the message thread. */
+    A generation, once started, always writes every parameter it drew: a
+    window that closes meanwhile waits for the worker, which is done within
+    milliseconds, so the plug-in never keeps half a result. The worker itself
+    never waits for the message thread, so that wait always ends. */
 class DescriptionGenerator
 {
 public:
@@ -75,16 +75,13 @@ public:
     /** The last generation's result; read it only once generationComplete() is set. */
     const juce::String& getAppliedSettingsText() const noexcept { return appliedSettingsText; }
 
-    /** Returns once no worker runs. The worker never waits for the message
-        thread, so this always returns. */
+    /** Returns once no worker runs, every parameter it drew written. The
+        worker never waits for the message thread, so this always returns. */
     void waitForWorker();
 
-    /** Tells a running worker to write no further parameter and waits for it;
-        for a generator about to go, as later workers write nothing either. */
-    void stopAndWaitForWorker();
-
-    /** Set by stopAndWaitForWorker; a worker that sees it writes nothing more. */
-    bool stopRequested() const noexcept { return stopRequest.load(); }
+    /** True while a caller waits in waitForWorker for a running worker: what
+        a closing window does, seen from outside. */
+    bool isAwaitingWorker() const noexcept { return awaitingWorker.load(); }
 
     // ---- The steps, run on whichever single thread calls them --------------
 
@@ -129,7 +126,7 @@ private:
     std::shared_ptr<CompletionState> completion = std::make_shared<CompletionState>();
     std::uint64_t startedGeneration = 0; // message thread only
     std::atomic<bool> workerRunning { false };
-    std::atomic<bool> stopRequest { false };
+    std::atomic<bool> awaitingWorker { false };
     ThreadStarter threadStarter = [] (std::function<void()> body) { return std::thread (std::move (body)); };
     std::thread worker;
 };

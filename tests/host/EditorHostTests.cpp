@@ -6,7 +6,8 @@
 
 #include "HostTestSupport.h"
 #include "WindowCapture.h"
-#include "editor/DesignSpace.h"
+#include "controls/DesignSpace.h"
+#include "editor/EditorLayout.h"
 #include "support/WindowPixelProbes.h"
 
 #include <gtest/gtest.h>

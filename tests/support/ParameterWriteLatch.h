@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -51,9 +52,20 @@ public:
     /** Every write heard, the held one included. */
     std::atomic<int> writes { 0 };
 
-private:
-    void parameterChanged (const juce::String&, float) override
+    /** The last plain value heard for each parameter written. */
+    std::map<juce::String, float> valuesHeard() const
     {
+        std::lock_guard<std::mutex> lock (heardMutex);
+        return heard;
+    }
+
+private:
+    void parameterChanged (const juce::String& parameterID, float newValue) override
+    {
+        {
+            std::lock_guard<std::mutex> lock (heardMutex);
+            heard[parameterID] = newValue;
+        }
         writes.fetch_add (1);
         if (holding.exchange (true))
             return;
@@ -66,5 +78,7 @@ private:
     std::mutex mutex;
     std::condition_variable releasedSignal;
     bool released = false;
+    mutable std::mutex heardMutex;
+    std::map<juce::String, float> heard;
 };
 } // namespace tamborel::test

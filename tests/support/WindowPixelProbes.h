@@ -6,7 +6,8 @@
 // Shared by the window tests (component snapshots) and the host tests
 // (pictures of a hosted plug-in's window).
 
-#include "editor/DesignSpace.h"
+#include "controls/DesignSpace.h"
+#include "editor/EditorLayout.h"
 
 #include <juce_graphics/juce_graphics.h>
 

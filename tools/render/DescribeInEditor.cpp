@@ -42,9 +42,7 @@ juce::String describeHostChanges (PluginSession& session, const std::vector<floa
 
 juce::Point<int> centreOfPopupControl (const AiGenPopupLayout::DesignRect& rect, int width, int height)
 {
-    using namespace AiGenPopupLayout;
-    const auto scale = scaleFor (width, height);
-    return { pixels (rect.x, scale) + pixels (rect.width, scale) / 2, pixels (rect.y, scale) + pixels (rect.height, scale) / 2 };
+    return DesignSpace::forWindow (width, height).place (rect).getCentre();
 }
 
 /** The plug-in's parameter tree (root "PARAMETERS") inside a saved state. A

@@ -3,7 +3,7 @@
 #include "DescribeInEditor.h"
 #include "EditorInput.h"
 #include "ModulePopupShot.h"
-#include "editor/DesignSpace.h"
+#include "controls/DesignSpace.h"
 #include "editor/PageKnobTable.h"
 
 #include <iostream>

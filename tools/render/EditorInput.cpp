@@ -1,7 +1,7 @@
 #include "EditorInput.h"
 
 #include "InputEvents.h"
-#include "editor/DesignSpace.h"
+#include "controls/DesignSpace.h"
 
 namespace tamborel::render
 {

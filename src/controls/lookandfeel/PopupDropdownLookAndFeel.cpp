@@ -1,5 +1,7 @@
 #include "PopupDropdownLookAndFeel.h"
 
+#include "MenuText.h"
+
 PopupDropdownLookAndFeel::PopupDropdownLookAndFeel()
 {
     setColour (juce::ComboBox::backgroundColourId, juce::Colour (0xffffffff));
@@ -70,7 +72,14 @@ void PopupDropdownLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce:
 
 juce::Font PopupDropdownLookAndFeel::getPopupMenuFont()
 {
-    return juce::Font (textHeight * scale);
+    return juce::Font (MenuText::height (textHeight, scale));
+}
+
+void PopupDropdownLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
+                                                          int& idealWidth, int& idealHeight)
+{
+    const auto rowHeight = MenuText::rowHeight (getPopupMenuFont().getHeight(), standardMenuItemHeight);
+    LookAndFeel_V4::getIdealPopupMenuItemSize (text, isSeparator, rowHeight, idealWidth, idealHeight);
 }
 
 int PopupDropdownLookAndFeel::getPopupMenuBorderSize()

@@ -15,12 +15,14 @@ public:
                             const juce::String& shortcutText, const juce::Drawable* icon,
                             const juce::Colour* textColour) override;
     juce::Font getPopupMenuFont() override;
+    void getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
+                                    int& idealWidth, int& idealHeight) override;
     int getPopupMenuBorderSize() override;
     void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY,
                        int buttonW, int buttonH, juce::ComboBox&) override;
     juce::Font getComboBoxFont (juce::ComboBox&) override;
 
-    /** Text height of lists and boxes, in design units. */
+    /** Text height of lists and boxes, in design units; the lists keep a readable floor. */
     static constexpr float textHeight = 14.0f;
     static constexpr juce::uint32 highlightColour = 0xffd3d3d3;
 

@@ -1,5 +1,7 @@
 #include "PresetDropdownLookAndFeel.h"
 
+#include "MenuText.h"
+
 void PresetDropdownLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
 {
     g.fillAll (juce::Colour (0xffffffff));
@@ -33,7 +35,7 @@ void PresetDropdownLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce
 
     // The list marks no current entry: the box above already names it.
     g.setColour (juce::Colour (isActive ? 0xff000000 : disabledTextColour));
-    g.setFont (g.getCurrentFont().withHeight (textHeight * scale));
+    g.setFont (getPopupMenuFont());
     g.drawText (text, juce::Rectangle<int> (x + textIndent, y, juce::jmax (0, w - 2 * textIndent), h),
                 juce::Justification::centredLeft, true);
 }
@@ -48,4 +50,16 @@ void PresetDropdownLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce:
         label.setFont (font);
     if (label.getJustificationType() != juce::Justification::centredLeft)
         label.setJustificationType (juce::Justification::centredLeft);
+}
+
+juce::Font PresetDropdownLookAndFeel::getPopupMenuFont()
+{
+    return juce::Font (MenuText::height (textHeight, scale));
+}
+
+void PresetDropdownLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
+                                                           int& idealWidth, int& idealHeight)
+{
+    const auto rowHeight = MenuText::rowHeight (getPopupMenuFont().getHeight(), standardMenuItemHeight);
+    LookAndFeel_V4::getIdealPopupMenuItemSize (text, isSeparator, rowHeight, idealWidth, idealHeight);
 }

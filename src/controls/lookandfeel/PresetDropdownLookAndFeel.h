@@ -18,8 +18,11 @@ public:
     // The box lies over the artwork's name field and draws no frame or arrow of its own.
     void drawComboBox (juce::Graphics&, int, int, bool, int, int, int, int, juce::ComboBox&) override {}
     void positionComboBoxText (juce::ComboBox&, juce::Label&) override;
+    juce::Font getPopupMenuFont() override;
+    void getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
+                                    int& idealWidth, int& idealHeight) override;
 
-    /** Text height of the box and its lists, in design units. */
+    /** Text height of the box and its lists, in design units; the lists keep a readable floor. */
     static constexpr float textHeight = 12.0f;
     static constexpr int textIndent = 5;
     static constexpr juce::uint32 highlightColour = 0xffadd8e6;
