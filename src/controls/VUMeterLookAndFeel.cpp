@@ -88,8 +88,7 @@ void VUMeter::paint (juce::Graphics& g)
     const float gap = (height - (float) numSegments * segmentPixels) / (float) numSegments;
     const float step = segmentPixels + gap;
 
-    const int litCount = litSegmentCount (level.load());
-    const int peakIndex = peakSegmentIndex (peakLevel.load());
+    const auto [litCount, peakIndex] = currentReading();
 
     for (int segment = 0; segment < numSegments; ++segment)
     {
@@ -119,8 +118,25 @@ void VUMeter::advancePeak()
     peakLevel.store (juce::jmax (current, fallen));
 }
 
+VUMeter::Reading VUMeter::currentReading() const
+{
+    return { litSegmentCount (level.load()), peakSegmentIndex (peakLevel.load()) };
+}
+
+void VUMeter::repaintIfReadingChanged()
+{
+    // The paint reads the members when it runs, after every write of this
+    // message-loop turn, so what it draws is the reading requested last.
+    const auto reading = currentReading();
+    if (reading == requestedReading)
+        return;
+
+    requestedReading = reading;
+    repaint();
+}
+
 void VUMeter::timerCallback()
 {
     advancePeak();
-    repaint();
+    repaintIfReadingChanged();
 }

@@ -777,6 +777,7 @@ void TamborelAudioProcessorEditor::feedMeters()
             meter->peakLevel.store (level);
             meter->peakHoldTicks.store (meterPeakHoldTicks);
         }
+        meter->repaintIfReadingChanged();
     }
 }
 
@@ -794,8 +795,11 @@ void TamborelAudioProcessorEditor::timerCallback()
         const auto clampProgress = [] (float p) { return std::isnan (p) ? 0.0f : juce::jlimit (0.0f, 1.0f, p); };
         progressIndicator->stutterProgress.store (clampProgress (stutterModule->stutterProgress.load (std::memory_order_relaxed)));
         progressIndicator->refreshProgress.store (clampProgress (stutterModule->refreshProgress.load (std::memory_order_relaxed)));
+        progressIndicator->repaintChangedBars();
     }
 
+    // Only what moved is repainted: the meters and bars ask for their own
+    // small areas, the status label for its own when it goes. Everything
+    // else repaints on the events that change it.
     feedMeters();
-    repaint();
 }
