@@ -626,8 +626,9 @@ TEST_F (EditorRefresh, AtRestATickRepaintsNothingAndWhilePlayingOnlyWhatMoves)
             repainted.add (requests);
         }
         EXPECT_TRUE (repainted.containsRectangle (editor->statusLabel.getBounds()));
-        for (const auto* meter : { editor->inputMeters[0].get(), editor->outputMeters[1].get() })
-            EXPECT_TRUE (repainted.containsRectangle (meter->getBoundsInParent()));
+        for (const auto* meters : { &editor->inputMeters, &editor->outputMeters })
+            for (const auto& meter : *meters)
+                EXPECT_TRUE (repainted.intersectsRectangle (meter->getBoundsInParent()));
     }
 }
 

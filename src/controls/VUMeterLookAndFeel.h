@@ -45,8 +45,10 @@ private:
     {
         int litCount = -1, peakIndex = -1;
         bool operator== (const Reading&) const = default;
+        bool lights (int segment) const;
     };
     Reading currentReading() const;
+    juce::Rectangle<float> segmentBounds (int segment) const;
     Reading requestedReading;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VUMeter)

@@ -14,6 +14,10 @@ constexpr float valueLabelHeight = 20.0f;
 constexpr float sliderLabelLift = 25.0f;
 constexpr float knobLabelDrop = 1.2f;
 constexpr juce::uint8 valueLabelBackgroundAlpha = 0xb2;
+// Square tiles of the scaled artwork, in pixels: small enough that a meter's
+// repaint touches few pixels beyond its own, large enough that a whole-window
+// paint stays a few hundred blits.
+constexpr int artworkTileSize = 64;
 
 const std::array<const juce::String*, 7> listenedParameterIDs()
 {
@@ -735,14 +739,26 @@ void TamborelAudioProcessorEditor::rebuildBackgroundIfNeeded()
 
     scaledBackground = EmbeddedArtwork::scaleArtwork (EmbeddedArtwork::pageBackground (page), area.getWidth(), area.getHeight());
     scaledBackgroundPage = page;
+
+    backgroundTiles.clear();
+    for (int y = 0; y < scaledBackground.getHeight(); y += artworkTileSize)
+        for (int x = 0; x < scaledBackground.getWidth(); x += artworkTileSize)
+        {
+            const auto tile = juce::Rectangle<int> (x, y, artworkTileSize, artworkTileSize).getIntersection (scaledBackground.getBounds());
+            backgroundTiles.push_back ({ scaledBackground.getClippedImage (tile), tile });
+        }
 }
 
 void TamborelAudioProcessorEditor::paint (juce::Graphics& g)
 {
     const auto space = DesignSpace::forWindow (getWidth(), getHeight());
 
-    if (scaledBackground.isValid())
-        g.drawImageAt (scaledBackground, space.offsetX, space.offsetY);
+    for (const auto& tile : backgroundTiles)
+    {
+        const auto area = tile.area.translated (space.offsetX, space.offsetY);
+        if (g.clipRegionIntersects (area))
+            g.drawImageAt (tile.pixels, area.getX(), area.getY());
+    }
 
     if (progressIndicator == nullptr || ! progressIndicator->isVisible())
         return;
