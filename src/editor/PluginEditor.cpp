@@ -3,6 +3,8 @@
 #include "ValueDisplay.h"
 #include "controls/EmbeddedArtwork.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr float timeLabelFontHeight = 18.0f;
@@ -749,16 +751,30 @@ void TamborelAudioProcessorEditor::rebuildBackgroundIfNeeded()
         }
 }
 
+void TamborelAudioProcessorEditor::drawBackground (juce::Graphics& g, juce::Point<int> origin) const
+{
+    if (backgroundTiles.empty())
+        return;
+
+    const auto touches = [&g, origin] (const ArtworkTile& tile) { return g.clipRegionIntersects (tile.area + origin); };
+
+    // A repaint that reaches every tile draws the image in one blit.
+    if (std::all_of (backgroundTiles.begin(), backgroundTiles.end(), touches))
+    {
+        g.drawImageAt (scaledBackground, origin.x, origin.y);
+        return;
+    }
+
+    for (const auto& tile : backgroundTiles)
+        if (touches (tile))
+            g.drawImageAt (tile.pixels, tile.area.getX() + origin.x, tile.area.getY() + origin.y);
+}
+
 void TamborelAudioProcessorEditor::paint (juce::Graphics& g)
 {
     const auto space = DesignSpace::forWindow (getWidth(), getHeight());
 
-    for (const auto& tile : backgroundTiles)
-    {
-        const auto area = tile.area.translated (space.offsetX, space.offsetY);
-        if (g.clipRegionIntersects (area))
-            g.drawImageAt (tile.pixels, area.getX(), area.getY());
-    }
+    drawBackground (g, { space.offsetX, space.offsetY });
 
     if (progressIndicator == nullptr || ! progressIndicator->isVisible())
         return;

@@ -199,6 +199,7 @@ private:
     void layOutValueLabels (const DesignSpace& space);
     void layOutMeters (const DesignSpace& space);
     void rebuildBackgroundIfNeeded();
+    void drawBackground (juce::Graphics& g, juce::Point<int> origin) const;
 
     /** The nine value labels with their controls, in hover-area order. */
     struct ValueLabelBinding
