@@ -3,7 +3,9 @@
 // opening and closing while audio and automation run.
 
 #include "support/AllocationGuard.h"
+#include "support/ControlsHarness.h"
 #include "support/EditorHarness.h"
+#include "support/RefreshPeriods.h"
 #include "support/WindowPixelProbes.h"
 
 #include <gtest/gtest.h>
@@ -550,6 +552,165 @@ TEST_F (EditorRefresh, EditorMetersAndOverlayTickEvery16Ms)
     };
     hideAndShow ("input meter left", *editor->inputMeters[0], timerOf (*editor->inputMeters[0]));
     hideAndShow ("progress overlay", *editor->progressIndicator, timerOf (*editor->progressIndicator));
+}
+
+namespace
+{
+// While audio plays only these move: the four meters, the strips the two
+// progress bars can cover, and the status message.
+juce::RectangleList<int> movingAreas (const TamborelAudioProcessorEditor& editor)
+{
+    juce::RectangleList<int> areas;
+    for (const auto* meters : { &editor.inputMeters, &editor.outputMeters })
+        for (const auto& meter : *meters)
+            areas.add (meter->getBoundsInParent());
+
+    const auto space = DesignSpace::forWindow (editor.getWidth(), editor.getHeight());
+    for (const auto& bar : { EditorLayout::stutterProgressBar, EditorLayout::refreshProgressBar })
+        areas.add (juce::Rectangle<float> ((float) space.offsetX + bar.x * space.scale, (float) space.offsetY + bar.y * space.scale,
+                                           bar.width * space.scale, bar.height * space.scale)
+                       .getSmallestIntegerContainer());
+
+    areas.add (editor.statusLabel.getBounds());
+    return areas;
+}
+
+// A run of ticks as while a host plays: levels that rise, fall and go
+// silent, bars that grow and start again, and a status message that shows
+// for a few ticks.
+struct PlayingTick
+{
+    float inputLeft, inputRight, outputLeft, outputRight, stutter, refresh;
+};
+constexpr PlayingTick playingTicks[] {
+    { 0.10f, 0.05f, 0.20f, 0.10f, 0.10f, 0.05f }, { 0.40f, 0.30f, 0.50f, 0.35f, 0.30f, 0.10f },
+    { 0.90f, 0.70f, 1.00f, 0.80f, 0.60f, 0.15f }, { 0.50f, 0.20f, 0.30f, 0.60f, 0.90f, 0.20f },
+    { 0.05f, 0.01f, 0.02f, 0.10f, 0.05f, 0.25f }, { 0.30f, 0.60f, 0.40f, 0.20f, 0.40f, 0.30f },
+    { 0.00f, 0.00f, 0.00f, 0.00f, 0.80f, 0.95f }, { 0.70f, 0.80f, 0.60f, 0.90f, 0.00f, 0.02f },
+    { 0.20f, 0.25f, 0.15f, 0.30f, 0.35f, 0.40f }, { 0.00f, 0.00f, 0.00f, 0.00f, 1.00f, 1.00f },
+};
+
+void feed (TamborelAudioProcessor& processor, const PlayingTick& tick)
+{
+    processor.inputLevelLeft.store (tick.inputLeft);
+    processor.inputLevelRight.store (tick.inputRight);
+    processor.outputLevelLeft.store (tick.outputLeft);
+    processor.outputLevelRight.store (tick.outputRight);
+    processor.stutterModule.stutterProgress.store (tick.stutter);
+    processor.stutterModule.refreshProgress.store (tick.refresh);
+}
+
+void showStatus (TamborelAudioProcessorEditor& editor, int ticks)
+{
+    editor.statusLabel.setText ("Frozen at 0:01.000", juce::dontSendNotification);
+    editor.statusLabel.setVisible (true);
+    editor.statusMessageTicks = ticks;
+}
+
+// Ticks of silence until the held peaks have fallen and nothing moves.
+void settle (TamborelAudioProcessorEditor& editor, RepaintRecorder& recorder, juce::Image* canvas = nullptr)
+{
+    for (int tick = 0; tick < 200; ++tick)
+    {
+        runRefreshPeriod (editor);
+        const auto requests = recorder.takeRequests();
+        if (canvas != nullptr)
+            paintRegion (editor, *canvas, requests);
+    }
+}
+
+void keepPicture (const juce::Image& picture, const juce::String& name)
+{
+    auto file = screenshotFolder().getChildFile (name + ".png");
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    if (stream.openedOk())
+        juce::PNGImageFormat().writeImageToStream (picture, stream);
+}
+
+void expectSamePicture (const juce::Image& painted, const juce::Image& whole, const char* when)
+{
+    ASSERT_EQ (painted.getBounds(), whole.getBounds()) << when;
+    int differing = 0;
+    juce::Point<int> first;
+    for (int y = 0; y < whole.getHeight(); ++y)
+        for (int x = 0; x < whole.getWidth(); ++x)
+            if (painted.getPixelAt (x, y) != whole.getPixelAt (x, y) && differing++ == 0)
+                first = { x, y };
+    EXPECT_EQ (differing, 0) << when << ", the first at " << first.toString();
+}
+
+constexpr std::pair<int, int> refreshSizes[] { { 800, 600 }, { 1600, 1200 }, { 1000, 600 }, { 400, 300 } };
+} // namespace
+
+TEST_F (EditorRefresh, AtRestATickRepaintsNothingAndWhilePlayingOnlyWhatMoves)
+{
+    for (const auto& [width, height] : refreshSizes)
+    {
+        SCOPED_TRACE (juce::String (width) + " x " + juce::String (height));
+        OpenEditor editor (processor, width, height);
+        auto& recorder = RepaintRecorder::installOn (*editor, true);
+        settle (*editor, recorder);
+
+        for (int tick = 0; tick < 5; ++tick)
+            runRefreshPeriod (*editor);
+        EXPECT_TRUE (recorder.takeRequests().isEmpty()) << "silence, bars at rest";
+
+        const auto allowed = movingAreas (*editor);
+        juce::RectangleList<int> repainted;
+        for (const auto& tick : playingTicks)
+        {
+            if (&tick == &playingTicks[3])
+                showStatus (*editor, 3);
+            feed (processor, tick);
+            runRefreshPeriod (*editor);
+            const auto requests = recorder.takeRequests();
+            EXPECT_FALSE (requests.isEmpty());
+            for (const auto& area : requests)
+                EXPECT_TRUE (allowed.containsRectangle (area)) << area.toString();
+            repainted.add (requests);
+        }
+        EXPECT_TRUE (repainted.containsRectangle (editor->statusLabel.getBounds()));
+        for (const auto* meters : { &editor->inputMeters, &editor->outputMeters })
+            for (const auto& meter : *meters)
+                EXPECT_TRUE (repainted.intersectsRectangle (meter->getBoundsInParent()));
+    }
+}
+
+TEST_F (EditorRefresh, PartialRepaintsPaintTheSamePictureAsAWholeRepaint)
+{
+    for (const auto& [width, height] : refreshSizes)
+    {
+        SCOPED_TRACE (juce::String (width) + " x " + juce::String (height));
+        OpenEditor editor (processor, width, height);
+        auto& recorder = RepaintRecorder::installOn (*editor, true);
+        feed (processor, {});
+        settle (*editor, recorder);
+
+        // Each tick's requests are painted onto the picture the earlier ticks
+        // left, as the window's peer does; then the whole window is painted afresh.
+        auto picture = snapshotOf (*editor).createCopy();
+        for (int round = 0; round < 3; ++round)
+        {
+            for (const auto& tick : playingTicks)
+            {
+                if (&tick == &playingTicks[2])
+                    showStatus (*editor, 4);
+                feed (processor, tick);
+                runRefreshPeriod (*editor);
+                paintRegion (*editor, picture, recorder.takeRequests());
+                if (round == 2 && &tick == &playingTicks[5])
+                    keepPicture (picture, "refresh-playing-" + juce::String (width) + "x" + juce::String (height));
+            }
+        }
+
+        expectSamePicture (picture, snapshotOf (*editor), "while playing");
+
+        // The peaks fall and the window comes to rest the same way.
+        feed (processor, {});
+        settle (*editor, recorder, &picture);
+        expectSamePicture (picture, snapshotOf (*editor), "after the peaks fell");
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -13,11 +13,33 @@ constexpr float barFullLength = 137.2f;
 constexpr float stutterBarLeft = 152.7f;
 constexpr float refreshBarLeft = 514.05f;
 
-juce::Rectangle<float> barBounds (float left, float progress, float scale)
+float clampedProgress (float progress)
 {
     // The owner clamps already; a NaN from anywhere still draws nothing.
-    const float clamped = std::isnan (progress) ? 0.0f : juce::jlimit (0.0f, 1.0f, progress);
-    return { left * scale, barTop * scale, barFullLength * scale * clamped, barHeight * scale };
+    return std::isnan (progress) ? 0.0f : juce::jlimit (0.0f, 1.0f, progress);
+}
+
+juce::Rectangle<float> barBounds (float left, float progress, float scale)
+{
+    return { left * scale, barTop * scale, barFullLength * scale * clampedProgress (progress), barHeight * scale };
+}
+
+// The whole strip a bar can cover, in whole pixels: repainting all of it,
+// rather than the stretch between the old and the new end, keeps the strip
+// one picture even when the window underneath draws a newer progress.
+juce::Rectangle<int> barStrip (float left, float scale)
+{
+    return barBounds (left, 1.0f, scale).getSmallestIntegerContainer();
+}
+
+void repaintStripIfMoved (juce::Component& overlay, float left, float scale, float progress, float& requested)
+{
+    const auto shown = clampedProgress (progress);
+    if (shown == requested)
+        return;
+
+    requested = shown;
+    overlay.repaint (barStrip (left, scale));
 }
 } // namespace
 
@@ -65,7 +87,13 @@ void ProgressIndicator::resized()
     repaint();
 }
 
+void ProgressIndicator::repaintChangedBars()
+{
+    repaintStripIfMoved (*this, stutterBarLeft, scale, stutterProgress.load(), requestedStutterProgress);
+    repaintStripIfMoved (*this, refreshBarLeft, scale, refreshProgress.load(), requestedRefreshProgress);
+}
+
 void ProgressIndicator::timerCallback()
 {
-    repaint();
+    repaintChangedBars();
 }

@@ -80,24 +80,30 @@ int VUMeter::peakSegmentIndex (float linearPeak)
     return juce::jlimit (0, topSegment, roundedSegmentCount (linearPeak));
 }
 
-void VUMeter::paint (juce::Graphics& g)
+juce::Rectangle<float> VUMeter::segmentBounds (int segment) const
 {
     const float height = (float) getHeight();
-    const float width = segmentWidth * scale;
     const float segmentPixels = segmentHeight * scale;
     const float gap = (height - (float) numSegments * segmentPixels) / (float) numSegments;
     const float step = segmentPixels + gap;
+    return { 0.0f, height - (float) (segment + 1) * step, segmentWidth * scale, segmentPixels };
+}
 
-    const int litCount = litSegmentCount (level.load());
-    const int peakIndex = peakSegmentIndex (peakLevel.load());
+bool VUMeter::Reading::lights (int segment) const
+{
+    return segment < litCount || (peakIndex >= litCount && segment == peakIndex);
+}
+
+void VUMeter::paint (juce::Graphics& g)
+{
+    const auto reading = currentReading();
 
     for (int segment = 0; segment < numSegments; ++segment)
     {
-        const bool lit = segment < litCount || (peakIndex >= litCount && segment == peakIndex);
-        const auto colour = lit ? (segment == topSegment ? clipColour : litColour) : unlitColour;
+        const auto colour = reading.lights (segment) ? (segment == topSegment ? clipColour : litColour) : unlitColour;
 
         g.setColour (colour.withAlpha (segmentAlpha (segment)));
-        g.fillRect (juce::Rectangle<float> (0.0f, height - (float) (segment + 1) * step, width, segmentPixels));
+        g.fillRect (segmentBounds (segment));
     }
 }
 
@@ -119,8 +125,32 @@ void VUMeter::advancePeak()
     peakLevel.store (juce::jmax (current, fallen));
 }
 
+VUMeter::Reading VUMeter::currentReading() const
+{
+    return { litSegmentCount (level.load()), peakSegmentIndex (peakLevel.load()) };
+}
+
+void VUMeter::repaintIfReadingChanged()
+{
+    // The paint reads the members when it runs, after every write of this
+    // message-loop turn, so what it draws is the reading requested last.
+    const auto reading = currentReading();
+    if (reading == requestedReading)
+        return;
+
+    // Only the segments that turn on or off: at the largest size a meter is
+    // 420 pixels tall and a tick usually moves a few of its 21 segments.
+    juce::Rectangle<float> changed;
+    for (int segment = 0; segment < numSegments; ++segment)
+        if (reading.lights (segment) != requestedReading.lights (segment))
+            changed = changed.isEmpty() ? segmentBounds (segment) : changed.getUnion (segmentBounds (segment));
+
+    requestedReading = reading;
+    repaint (changed.getSmallestIntegerContainer());
+}
+
 void VUMeter::timerCallback()
 {
     advancePeak();
-    repaint();
+    repaintIfReadingChanged();
 }

@@ -6,7 +6,8 @@
 
 // A level meter: a column of 21 LED segments with a held peak segment. The
 // owner writes the level and raises the peak every tick; the meter's own
-// timer counts the hold down and then lets the peak fall.
+// timer counts the hold down and then lets the peak fall. The meter repaints
+// only when the segments it shows change, so a meter at rest costs nothing.
 class VUMeter : public juce::Component, private juce::Timer
 {
 public:
@@ -32,8 +33,23 @@ public:
     /** One step of the peak hold and decay. */
     void advancePeak();
 
+    /** Asks for a repaint when the lit segments or the peak mark differ from
+        those of the last request; whoever writes the level or the peak calls
+        this before handing control back to the message loop. */
+    void repaintIfReadingChanged();
+
 private:
     void timerCallback() override;
+
+    struct Reading
+    {
+        int litCount = -1, peakIndex = -1;
+        bool operator== (const Reading&) const = default;
+        bool lights (int segment) const;
+    };
+    Reading currentReading() const;
+    juce::Rectangle<float> segmentBounds (int segment) const;
+    Reading requestedReading;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VUMeter)
 };

@@ -3,6 +3,8 @@
 #include "ValueDisplay.h"
 #include "controls/EmbeddedArtwork.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr float timeLabelFontHeight = 18.0f;
@@ -14,6 +16,10 @@ constexpr float valueLabelHeight = 20.0f;
 constexpr float sliderLabelLift = 25.0f;
 constexpr float knobLabelDrop = 1.2f;
 constexpr juce::uint8 valueLabelBackgroundAlpha = 0xb2;
+// Square tiles of the scaled artwork, in pixels: small enough that a meter's
+// repaint touches few pixels beyond its own, large enough that a whole-window
+// paint stays a few hundred blits.
+constexpr int artworkTileSize = 64;
 
 const std::array<const juce::String*, 7> listenedParameterIDs()
 {
@@ -741,14 +747,40 @@ void TamborelAudioProcessorEditor::rebuildBackgroundIfNeeded()
 
     scaledBackground = EmbeddedArtwork::scaleArtwork (EmbeddedArtwork::pageBackground (page), area.getWidth(), area.getHeight());
     scaledBackgroundPage = page;
+
+    backgroundTiles.clear();
+    for (int y = 0; y < scaledBackground.getHeight(); y += artworkTileSize)
+        for (int x = 0; x < scaledBackground.getWidth(); x += artworkTileSize)
+        {
+            const auto tile = juce::Rectangle<int> (x, y, artworkTileSize, artworkTileSize).getIntersection (scaledBackground.getBounds());
+            backgroundTiles.push_back ({ scaledBackground.getClippedImage (tile), tile });
+        }
+}
+
+void TamborelAudioProcessorEditor::drawBackground (juce::Graphics& g, juce::Point<int> origin) const
+{
+    if (backgroundTiles.empty())
+        return;
+
+    const auto touches = [&g, origin] (const ArtworkTile& tile) { return g.clipRegionIntersects (tile.area + origin); };
+
+    // A repaint that reaches every tile draws the image in one blit.
+    if (std::all_of (backgroundTiles.begin(), backgroundTiles.end(), touches))
+    {
+        g.drawImageAt (scaledBackground, origin.x, origin.y);
+        return;
+    }
+
+    for (const auto& tile : backgroundTiles)
+        if (touches (tile))
+            g.drawImageAt (tile.pixels, tile.area.getX() + origin.x, tile.area.getY() + origin.y);
 }
 
 void TamborelAudioProcessorEditor::paint (juce::Graphics& g)
 {
     const auto space = DesignSpace::forWindow (getWidth(), getHeight());
 
-    if (scaledBackground.isValid())
-        g.drawImageAt (scaledBackground, space.offsetX, space.offsetY);
+    drawBackground (g, { space.offsetX, space.offsetY });
 
     if (progressIndicator == nullptr || ! progressIndicator->isVisible())
         return;
@@ -783,6 +815,7 @@ void TamborelAudioProcessorEditor::feedMeters()
             meter->peakLevel.store (level);
             meter->peakHoldTicks.store (meterPeakHoldTicks);
         }
+        meter->repaintIfReadingChanged();
     }
 }
 
@@ -800,8 +833,11 @@ void TamborelAudioProcessorEditor::timerCallback()
         const auto clampProgress = [] (float p) { return std::isnan (p) ? 0.0f : juce::jlimit (0.0f, 1.0f, p); };
         progressIndicator->stutterProgress.store (clampProgress (stutterModule->stutterProgress.load (std::memory_order_relaxed)));
         progressIndicator->refreshProgress.store (clampProgress (stutterModule->refreshProgress.load (std::memory_order_relaxed)));
+        progressIndicator->repaintChangedBars();
     }
 
+    // Only what moved is repainted: the meters and bars ask for their own
+    // small areas, the status label for its own when it goes. Everything
+    // else repaints on the events that change it.
     feedMeters();
-    repaint();
 }

@@ -211,6 +211,7 @@ private:
     void layOutValueLabels (const DesignSpace& space);
     void layOutMeters (const DesignSpace& space);
     void rebuildBackgroundIfNeeded();
+    void drawBackground (juce::Graphics& g, juce::Point<int> origin) const;
 
     /** The nine value labels with their controls, in hover-area order. */
     struct ValueLabelBinding
@@ -241,6 +242,18 @@ private:
     // size or the page changes: paint never scales the large source image.
     juce::Image scaledBackground;
     int scaledBackgroundPage = 0;
+
+    // The scaled artwork cut into tiles that share its pixels, placed from
+    // the design rectangle's corner. The renderer walks every line of an
+    // image within the clip's outer bounds, and a tick's clip is a few small
+    // areas far apart (meters at both edges, the bars between), so a small
+    // repaint draws only the tiles it touches.
+    struct ArtworkTile
+    {
+        juce::Image pixels;
+        juce::Rectangle<int> area;
+    };
+    std::vector<ArtworkTile> backgroundTiles;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TamborelAudioProcessorEditor)
 };
