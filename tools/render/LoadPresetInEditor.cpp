@@ -14,10 +14,10 @@ namespace tamborel::render
 namespace
 {
 /** The framework's native file chooser on Linux runs zenity (kdialog in a
-    KDE session, or when zenity is missing), found on PATH, and takes the
-    first line it prints as the chosen file. A stand-in of each, in a private
+    KDE session, or when zenity is missing), found on PATH, and takes what
+    it prints as the chosen file. A stand-in of each, in a private
     folder put first on this process's PATH for as long as the object lives,
-    answers with the file and leaves a mark that it was asked. The chooser
+    answers with the file and then leaves a mark that it answered. The chooser
     also moves the working directory to the folder it starts in; that is put
     back too. */
 class ChooserStandIn
@@ -36,8 +36,8 @@ public:
         folder = juce::File (juce::String (pattern));
 
         const juce::String script = "#!/bin/sh\n"
-                                    ": > \"${0%/*}/asked\"\n"
-                                    "exec cat \"${0%/*}/answer\"\n";
+                                    "cat \"${0%/*}/answer\"\n"
+                                    ": > \"${0%/*}/answered\"\n";
         // Written with plain line feeds: a carriage return would end up in the
         // script's interpreter name.
         auto written = folder.getChildFile ("answer").replaceWithText (answer.getFullPathName() + "\n", false, false, "\n");
@@ -71,7 +71,7 @@ public:
     ChooserStandIn& operator= (const ChooserStandIn&) = delete;
 
     bool isInPlace() const noexcept { return inPlace; }
-    bool wasAsked() const { return folder.getChildFile ("asked").existsAsFile(); }
+    bool hasAnswered() const { return folder.getChildFile ("answered").existsAsFile(); }
 
 private:
     juce::File folder, previousDirectory;
@@ -222,24 +222,25 @@ bool loadPresetInEditor (PluginSession& session, juce::AudioProcessorEditor& edi
     if (! openBurgerMenu (editor, error) || ! pickLoadPreset (error))
         return false;
 
-    constexpr int chooserAskedMs = 5000;
-    if (! runUntil ([&] { return chooser.wasAsked(); }, chooserAskedMs))
+    constexpr int chooserAnswersMs = 10000;
+    if (! runUntil ([&] { return chooser.hasAnswered(); }, chooserAnswersMs))
     {
         error = "the editor's \"Load Preset\" never asked for a file";
         return false;
     }
 
-    // The chooser's answer is read on a timer and acted on in a posted call.
-    constexpr int loadSettlesMs = 1500;
+    // The framework reads the chooser's answer on a timer, and the editor
+    // acts on it in a posted call; a slow machine may take longer still to
+    // hand the new values to the host's side.
+    constexpr int answerReadMs = 1000;
+    constexpr int valuesArriveMs = 5000;
+    runMessageLoop (answerReadMs);
     const auto values = valuesInPresetFile (file);
-    if (values && runUntil ([&] { return holdsFileValues (session, *values); }, loadSettlesMs))
+    if (values && runUntil ([&] { return holdsFileValues (session, *values); }, valuesArriveMs))
     {
         outcome = "loaded " + file.getFullPathName() + ": the plug-in now holds its settings";
         return true;
     }
-    if (! values)
-        runMessageLoop (loadSettlesMs);
-
     if (currentValues (session) == before)
     {
         outcome = file.getFullPathName() + " was not loaded: the settings are unchanged";
