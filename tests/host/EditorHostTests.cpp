@@ -179,6 +179,82 @@ TEST_P (EditorGesturesScreenshot, FreezeButtonShowsItsOnState)
 
 namespace
 {
+/** Where the window shows a short message, on the line under the pattern
+    view between the two big knobs. */
+constexpr EditorLayout::DesignRect statusLine { 300.0f, 250.0f, 200.0f, 30.0f };
+} // namespace
+
+// A preset file loaded with the burger menu's "Load Preset", its file chooser
+// answered by the render host, takes over the parameters and puts its name in
+// the preset box; a file that is no preset changes nothing, and the window
+// says why on its message line.
+TEST_P (EditorGesturesScreenshot, LoadPresetFromTheBurgerMenu)
+{
+    const auto& format = GetParam();
+    ScratchFolder scratch;
+    const auto plain = scratch.file ("plain.png");
+    const auto before = runRender ({ "--plugin", format.bundle, "--screenshot", plain.getFullPathName(), "--size", "800x600",
+                                     "--list-parameters" });
+    ASSERT_EQ (before.exitCode, 0) << before.err;
+    const auto a = juce::ImageFileFormat::loadFrom (plain);
+    ASSERT_TRUE (a.isValid());
+    const auto space = DesignSpace::forWindow (a.getWidth(), a.getHeight());
+    const auto presetBox = space.place (EditorLayout::presetComboBox).reduced (4);
+    const auto messageLine = space.place (statusLine);
+
+    struct Case
+    {
+        const char* fileName;
+        const char* content;
+        const char* printed; // after the file's path
+        bool loads;
+    };
+    const Case cases[] {
+        { "bright room.tmbp",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PARAMETERS>\n  <PARAM id=\"mix\" value=\"25\"/>\n"
+          "  <PARAM id=\"input\" value=\"-6\"/>\n  <PARAM id=\"gateFollow\" value=\"1\"/>\n</PARAMETERS>\n",
+          ": the plug-in now holds its settings", true },
+        { "bad.tmbp", "hello, not a preset\n", " was not loaded: the settings are unchanged", false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.fileName);
+        const auto preset = scratch.file (c.fileName);
+        ASSERT_TRUE (preset.replaceWithText (c.content));
+        const auto picture = scratch.file (preset.getFileNameWithoutExtension() + ".png");
+
+        const auto after = runRender ({ "--plugin", format.bundle, "--screenshot", picture.getFullPathName(), "--size", "800x600",
+                                        "--load-preset", preset.getFullPathName(), "--list-parameters" });
+        ASSERT_EQ (after.exitCode, 0) << after.err;
+        const auto expectedLine = (c.loads ? "loaded " : "") + preset.getFullPathName() + c.printed;
+        EXPECT_TRUE (after.out.contains (expectedLine)) << after.out.substring (0, 300);
+
+        const auto listedBefore = parseListing (before.out);
+        const auto listedAfter = parseListing (after.out);
+        ASSERT_EQ (listedAfter.size(), listedBefore.size());
+        if (c.loads)
+        {
+            EXPECT_NEAR (listedValue (listedAfter, "mix").getDoubleValue(), 25.0, 0.01);
+            EXPECT_NEAR (listedValue (listedAfter, "input").getDoubleValue(), -6.0, 0.01);
+            EXPECT_EQ (listedValue (listedAfter, "gateFollow"), "Refresh");
+        }
+        else
+        {
+            for (size_t i = 0; i < listedAfter.size(); ++i)
+                EXPECT_EQ (listedAfter[i].value, listedBefore[i].value) << listedAfter[i].name;
+        }
+
+        const auto b = juce::ImageFileFormat::loadFrom (picture);
+        ASSERT_TRUE (b.isValid());
+        ASSERT_EQ (a.getBounds(), b.getBounds());
+        // The file's name in place of "Default", or the reason on the message line.
+        EXPECT_EQ (changedShare (a, b, presetBox) > 0.03f, c.loads) << changedShare (a, b, presetBox);
+        EXPECT_EQ (changedShare (a, b, messageLine) > 0.03f, ! c.loads) << changedShare (a, b, messageLine);
+    }
+}
+
+namespace
+{
 struct ModulePopupCase
 {
     Format format;
@@ -291,6 +367,8 @@ TEST (EditorScreenshotErrors, SizeWithoutScreenshotIsRefused)
         { { "--list-parameters", "--describe", "plate" }, "--describe apply to --screenshot only" },
         { { "--screenshot", "x.png", "--describe", "  " }, "--describe needs a description" },
         { { "--screenshot", "x.png", "--describe" }, "--describe needs a value" },
+        { { "--screenshot", "x.png", "--load-preset", "no such preset.tmbp" }, "--load-preset needs an existing file" },
+        { { "--screenshot", "x.png", "--load-preset" }, "--load-preset needs a value" },
     };
     for (const auto& c : cases)
     {

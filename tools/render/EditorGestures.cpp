@@ -2,6 +2,7 @@
 
 #include "DescribeInEditor.h"
 #include "EditorInput.h"
+#include "LoadPresetInEditor.h"
 #include "ModulePopupShot.h"
 #include "controls/DesignSpace.h"
 #include "editor/PageKnobTable.h"
@@ -93,6 +94,8 @@ juce::String checkGestures (const EditorGestures& gestures)
     if (gestures.hoverParameter.isNotEmpty() && ! placeOf (gestures.hoverParameter))
         return "--hover needs the ID of a parameter with a value label on the main window (input, mix, output, "
                "or a module's main or mix knob such as gateThreshold or gateMix), not \"" + gestures.hoverParameter + "\"";
+    if (gestures.presetFile && ! gestures.presetFile->existsAsFile())
+        return "--load-preset needs an existing file, not \"" + gestures.presetFile->getFullPathName() + "\"";
     if (gestures.description && gestures.description->trim().isEmpty())
         return "--describe needs a description";
     if (gestures.hoverParameter.isNotEmpty() && gestures.module)
@@ -116,6 +119,13 @@ bool performGestures (PluginSession& session, juce::AudioProcessorEditor& editor
 {
     if (gestures.preset && ! clickInEditor (editor, centreOf (EditorLayout::nextPresetButton, editor), error))
         return false;
+    if (gestures.presetFile)
+    {
+        juce::String outcome;
+        if (! loadPresetInEditor (session, editor, *gestures.presetFile, outcome, error))
+            return false;
+        std::cout << outcome << std::endl;
+    }
     if (gestures.description)
     {
         juce::String changed;

@@ -233,33 +233,30 @@ juce::AudioProcessorParameter* PluginSession::findParameter (const juce::String&
     return nullptr;
 }
 
-juce::String PluginSession::setParameter (const juce::String& key, const juce::String& valueText, juce::String& note)
+juce::String PluginSession::normalisedValueFor (const juce::AudioProcessorParameter& parameter, const juce::String& key,
+                                                const juce::String& valueText, float& normalised, juce::String& note)
 {
-    auto* parameter = findParameter (key);
-    if (parameter == nullptr)
-        return "the plug-in has no parameter \"" + key + "\" (see --list-parameters)";
-
     const auto isNumber = isNumberText (valueText);
-    auto normalised = parameter->getValueForText (valueText);
+    normalised = parameter.getValueForText (valueText);
 
     // Some formats (LV2) know a switch or choice only by its labels: a number
     // is then the label's position, as the plug-in's own plain value is.
-    const auto labels = parameter->getAllValueStrings();
+    const auto labels = parameter.getAllValueStrings();
     auto byPosition = isNumber && ! labels.isEmpty() && ! labels.contains (valueText);
     if (byPosition)
     {
         const auto position = valueText.getDoubleValue();
         if (position != std::floor (position) || position < 0 || position >= labels.size())
             return "\"" + valueText + "\" is not a value of " + key + " (0 to " + juce::String (labels.size() - 1) + ")";
-        normalised = parameter->getValueForText (labels[(int) position]);
+        normalised = parameter.getValueForText (labels[(int) position]);
     }
     if (! std::isfinite (normalised))
         return "\"" + valueText + "\" is not a value of " + key;
 
     // Others (VST3) turn a choice's number into text the plug-in does not
     // know: the number is then the entry's position, as above.
-    const auto numSteps = parameter->getNumSteps();
-    const auto showsLabels = ! byPosition && labels.isEmpty() && ! isNumberText (parameter->getText (normalised, 1024));
+    const auto numSteps = parameter.getNumSteps();
+    const auto showsLabels = ! byPosition && labels.isEmpty() && ! isNumberText (parameter.getText (normalised, 1024));
     if (isNumber && showsLabels && numSteps >= 2 && numSteps <= maximumListedSteps)
     {
         const auto position = valueText.getDoubleValue();
@@ -269,7 +266,7 @@ juce::String PluginSession::setParameter (const juce::String& key, const juce::S
         byPosition = true;
     }
 
-    const auto shown = parameter->getText (normalised, 1024);
+    const auto shown = parameter.getText (normalised, 1024);
     if (isNumber && ! byPosition)
     {
         // The parameter limits and rounds the value; say so when that moved it.
@@ -282,9 +279,20 @@ juce::String PluginSession::setParameter (const juce::String& key, const juce::S
     {
         return "\"" + valueText + "\" is not a value of " + key;
     }
-
-    parameter->setValue (normalised);
     return {};
+}
+
+juce::String PluginSession::setParameter (const juce::String& key, const juce::String& valueText, juce::String& note)
+{
+    auto* parameter = findParameter (key);
+    if (parameter == nullptr)
+        return "the plug-in has no parameter \"" + key + "\" (see --list-parameters)";
+
+    float normalised = 0.0f;
+    const auto error = normalisedValueFor (*parameter, key, valueText, normalised, note);
+    if (error.isEmpty())
+        parameter->setValue (normalised);
+    return error;
 }
 
 void PluginSession::flushParameters()

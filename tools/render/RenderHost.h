@@ -54,6 +54,11 @@ public:
         error text, empty on success; `note` tells when the value was limited. */
     juce::String setParameter (const juce::String& key, const juce::String& valueText, juce::String& note);
 
+    /** The parameter's normalised value for a plain value given as text, as
+        setParameter converts it; an error text, empty on success. */
+    static juce::String normalisedValueFor (const juce::AudioProcessorParameter& parameter, const juce::String& key,
+                                            const juce::String& valueText, float& normalised, juce::String& note);
+
     bool loadState (const juce::File& file, juce::String& error);
     bool saveState (const juce::File& file, juce::String& error);
 

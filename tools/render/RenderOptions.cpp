@@ -42,6 +42,8 @@ juce::String usageText()
            "  --size <W>x<H>         editor size for --screenshot, e.g. 1600x1200 (default: the editor's own)\n"
            "  --page <1..8>          the editor page to show: the same as pageNum=<n>\n"
            "  --preset <1..110>      for --screenshot: apply that factory preset with the editor's preset bar\n"
+           "  --load-preset <file>   for --screenshot: load a preset file (.tmbp) through the editor's menu,\n"
+           "                         \"Load Preset\", and print whether the plug-in took its settings\n"
            "  --freeze               for --screenshot: switch freeze on with the editor's freeze button\n"
            "  --hover <parameter ID> for --screenshot: rest the pointer on that control so its value label shows\n"
            "  --module <0..23>       for --screenshot: show that module's page and open its popup through its gear\n"
@@ -166,6 +168,14 @@ ParsedOptions parseOptions (const juce::StringArray& arguments)
                 options.gestures.preset = (int) *value;
             }
         }
+        else if (argument == "--load-preset")
+        {
+            if (const auto text = takeValue())
+            {
+                options.gestures.presetFile = fileArgument (*text);
+                parsed.error = checkGestures (options.gestures);
+            }
+        }
         else if (argument == "--freeze")
             options.gestures.freeze = true;
         else if (argument == "--hover")
@@ -250,7 +260,7 @@ ParsedOptions parseOptions (const juce::StringArray& arguments)
     else if (options.editorSize && ! options.screenshot)
         parsed.error = "--size applies to --screenshot only";
     else if (options.gestures.any() && ! options.screenshot)
-        parsed.error = "--preset, --freeze, --hover, --module and --describe apply to --screenshot only";
+        parsed.error = "--preset, --load-preset, --freeze, --hover, --module and --describe apply to --screenshot only";
     else if (options.input && options.sampleRate)
         parsed.error = "--sample-rate applies to the demo loop only; an input file keeps its own rate";
     else if (! options.withPlayHead && ! options.playing)

@@ -109,6 +109,19 @@ bool clickAt (unsigned long window, int x, int y)
     return true;
 }
 
+bool pressKey (const std::string& keysymName)
+{
+    auto* display = inputDisplay();
+    const auto symbol = XStringToKeysym (keysymName.c_str());
+    if (display == nullptr || symbol == NoSymbol)
+        return false;
+    const auto key = XKeysymToKeycode (display, symbol);
+    if (key == 0)
+        return false;
+    pressAndRelease (display, key, false);
+    return true;
+}
+
 bool selectAll()
 {
     auto* display = inputDisplay();

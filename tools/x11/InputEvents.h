@@ -17,6 +17,11 @@ bool movePointerTo (unsigned long window, int x, int y);
 /** Moves there and presses and releases the left button. */
 bool clickAt (unsigned long window, int x, int y);
 
+/** Presses and releases the key an X keysym name ("Down", "Return")
+    names, as the window holding the focus sees it. False when the name or
+    the keyboard layout has no such key. */
+bool pressKey (const std::string& keysymName);
+
 /** Control+A, as a user selects all text in a focused text box. */
 bool selectAll();
 

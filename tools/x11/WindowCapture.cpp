@@ -198,6 +198,29 @@ unsigned long findWindowNamed (const std::string& name)
     return searchNamed (display, DefaultRootWindow (display), name, 3);
 }
 
+std::vector<unsigned long> shownTopLevelWindows()
+{
+    std::vector<unsigned long> shown;
+    auto* display = connection();
+    if (display == nullptr)
+        return shown;
+    XSync (display, False);
+
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) == 0)
+        return shown;
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        XWindowAttributes attributes {};
+        if (XGetWindowAttributes (display, children[i], &attributes) != 0 && attributes.map_state == IsViewable)
+            shown.push_back (children[i]);
+    }
+    if (children != nullptr)
+        XFree (children);
+    return shown;
+}
+
 void parkPointer()
 {
     auto* display = connection();

@@ -39,6 +39,11 @@ Picture captureWindow (unsigned long window);
     there is none. */
 unsigned long findWindowNamed (const std::string& name);
 
+/** The windows shown straight on the screen (the root's viewable children),
+    bottom to top: a new one among them is a menu or dialog a program just
+    opened. */
+std::vector<unsigned long> shownTopLevelWindows();
+
 /** Moves the pointer to the bottom-right corner of the screen, away from any
     window a picture is taken of, so no hover state shows in it. */
 void parkPointer();
