@@ -6,6 +6,7 @@
 #include "support/ControlsHarness.h"
 #include "support/EditorHarness.h"
 #include "support/RefreshPeriods.h"
+#include "support/StepsOnRequest.h"
 #include "support/WindowPixelProbes.h"
 
 #include <gtest/gtest.h>
@@ -340,38 +341,37 @@ TEST_F (EditorPopups, SyncChangedWhileAPopupIsOpenShowsOnClosing)
 
 TEST_F (EditorLifecycle, OpensAndClosesAHundredTimesWhileAudioAndAutomationRun)
 {
-    std::atomic<bool> running { true };
-
-    std::thread audio ([this, &running] {
-        juce::AudioBuffer<float> block (2, 512);
-        juce::MidiBuffer midi;
-        juce::Random random (3);
-        while (running.load())
-        {
-            for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < 512; ++i)
-                    block.setSample (c, i, random.nextFloat() - 0.5f);
-            processor.processBlock (block, midi);
-            // Paced like a host's audio thread, so the blocks keep landing
-            // during every open and close without taking a core for themselves.
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        }
+    juce::AudioBuffer<float> block (2, 512);
+    juce::MidiBuffer midi;
+    juce::Random audioRandom (3), automationRandom (5);
+    StepsOnRequest audio ([&] {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 512; ++i)
+                block.setSample (c, i, audioRandom.nextFloat() - 0.5f);
+        processor.processBlock (block, midi);
     });
 
-    std::thread automation ([this, &running] {
-        const char* const ids[] { "pageNum", "stutterSync", "refreshSync", "stutterTimeFree", "stutterTimeBpm",
-                                  "refreshTimeFree", "refreshTimeBpm", "mix", "input", "gateThreshold", "gateMix" };
-        juce::Random random (5);
-        while (running.load())
-        {
-            auto* parameter = processor.apvts.getParameter (ids[random.nextInt ((int) std::size (ids))]);
-            parameter->setValueNotifyingHost (random.nextFloat());
-            std::this_thread::sleep_for (std::chrono::microseconds (500));
-        }
+    const char* const ids[] { "pageNum", "stutterSync", "refreshSync", "stutterTimeFree", "stutterTimeBpm",
+                              "refreshTimeFree", "refreshTimeBpm", "mix", "input", "gateThreshold", "gateMix" };
+    StepsOnRequest automation ([&] {
+        auto* parameter = processor.apvts.getParameter (ids[automationRandom.nextInt ((int) std::size (ids))]);
+        parameter->setValueNotifyingHost (automationRandom.nextFloat());
     });
+
+    // Queued as a window starts to open and as it starts to close, blocks
+    // and changes land while it builds and while it goes, as a host's would;
+    // each round waits for the last one's to land, so none pile up.
+    const auto queueAudioAndAutomation = [&] {
+        audio.request (4);
+        automation.request (8);
+    };
+
+    const auto caughtUp = [&] { return audio.caughtUp() && automation.caughtUp(); };
 
     for (int round = 0; round < 100; ++round)
     {
+        ASSERT_TRUE (pumpMessagesUntil (caughtUp)) << round;
+        queueAudioAndAutomation();
         OpenEditor editor (processor, round % 2 == 0 ? 800 : 1000, 600);
         pumpMessages (round % 10 == 0 ? 40 : 2);
         if (round % 25 == 0)
@@ -382,11 +382,10 @@ TEST_F (EditorLifecycle, OpensAndClosesAHundredTimesWhileAudioAndAutomationRun)
             editor->presetComboBox.showPopup();
             pumpMessages (20);
         }
+        queueAudioAndAutomation();
     }
 
-    running.store (false);
-    audio.join();
-    automation.join();
+    ASSERT_TRUE (pumpMessagesUntil (caughtUp));
     // Calls posted for closed windows must find nothing to touch.
     pumpMessages (50);
     EXPECT_EQ (processor.getActiveEditor(), nullptr);

@@ -4,8 +4,39 @@
 
 // The two knobs of each module slot on the main window, by module index
 // (page = index / 3 + 1, slot = index % 3): the parameter of the main knob
-// with the unit its label shows, and the mix parameter. Plain data, so the
-// render host can find a control without the editor's code.
+// with the unit its label shows, and the mix parameter. Each entry names the
+// parameter as the parameter list does, so the editor expands it into the ID
+// constants and their range companions (a name the list lacks does not
+// compile), and the render host, which links none of the plug-in's code,
+// into plain strings.
+//
+//   KNOB(mainParameter, mixParameter, " unit")
+#define TAMBOREL_PAGE_KNOB_LIST(KNOB)                  \
+    KNOB (gateThreshold, gateMix, " dB")               \
+    KNOB (sidechainVol, sidechainMix, " dB")           \
+    KNOB (fadeVol, fadeMix, " dB")                     \
+    KNOB (lopassFreq, lopassMix, " Hz")                \
+    KNOB (hipassFreq, hipassMix, " Hz")                \
+    KNOB (telephonePeak, telephoneMix, " %")           \
+    KNOB (saturationDrive, saturationMix, " %")        \
+    KNOB (distortionDrive, distortionMix, " %")        \
+    KNOB (exciterFreq, exciterMix, " Hz")              \
+    KNOB (bitcrusherBit, bitcrusherMix, "")            \
+    KNOB (lofiDegrade, lofiMix, " %")                  \
+    KNOB (vinylAge, vinylMix, " %")                    \
+    KNOB (vibratoRate, vibratoMix, " Hz")              \
+    KNOB (tremoloSpeed, tremoloMix, " Hz")             \
+    KNOB (tapesimWow, tapesimMix, " %")                \
+    KNOB (chorusDepth, chorusMix, " %")                \
+    KNOB (flangerDepth, flangerMix, " %")              \
+    KNOB (phaserDepth, phaserMix, " %")                \
+    KNOB (deesserFreq, deesserMix, " Hz")              \
+    KNOB (delayTime, delayMix, " ms")                  \
+    KNOB (reverbTail, reverbMix, " s")                 \
+    KNOB (spreadWidth, spreadMix, " %")                \
+    KNOB (compressorThreshold, compressorMix, " dB")   \
+    KNOB (limiterThreshold, limiterMix, " dB")
+
 namespace PageKnobTable
 {
 struct Row
@@ -15,30 +46,7 @@ struct Row
     const char* mainSuffix;
 };
 
-inline constexpr std::array<Row, 24> rows { {
-    { "gateThreshold", "gateMix", " dB" },
-    { "sidechainVol", "sidechainMix", " dB" },
-    { "fadeVol", "fadeMix", " dB" },
-    { "lopassFreq", "lopassMix", " Hz" },
-    { "hipassFreq", "hipassMix", " Hz" },
-    { "telephonePeak", "telephoneMix", " %" },
-    { "saturationDrive", "saturationMix", " %" },
-    { "distortionDrive", "distortionMix", " %" },
-    { "exciterFreq", "exciterMix", " Hz" },
-    { "bitcrusherBit", "bitcrusherMix", "" },
-    { "lofiDegrade", "lofiMix", " %" },
-    { "vinylAge", "vinylMix", " %" },
-    { "vibratoRate", "vibratoMix", " Hz" },
-    { "tremoloSpeed", "tremoloMix", " Hz" },
-    { "tapesimWow", "tapesimMix", " %" },
-    { "chorusDepth", "chorusMix", " %" },
-    { "flangerDepth", "flangerMix", " %" },
-    { "phaserDepth", "phaserMix", " %" },
-    { "deesserFreq", "deesserMix", " Hz" },
-    { "delayTime", "delayMix", " ms" },
-    { "reverbTail", "reverbMix", " s" },
-    { "spreadWidth", "spreadMix", " %" },
-    { "compressorThreshold", "compressorMix", " dB" },
-    { "limiterThreshold", "limiterMix", " dB" },
-} };
+#define TAMBOREL_PAGE_KNOB_NAMES(main, mix, suffix) Row { #main, #mix, suffix },
+inline constexpr std::array rows { TAMBOREL_PAGE_KNOB_LIST (TAMBOREL_PAGE_KNOB_NAMES) };
+#undef TAMBOREL_PAGE_KNOB_NAMES
 } // namespace PageKnobTable

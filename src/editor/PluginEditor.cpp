@@ -48,17 +48,10 @@ void styleRotary (juce::Slider& knob, juce::LookAndFeel& lookAndFeel)
 
 const std::array<TamborelAudioProcessorEditor::ModuleKnobRow, tamborel::numModules>& TamborelAudioProcessorEditor::moduleKnobTable()
 {
-    static_assert (PageKnobTable::rows.size() == tamborel::numModules);
-    static const auto table = []
-    {
-        std::array<ModuleKnobRow, tamborel::numModules> rows;
-        for (size_t index = 0; index < rows.size(); ++index)
-        {
-            const auto& row = PageKnobTable::rows[index];
-            rows[index] = { row.mainID, juce::String (row.mainID) + "Range", row.mixID, juce::String (row.mixID) + "Range", row.mainSuffix };
-        }
-        return rows;
-    }();
+#define TAMBOREL_PAGE_KNOB_ROW(main, mix, suffix) ModuleKnobRow { main##ID, main##RangeID, mix##ID, mix##RangeID, suffix },
+    static const std::array table { TAMBOREL_PAGE_KNOB_LIST (TAMBOREL_PAGE_KNOB_ROW) };
+#undef TAMBOREL_PAGE_KNOB_ROW
+    static_assert (std::tuple_size_v<decltype (table)> == tamborel::numModules);
     return table;
 }
 

@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <set>
-#include <thread>
 
 using namespace tamborel::hosttest;
 
@@ -395,24 +394,15 @@ TEST (StandaloneHost, StartsWithANullAudioDeviceAndShowsItsWindow)
     juce::ChildProcess application;
     ASSERT_TRUE (application.start (juce::StringArray { "/usr/bin/env", "HOME=" + home.folder.getFullPathName(), TAMBOREL_STANDALONE_BINARY }, 0));
 
-    unsigned long window = 0;
-    for (int attempt = 0; attempt < 100 && window == 0 && application.isRunning(); ++attempt)
-    {
-        std::this_thread::sleep_for (std::chrono::milliseconds (150));
-        window = tamborel::x11::findWindowNamed ("Tamborel");
-    }
+    const auto running = [&] { return application.isRunning(); };
+    const auto window = tamborel::x11::waitForWindowNamed ("Tamborel", 15000, running);
     ASSERT_NE (window, 0u) << "no window named Tamborel appeared; "
                            << (application.isRunning() ? "still running" : "exited with " + juce::String (application.getExitCode()));
 
-    // Give it time to draw, and to fail if it were going to.
-    tamborel::x11::Picture picture;
-    for (int attempt = 0; attempt < 30; ++attempt)
-    {
-        std::this_thread::sleep_for (std::chrono::milliseconds (200));
-        picture = tamborel::x11::captureWindow (window);
-        if (! picture.empty() && std::any_of (picture.argb.begin(), picture.argb.end(), [&] (auto p) { return p != picture.argb.front(); }))
-            break;
-    }
+    const auto drawn = [] (const tamborel::x11::Picture& picture) {
+        return ! picture.empty() && std::any_of (picture.argb.begin(), picture.argb.end(), [&] (auto p) { return p != picture.argb.front(); });
+    };
+    const auto picture = tamborel::x11::waitForPicture ("Tamborel", 6000, drawn, running);
     EXPECT_TRUE (application.isRunning());
     ASSERT_FALSE (picture.empty());
     EXPECT_GE (picture.width, 400);

@@ -2,9 +2,13 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -127,6 +131,79 @@ unsigned long searchNamed (Display* display, Window window, const std::string& n
     }
     return found;
 }
+
+/** A connection of one wait's own, so the events it asks for queue nowhere else. */
+struct EventConnection
+{
+    EventConnection() = default;
+    EventConnection (const EventConnection&) = delete;
+    EventConnection& operator= (const EventConnection&) = delete;
+
+    ~EventConnection()
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
+
+    Display* const display = XOpenDisplay (nullptr);
+};
+
+/** A window can go while a wait looks at it (the framework remakes its
+    window as it sets it up): the errors that brings are expected, and the
+    wait looks again, where the default handler would end the process. */
+class ToleratedErrors
+{
+public:
+    ToleratedErrors() : previous (XSetErrorHandler (tolerate)) {}
+    ~ToleratedErrors() { XSetErrorHandler (previous); }
+    ToleratedErrors (const ToleratedErrors&) = delete;
+    ToleratedErrors& operator= (const ToleratedErrors&) = delete;
+
+private:
+    static int tolerate (Display*, XErrorEvent*) { return 0; }
+
+    XErrorHandler previous;
+};
+
+/** A wait's end, and how often a quiet wait asks whether to go on: the
+    server tells nothing of a program that ends without a window. */
+class WaitBudget
+{
+public:
+    WaitBudget (int timeoutMs, const std::function<bool()>& keepWaitingToUse)
+        : end (std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs)), keepWaiting (keepWaitingToUse)
+    {
+    }
+
+    bool spent() const { return millisecondsLeft() <= 0 || ! keepWaiting(); }
+
+    /** Blocks until the server sends an event or the next check is due, and
+        drops what it sent: the caller looks again either way. */
+    void awaitEvent (Display* display) const
+    {
+        if (XPending (display) == 0)
+        {
+            pollfd server { ConnectionNumber (display), POLLIN, 0 };
+            poll (&server, 1, std::min (millisecondsLeft(), quietCheckMs));
+        }
+        while (XPending (display) > 0)
+        {
+            XEvent event;
+            XNextEvent (display, &event);
+        }
+    }
+
+private:
+    static constexpr int quietCheckMs = 250;
+
+    int millisecondsLeft() const
+    {
+        return (int) std::chrono::duration_cast<std::chrono::milliseconds> (end - std::chrono::steady_clock::now()).count();
+    }
+
+    std::chrono::steady_clock::time_point end;
+    const std::function<bool()>& keepWaiting;
+};
 } // namespace
 
 bool ensureServer()
@@ -219,6 +296,68 @@ std::vector<unsigned long> shownTopLevelWindows()
     if (children != nullptr)
         XFree (children);
     return shown;
+}
+
+unsigned long waitForWindowNamed (const std::string& name, int timeoutMs, const std::function<bool()>& keepWaiting)
+{
+    const ToleratedErrors toleratedErrors;
+    EventConnection events;
+    if (events.display == nullptr)
+        return 0;
+    // Windows opened, shown or changed at the top: the framework names its
+    // window before it shows it.
+    XSelectInput (events.display, DefaultRootWindow (events.display), SubstructureNotifyMask);
+    XSync (events.display, False);
+
+    const WaitBudget budget (timeoutMs, keepWaiting);
+    for (;;)
+    {
+        if (const auto window = findWindowNamed (name); window != 0)
+            return window;
+        if (budget.spent())
+            return 0;
+        budget.awaitEvent (events.display);
+    }
+}
+
+Picture waitForPicture (const std::string& name, int timeoutMs, const std::function<bool (const Picture&)>& wanted,
+                        const std::function<bool()>& keepWaiting)
+{
+    const ToleratedErrors toleratedErrors;
+    EventConnection events;
+    if (events.display == nullptr)
+        return {};
+    XSelectInput (events.display, DefaultRootWindow (events.display), SubstructureNotifyMask);
+    // Reports the first drawing after each look, which re-arms it. A server
+    // without the extension leaves the quiet checks alone to pace the looks.
+    int damageEvents = 0, damageErrors = 0;
+    const bool reportsDrawing = XDamageQueryExtension (events.display, &damageEvents, &damageErrors);
+    unsigned long watched = 0;
+    Damage damage = 0;
+
+    const WaitBudget budget (timeoutMs, keepWaiting);
+    Picture picture;
+    for (;;)
+    {
+        if (const auto window = findWindowNamed (name); reportsDrawing && window != 0 && window != watched)
+        {
+            if (damage != 0)
+                XDamageDestroy (events.display, damage);
+            damage = XDamageCreate (events.display, window, XDamageReportNonEmpty);
+            watched = window;
+        }
+        XSync (events.display, False);
+        picture = captureWindow (watched != 0 ? watched : findWindowNamed (name));
+        if (wanted (picture) || budget.spent())
+            break;
+        budget.awaitEvent (events.display);
+        if (damage != 0)
+            XDamageSubtract (events.display, damage, None, None);
+    }
+    if (damage != 0)
+        XDamageDestroy (events.display, damage);
+    XSync (events.display, False);
+    return picture;
 }
 
 void parkPointer()

@@ -5,6 +5,7 @@
 // host's own component snapshot cannot show it). Plain Xlib, no framework.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,17 @@ unsigned long findWindowNamed (const std::string& name);
     bottom to top: a new one among them is a menu or dialog a program just
     opened. */
 std::vector<unsigned long> shownTopLevelWindows();
+/** Waits on the server's window events until a window near the root is
+    named `name`, and returns it; 0 once `timeoutMs` has passed, or sooner
+    when `keepWaiting` says no (say, the program that would open it ended). */
+unsigned long waitForWindowNamed (const std::string& name, int timeoutMs, const std::function<bool()>& keepWaiting);
+
+/** Waits on the server's reports of drawing until a picture of the window
+    near the root named `name` is `wanted`, and returns the last picture
+    taken; follows the name to a new window when the program remakes its
+    window, and gives up as waitForWindowNamed does. */
+Picture waitForPicture (const std::string& name, int timeoutMs, const std::function<bool (const Picture&)>& wanted,
+                        const std::function<bool()>& keepWaiting);
 
 /** Moves the pointer to the bottom-right corner of the screen, away from any
     window a picture is taken of, so no hover state shows in it. */
