@@ -7,7 +7,7 @@ set -eu
 
 packages="build-essential cmake ninja-build pkg-config juce-modules-source
 libasound2-dev libfreetype-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev
-libxcursor-dev libxrender-dev libxtst-dev libpng-dev libjpeg-dev zlib1g-dev libflac-dev
+libxcursor-dev libxrender-dev libxtst-dev libxdamage-dev libpng-dev libjpeg-dev zlib1g-dev libflac-dev
 libvorbis-dev libogg-dev libgtest-dev libbenchmark-dev
 jalv jackd2 xvfb xauth lilv-utils ccache fonts-inter"
 
