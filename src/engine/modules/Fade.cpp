@@ -50,9 +50,9 @@ FadeModule::Frame FadeModule::withMix (Frame frame, float volumeGainNow, float m
     return frame;
 }
 
-float FadeModule::edgeAt (int follow, const ChainPosition& at) const noexcept
+float FadeModule::edgeAt (int followMode, const ChainPosition& at) const noexcept
 {
-    if (follow == 1)
+    if (followMode == 1)
         return fadeHandler.edgeGain (at.refreshCounter, at.refreshLength) * fadeHandler.endGain (at.refreshCounter, at.refreshLength);
     return fadeHandler.edgeGain (at.slicePosition, at.sliceLength);
 }

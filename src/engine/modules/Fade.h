@@ -56,7 +56,7 @@ private:
     static bool isWetMix (float mixPercent) noexcept { return ! (std::abs (mixPercent) < 0.001f); }
     /** A frame's settings with another mix and the volume's gain, the other gains kept. */
     static Frame withMix (Frame frame, float volumeGainNow, float mixPercent) noexcept;
-    float edgeAt (int follow, const ChainPosition& position) const noexcept;
+    float edgeAt (int followMode, const ChainPosition& position) const noexcept;
     static float fadeSample (float sample, const Frame& frame) noexcept;
     /** The chunk loop's frames start .. start + count while nothing sweeps. */
     void steadyStretch (const ChainChunk& chunk, int start, int count, const Frame& steady, int currentFollow) const noexcept;

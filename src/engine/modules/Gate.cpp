@@ -91,11 +91,11 @@ GateModule::Frame GateModule::frameAt (float p, float sweptMix, SweptPair::Snaps
 {
     attackCoefficient = attackCache.coefficient (sampleRate, attackNow.at (p));
     releaseCoefficient = releaseCache.coefficient (sampleRate, releaseNow.at (p));
-    const auto threshold = thresholdNow.at (p);
-    const auto byMagnitude = ! thresholdNow.moves && hasOpeningMagnitude (threshold);
+    const auto thresholdLevel = thresholdNow.at (p);
+    const auto byMagnitude = ! thresholdNow.moves && hasOpeningMagnitude (thresholdLevel);
     const auto wet = clampUnit (sweptMix * 0.01f);
-    return { inputGain (inputNow.at (p)), threshold, outputGain (outputNow.at (p)), wet, 1.0f - wet, byMagnitude,
-             byMagnitude ? openingCache.magnitude (threshold) : 0.0f };
+    return { inputGain (inputNow.at (p)), thresholdLevel, outputGain (outputNow.at (p)), wet, 1.0f - wet, byMagnitude,
+             byMagnitude ? openingCache.magnitude (thresholdLevel) : 0.0f };
 }
 
 float GateModule::gateSample (float sample, float& env, const Frame& frame) const noexcept

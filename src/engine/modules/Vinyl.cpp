@@ -18,13 +18,13 @@ namespace
     /** The next draws of juce::Random's generator from one seed: each step's
         seed comes straight from the first (a multiplier and an increment per
         distance), so no draw waits on the one before. */
-    template <int count>
+    template <std::size_t count>
     class DrawsAhead
     {
     public:
         explicit DrawsAhead (juce::int64 seed) noexcept
         {
-            for (size_t i = 0; i < count; ++i)
+            for (std::size_t i = 0; i < count; ++i)
                 seeds[i] = (jumps[i].multiplier * (juce::uint64) seed + jumps[i].increment) & mask;
         }
 
@@ -176,7 +176,7 @@ void VinylModule::addVinylNoise (float ageFraction, float& left, float& right) n
 // Fills the frame field by field where it is kept: a frame built aside and
 // copied whole would be read back in wide pieces right after its narrow
 // stores, and wait on them.
-forcedinline void VinylModule::fillFrame (Frame& frame, float p, int follow, const ChainPosition& position, const SweptPair::Snapshot& inputNow,
+forcedinline void VinylModule::fillFrame (Frame& frame, float p, int followMode, const ChainPosition& position, const SweptPair::Snapshot& inputNow,
                                           const SweptPair::Snapshot& mixNow, const SweptPair::Snapshot& outputNow,
                                           const SweptPair::Snapshot& ageNow) noexcept
 {
@@ -192,19 +192,19 @@ forcedinline void VinylModule::fillFrame (Frame& frame, float p, int follow, con
 
     frame.age = percentFraction (ageNow.at (p));
     const auto& at = position;
-    frame.fades = follow == 0 || (follow == 1 && at.refreshLength > at.sliceLength);
-    if (follow == 0)
+    frame.fades = followMode == 0 || (followMode == 1 && at.refreshLength > at.sliceLength);
+    if (followMode == 0)
         frame.fade = fades.edgeGain (at.slicePosition, at.sliceLength);
     else if (frame.fades)
         frame.fade = fades.edgeGain (at.refreshCounter, at.refreshLength) * fades.endGain (at.refreshCounter, at.refreshLength);
 }
 
-float VinylModule::noiseFor (int channel, float age, bool stereo) noexcept
+float VinylModule::noiseFor (int channel, float ageAmount, bool stereo) noexcept
 {
     if (! stereo)
     {
         float noise = 0.0f, right = 0.0f;
-        addVinylNoise (age, noise, right);
+        addVinylNoise (ageAmount, noise, right);
         return noise;
     }
     // Generated on channel 0's call, so the pair belongs to its sample frame
@@ -212,7 +212,7 @@ float VinylModule::noiseFor (int channel, float age, bool stereo) noexcept
     if (channel == 0)
     {
         noisePair = { 0.0f, 0.0f };
-        addVinylNoise (age, noisePair[0], noisePair[1]);
+        addVinylNoise (ageAmount, noisePair[0], noisePair[1]);
     }
     return channel == 0 ? noisePair[0] : noisePair[1];
 }
@@ -245,8 +245,8 @@ float VinylModule::process (float s, int channel, int slicePosition, int sliceLe
 
 void VinylModule::processChunk (const ChainChunk& chunk) noexcept
 {
-    const auto follow = getFollow();
-    const auto* progressAt = chunk.progressFor (follow);
+    const auto followMode = getFollow();
+    const auto* progressAt = chunk.progressFor (followMode);
     const auto inputNow = input.snapshot(), mixNow = mix.snapshot(), outputNow = output.snapshot(), ageNow = age.snapshot();
     const bool stereo = getPreparedChannels() >= 2;
 
@@ -256,7 +256,7 @@ void VinylModule::processChunk (const ChainChunk& chunk) noexcept
         for (int k = 0; k < chunk.length; ++k)
         {
             Frame frame;
-            fillFrame (frame, progressAt[k], follow, chunk.positions[k], inputNow, mixNow, outputNow, ageNow);
+            fillFrame (frame, progressAt[k], followMode, chunk.positions[k], inputNow, mixNow, outputNow, ageNow);
             for (int c = 0; c < chunk.numChannels; ++c)
             {
                 auto& x = chunk.channel (c)[k];
@@ -278,7 +278,7 @@ void VinylModule::processChunk (const ChainChunk& chunk) noexcept
         for (int j = 0; j < count; ++j)
         {
             auto& frame = frames[(size_t) j];
-            fillFrame (frame, progressAt[start + j], follow, chunk.positions[start + j], inputNow, mixNow, outputNow, ageNow);
+            fillFrame (frame, progressAt[start + j], followMode, chunk.positions[start + j], inputNow, mixNow, outputNow, ageNow);
             if (frame.wet)
             {
                 // Made in place: a copy of the pair read back whole right

@@ -54,12 +54,12 @@ private:
         float inputGain, mix, outputGain, age, fade;
         bool wet, fades;
     };
-    void fillFrame (Frame& frame, float p, int follow, const ChainPosition& position, const SweptPair::Snapshot& inputNow, const SweptPair::Snapshot& mixNow,
+    void fillFrame (Frame& frame, float p, int followMode, const ChainPosition& position, const SweptPair::Snapshot& inputNow, const SweptPair::Snapshot& mixNow,
                    const SweptPair::Snapshot& outputNow, const SweptPair::Snapshot& ageNow) noexcept;
     /** A wet frame's sample with its noise, faded, blended and gained. */
     float vinylSample (float sample, float noise, const Frame& frame, bool stereo) const noexcept;
     /** The noise for one channel's sample: stereo shares one pair per frame, made on channel 0. */
-    float noiseFor (int channel, float age, bool stereo) noexcept;
+    float noiseFor (int channel, float ageAmount, bool stereo) noexcept;
     static constexpr int framesAtOnce = 64;
 
     SweptPair age { 50.0f };
