@@ -230,10 +230,14 @@ TEST (AudioPath, FreezeRestoresAudioBeforeTheSavedPosition)
                 ASSERT_EQ (frozen.output.getSample (ch, i), processed.output.getSample (ch, i)) << "processed sample " << i;
         }
         if (c.restored > 0)
+        {
             EXPECT_GT (countDiffering (processed.output, frozen.output, 0, c.restored), 0) << "the restored part must differ from the processed one";
+        }
 
         if (c.hostTime)
+        {
             EXPECT_EQ (frozen.published, (double) *c.hostTime);
+        }
         else
             EXPECT_TRUE (std::isnan (frozen.published));
     }

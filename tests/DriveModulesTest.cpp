@@ -399,9 +399,13 @@ TEST (ExciteModule, AmountSweepsWithItsRangeCompanion)
         const auto start = step (fixedStart, x, 0, at);
         const auto middle = step (fixedMiddle, x, 0, at);
         if (i == 0)
+        {
             EXPECT_EQ (out, start);
+        }
         if (i == 500)
+        {
             EXPECT_EQ (out, middle);
+        }
     }
 }
 

@@ -391,7 +391,9 @@ TEST_F (EditorPresetFiles, FilesThatAreNoPresetLoadNothingAndSayWhy)
             continue;
         const auto file = folder.getChildFile (c.name);
         if (c.content != nullptr)
+        {
             ASSERT_TRUE (file.replaceWithText (c.content));
+        }
         editor->statusLabel.setVisible (false);
         editor->presetComboBox.setText ("Kept", juce::dontSendNotification);
         editor->loadCustomPreset();
@@ -505,7 +507,9 @@ TEST_F (EditorPresetFiles, ReplacingAFileTheChooserDidNotSeeIsAskedFirst)
 
         EXPECT_EQ (editor->overwriteQuestion, nullptr);
         if (c.contentAfter != nullptr)
+        {
             EXPECT_EQ (target.loadFileAsString(), c.contentAfter);
+        }
         else
             EXPECT_NE (PresetManager::readPresetDocument (target), nullptr);
     }

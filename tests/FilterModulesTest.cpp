@@ -104,7 +104,9 @@ void expectSlopeResponses (FilterKind kind)
             const auto measured = measuredGainDb (module, frequency, sampleRate);
             SCOPED_TRACE ("slope " + std::to_string (c.slope) + ", Q " + std::to_string (c.q) + ", " + std::to_string (frequency) + " Hz");
             if (expected > -60.0)
+            {
                 EXPECT_NEAR (measured, expected, expected > -40.0 ? 0.05 : 0.5);
+            }
             else
                 EXPECT_LT (measured, -55.0);
             EXPECT_NEAR (juce::Decibels::gainToDecibels (module.chainMagnitudeAt (0, frequency), -400.0), expected, 0.05);

@@ -343,7 +343,9 @@ TEST_F (GeneratorPopup, TheResultLabelTellsWhatHappened)
         popup.descriptionEditor.setText (c.description);
         clickOn (popup.generateButton);
         if (c.generates)
+        {
             ASSERT_TRUE (pumpMessagesUntil ([&] { return ! popup.isVisible(); }));
+        }
         EXPECT_TRUE (popup.resultLabel.getText().startsWith (c.resultStart)) << popup.resultLabel.getText();
         EXPECT_EQ (popup.statusLabel.getText(), c.generates ? "Generation complete!" : "");
         if (! c.generates)

@@ -42,7 +42,9 @@ void expectSame (const tamborel::BlockPosition& got, const Step& step)
     EXPECT_EQ (got.samplePosition, step.samplePosition);
     EXPECT_EQ (got.isPlaying, step.playing);
     if (std::isnan (step.published))
+    {
         EXPECT_TRUE (std::isnan (got.publishedSample)) << got.publishedSample;
+    }
     else
         EXPECT_EQ (got.publishedSample, step.published);
 }
@@ -160,7 +162,9 @@ TEST (HostPosition, ProcessorPublishesWhatTheLayerGives)
         block.clear();
         processor.processBlock (block, midi);
         if (std::isnan (step.published))
+        {
             EXPECT_TRUE (std::isnan (processor.publishedHostSample.load()));
+        }
         else
             EXPECT_EQ (processor.publishedHostSample.load(), step.published);
     }
@@ -202,7 +206,9 @@ TEST (HostPosition, StandaloneProcessorRunsTheEngineWhileTheTransportIsStopped)
             for (int i = 0; i < input.getNumSamples(); ++i)
                 differing += output.getSample (ch, i) != input.getSample (ch, i) ? 1 : 0;
         if (c.engineRuns)
+        {
             EXPECT_GT (differing, input.getNumSamples());
+        }
         else
             EXPECT_EQ (differing, 0);
     }

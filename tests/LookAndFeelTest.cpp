@@ -402,7 +402,9 @@ TEST_F (LookAndFeel, SliderColoursComeFromTheLookAndFeelAndOnlyHorizontalSliders
 
         const auto centre = slider.getLocalBounds().toFloat().getCentre();
         if (c.thumb == 0)
+        {
             EXPECT_EQ (lightPixelsIn (image, image.getBounds()), 0) << "nothing drawn";
+        }
         else
             EXPECT_EQ (colourAt (image, centre.x + 6.0f, centre.y).getARGB(), c.thumb);
     }

@@ -159,7 +159,9 @@ TEST (FastMath, ChunkSinesAreTheScalarSinesBitForBit)
     {
         const auto expected = (float) oscillatorSine (phases[k]);
         if (std::isnan (expected))
+        {
             EXPECT_TRUE (std::isnan (sines[k])) << phases[k];
+        }
         else
             EXPECT_EQ (std::bit_cast<std::uint32_t> (sines[k]), std::bit_cast<std::uint32_t> (expected)) << phases[k];
     }

@@ -1013,7 +1013,9 @@ TEST_F (ModulePopupWindow, EveryModuleOpensFromItsGearAndClosesThroughTheCross)
         // The white panel between the title and the rows.
         EXPECT_GT (brightnessAt (picture, inPicture ({ 400, 182, 1, 1 }).getPosition()), 0.9f);
         if (whole)
+        {
             EXPECT_LT (brightnessAt (picture, { 80, 80 }), 0.3f); // the shaded window around the panel
+        }
 
         clickOn (popup.closeButton);
         EXPECT_FALSE (popup.isVisible());

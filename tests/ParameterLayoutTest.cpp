@@ -198,9 +198,13 @@ TEST (ParameterLayout, HostSeesEveryParameterInCreationOrder)
             EXPECT_EQ (dynamic_cast<juce::AudioParameterFloat&> (parameter).get(), want.defaultValue);
         }
         else if (want.kind == Kind::integer)
+        {
             EXPECT_EQ (dynamic_cast<juce::AudioParameterInt&> (parameter).get(), (int) want.defaultValue);
+        }
         else if (want.kind == Kind::toggle)
+        {
             EXPECT_EQ (dynamic_cast<juce::AudioParameterBool&> (parameter).get(), want.defaultValue > 0.5f);
+        }
         else
         {
             auto& choice = dynamic_cast<juce::AudioParameterChoice&> (parameter);

@@ -271,7 +271,9 @@ TEST_F (StutterEngine, SlicesLongerThanTheCaptureBufferNeverAllocate)
             if (output.getSample (0, i) != input.getSample (0, i) || output.getSample (1, i) != input.getSample (1, i))
                 firstChanged = i;
         if (c.passesThrough)
+        {
             EXPECT_EQ (firstChanged, -1);
+        }
         else
             EXPECT_EQ (output.getSample (0, 12 * 44100 + 512 + 1000), input.getSample (0, 512 + 1000)) << "replays the cut slice";
     }
