@@ -1,5 +1,7 @@
 #include "FadeHandler.h"
 
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
 
 namespace tamborel
