@@ -52,7 +52,7 @@ file(GLOB TAMBOREL_JUCE_MODULE_SOURCES
     ${TAMBOREL_JUCE_MODULES_DIR}/*/*.c
     ${TAMBOREL_JUCE_MODULES_DIR}/*/*.mm)
 set_source_files_properties(${TAMBOREL_JUCE_MODULE_SOURCES} DIRECTORY ${CMAKE_SOURCE_DIR}
-    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    PROPERTIES SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
 
 # AddressSanitizer and UBSan check the project's code; the framework beneath it
 # is compiled plainly, which halves that build's cost. Its allocations are still
@@ -148,9 +148,18 @@ function(tamborel_take_framework_from_other_build target)
     endforeach()
 endfunction()
 
+# Loading the precompiled headers costs more than compiling most of the
+# project's sources (nearly all of it page faults on a virtual machine): a
+# target's sources are compiled a batch at a time, each batch loading them once.
+option(TAMBOREL_UNITY_BUILD "Compile each target's own sources in batches" ON)
+set(TAMBOREL_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch of a unity build")
+
 # tamborel_precompile_framework_headers(<target> [<more headers>...])
 function(tamborel_precompile_framework_headers target)
     target_precompile_headers(${target} PRIVATE ${TAMBOREL_PRECOMPILED_HEADERS} ${ARGN})
+    if(TAMBOREL_UNITY_BUILD)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TAMBOREL_UNITY_BATCH_SIZE})
+    endif()
 endfunction()
 
 # tamborel_quick_to_build(<target>): compiled for compile speed, not run speed.

@@ -2,6 +2,7 @@
 // dry copy, freeze splice, dry/wet blend, output gain, and what it tells the host.
 
 #include "support/AudioChecks.h"
+#include "support/SampleStepping.h"
 
 #include <cmath>
 #include <optional>
@@ -73,10 +74,7 @@ juce::AudioBuffer<float> noise (int numChannels = 2, int numSamples = blockSize)
     return tamborel::test::makeSignal (Signal::fullScaleNoise, numChannels, numSamples, sampleRate);
 }
 
-float gainOf (float decibels)
-{
-    return (float) std::pow (10.0, (double) decibels / 20.0);
-}
+using tamborel::test::gainOf;
 
 int countDiffering (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int start, int end)
 {

@@ -338,12 +338,11 @@ private:
     std::thread thread;
 };
 
-bool pumpMessagesUntil (const std::function<bool()>& done, int timeoutMs = 20000)
+/** Generations run on a worker that ThreadSanitizer slows many times over:
+    they get longer than the harness's usual wait. */
+bool waitForGeneration (const std::function<bool()>& done)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (! done() && juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
-    return done();
+    return pumpMessagesUntil (done, 20000);
 }
 } // namespace
 
@@ -361,7 +360,7 @@ TEST_F (DescriptionGeneratorTest, WorkerAppliesWhileTheAudioThreadRunsAndTheMess
     release.event.signal();
 
     float readBack = 0.0f;
-    ASSERT_TRUE (pumpMessagesUntil ([&] {
+    ASSERT_TRUE (waitForGeneration ([&] {
         readBack += plainValue (lopassFreqID) + plainValue (stutterTimeBpmID); // the message thread reads the tree meanwhile
         return generator.generationComplete();
     }));
@@ -395,12 +394,12 @@ TEST_F (DescriptionGeneratorTest, NewGenerationStartsOnceTheLastHasFinished)
 {
     DescriptionGenerator generator (processor.apvts, testSeed);
     ASSERT_TRUE (generator.startGeneration ("filter"));
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return generator.generationComplete() && ! generator.isBusy(); }));
+    ASSERT_TRUE (waitForGeneration ([&] { return generator.generationComplete() && ! generator.isBusy(); }));
     const auto first = generator.getAppliedSettingsText();
 
     ASSERT_TRUE (generator.startGeneration ("filter"));
     EXPECT_FALSE (generator.generationComplete()) << "a new generation clears the flag";
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return generator.generationComplete(); }));
+    ASSERT_TRUE (waitForGeneration ([&] { return generator.generationComplete(); }));
     EXPECT_TRUE (first.startsWith ("2 parameters applied:\nlopassFreq = "));
     EXPECT_TRUE (generator.getAppliedSettingsText().startsWith ("2 parameters applied:\nlopassFreq = "));
 }
@@ -413,7 +412,7 @@ TEST_F (DescriptionGeneratorTest, ALateCompletionOfTheLastGenerationDoesNotCompl
         std::this_thread::yield(); // finished, its completion call still queued
 
     ASSERT_TRUE (generator.startGeneration ("plate"));
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return generator.generationComplete(); }));
+    ASSERT_TRUE (waitForGeneration ([&] { return generator.generationComplete(); }));
     EXPECT_TRUE (generator.getAppliedSettingsText().contains ("reverbTail = ")) << generator.getAppliedSettingsText();
 }
 
@@ -505,7 +504,7 @@ TEST_F (DescriptionGeneratorTest, APopupGoneBeforeItsCompletionOrCloseCallRunsIs
 
         if (moment == Moment::resultShownCloseQueued)
         {
-            ASSERT_TRUE (pumpMessagesUntil ([&] { return popup->getGenerator().generationComplete(); }));
+            ASSERT_TRUE (waitForGeneration ([&] { return popup->getGenerator().generationComplete(); }));
             popup->timerCallback();
             EXPECT_TRUE (popup->resultLabel.isVisible());
             EXPECT_TRUE (popup->isVisible()) << "the close is only queued";
@@ -544,7 +543,7 @@ TEST_F (DescriptionGeneratorTest, ARefusedWorkerThreadLeavesThePopupUsable)
     // The next click starts a generation that runs to its end.
     popup.onAiGenSubmitClicked();
     EXPECT_TRUE (popup.generating());
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! popup.isVisible(); }));
+    ASSERT_TRUE (waitForGeneration ([&] { return ! popup.isVisible(); }));
     EXPECT_TRUE (popup.resultLabel.getText().startsWith ("Applied Settings:\n4 parameters applied:\ndelayFeedback = ")) << popup.resultLabel.getText();
     EXPECT_NE (plainValue (delayMixID), 0.0f);
 }
@@ -561,7 +560,7 @@ TEST_F (DescriptionGeneratorTest, APopupClosedDuringAGenerationRunsItsClosingSte
 
     // The window's controls are shown again when the closed popup completes,
     // and the texts wait on the hidden labels.
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! popup.generating() && services.shows == 2; }));
+    ASSERT_TRUE (waitForGeneration ([&] { return ! popup.generating() && services.shows == 2; }));
     EXPECT_FALSE (popup.isVisible());
     EXPECT_TRUE (popup.resultLabel.getText().startsWith ("Applied Settings:\n2 parameters applied:\nlopassFreq = "));
     EXPECT_TRUE (popup.generateButton.isEnabled());

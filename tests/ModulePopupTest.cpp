@@ -86,9 +86,6 @@ using ModulePopupTable = DisplayReady;
 using ModulePopupLayout = DisplayReady;
 using PopupValueFormat = DisplayReady;
 
-const char* const moduleWords[] { "gate", "sidechain", "fade", "lopass", "hipass", "telephone", "saturation", "distortion",
-                                  "exciter", "bitcrusher", "lofi", "vinyl", "vibrato", "tremolo", "tapesim", "chorus",
-                                  "flanger", "phaser", "deesser", "delay", "reverb", "spread", "compressor", "limiter" };
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -128,8 +125,8 @@ TEST_F (ModulePopupTable, EveryModuleHasFollowItsOwnRowsAndBothGains)
 
     for (int module = 0; module < 24; ++module)
     {
-        SCOPED_TRACE (moduleWords[module]);
-        const juce::String word (moduleWords[module]);
+        SCOPED_TRACE (tamborel::moduleWords()[module]);
+        const juce::String word (tamborel::moduleWords()[module]);
         const auto rows = FxModulePopup::rowsForModule (module);
         const auto& expected = ownRows[(size_t) module];
         ASSERT_EQ (rows.size(), expected.size() + 3);
@@ -987,7 +984,7 @@ TEST_F (ModulePopupWindow, EveryModuleOpensFromItsGearAndClosesThroughTheCross)
         clickOn (editor->gearButtons[(size_t) slot]);
         ASSERT_TRUE (popup.isVisible());
         EXPECT_EQ (popup.titleLabel.getText(), FxModulePopup::getModuleNameForIndex (module));
-        EXPECT_EQ (popup.getCurrentFollowParameterID(), juce::String (moduleWords[module]) + "Follow");
+        EXPECT_EQ (popup.getCurrentFollowParameterID(), juce::String (tamborel::moduleWords()[module]) + "Follow");
         const auto rows = FxModulePopup::rowsForModule (module);
         ASSERT_EQ (popup.parameterLabels.size(), rows.size());
         EXPECT_EQ (popup.parameterControls.size(), rows.size());
@@ -1002,7 +999,7 @@ TEST_F (ModulePopupWindow, EveryModuleOpensFromItsGearAndClosesThroughTheCross)
         if (whole)
             pumpMessages (40);
         const auto area = whole ? editor->getLocalBounds() : panel;
-        const auto picture = whole ? snapshot (*editor, "module-popup-" + juce::String (moduleWords[module]))
+        const auto picture = whole ? snapshot (*editor, "module-popup-" + juce::String (tamborel::moduleWords()[module]))
                                    : editor->createComponentSnapshot (panel);
         const auto inPicture = [&] (juce::Rectangle<int> r) { return r - area.getPosition(); };
         for (size_t i = 0; i < rows.size(); ++i)
@@ -1120,7 +1117,7 @@ TEST_F (ModulePopupWindow, NoFollowListenerOutlivesTheOpeningAfterAPageChange)
     popup.setBounds (window.getLocalBounds());
     const auto touchEveryFollow = [&] (float value) {
         std::thread worker ([&] {
-            for (const auto* word : moduleWords)
+            for (const auto& word : tamborel::moduleWords())
                 setPlain (processor.apvts, juce::String (word) + "Follow", value);
         });
         worker.join();
@@ -1159,7 +1156,7 @@ TEST_F (ModulePopupWindow, EditorGoesWithThePopupOpenAndUpdatesPosted)
 
     // With the window gone the tree reaches no popup, row or attachment.
     std::thread worker ([&] {
-        for (const auto* word : moduleWords)
+        for (const auto& word : tamborel::moduleWords())
             for (const auto* suffix : { "Follow", "Input", "InputRange", "Output" })
                 setPlain (processor.apvts, juce::String (word) + suffix, 1.0f);
         setPlain (processor.apvts, "gateAttack", 10.0f);
@@ -1173,7 +1170,7 @@ TEST_F (ModulePopupWindow, EditorGoesWithThePopupOpenAndUpdatesPosted)
         auto* parameter = processor.apvts.getParameter (id);
         return parameter->convertFrom0to1 (parameter->convertTo0to1 (value));
     };
-    for (const auto* word : moduleWords)
+    for (const auto& word : tamborel::moduleWords())
         for (const auto* suffix : { "Follow", "Input", "InputRange", "Output" })
         {
             const auto id = juce::String (word) + suffix;

@@ -10,7 +10,6 @@ using namespace tamborel::test;
 
 namespace
 {
-constexpr float halfPi = 1.5707964f;
 
 /** A processor whose engine the test drives directly, without the gains. */
 class StutterEngine : public testing::Test
@@ -96,7 +95,7 @@ TEST_F (StutterEngine, RecordsThenReplaysWithEdgeFades)
     run (output);
 
     const auto fade = 661.0f;
-    const auto endOfSlice = std::cos (660.0f / fade * halfPi); // position 11024 of 11025
+    const auto endOfSlice = std::cos (660.0f / fade * juce::MathConstants<float>::halfPi); // position 11024 of 11025
 
     struct Case
     {
@@ -105,7 +104,7 @@ TEST_F (StutterEngine, RecordsThenReplaysWithEdgeFades)
     };
     const Case cases[] = {
         { 0, 0.0f },                                                            // sin 0 starts every pass
-        { 330, input.getSample (0, 330) * std::sin (330.0f / fade * halfPi) },  // inside the fade-in
+        { 330, input.getSample (0, 330) * std::sin (330.0f / fade * juce::MathConstants<float>::halfPi) },  // inside the fade-in
         { 5000, input.getSample (0, 5000) },                                    // recorded, untouched
         { 11024, input.getSample (0, 11024) * endOfSlice },                     // fade-out of the recording
         { 11025, 0.0f },                                                        // replay restarts silent
@@ -142,9 +141,9 @@ TEST_F (StutterEngine, ShortSliceFadesInBeforeItFadesOut)
     run (output);
     ASSERT_EQ (engine.getSliceLength(), 1378);
     // 660 is still in the fade-in although it is past sliceLength - fade (717).
-    EXPECT_FLOAT_EQ (output.getSample (0, 660), input.getSample (0, 660) * std::sin (660.0f / 661.0f * halfPi));
+    EXPECT_FLOAT_EQ (output.getSample (0, 660), input.getSample (0, 660) * std::sin (660.0f / 661.0f * juce::MathConstants<float>::halfPi));
     EXPECT_FLOAT_EQ (output.getSample (0, 700), input.getSample (0, 700)); // between the ramps: cos 0
-    EXPECT_FLOAT_EQ (output.getSample (0, 1000), input.getSample (0, 1000) * std::cos ((1000.0f - 717.0f) / 661.0f * halfPi));
+    EXPECT_FLOAT_EQ (output.getSample (0, 1000), input.getSample (0, 1000) * std::cos ((1000.0f - 717.0f) / 661.0f * juce::MathConstants<float>::halfPi));
 }
 
 TEST_F (StutterEngine, TempoChangeOfAHundredthRestartsAfterOneUntouchedBlock)

@@ -17,7 +17,6 @@ namespace
 using namespace tamborel;
 using namespace tamborel::test;
 
-constexpr float halfPi = juce::MathConstants<float>::halfPi;
 
 /** Processes one sample of a channel in the middle of a long slice (no edge ramps, progress 0). */
 template <typename Module>
@@ -52,8 +51,8 @@ TEST (FadeHandler, FifteenMillisecondSliceAtFortyEightKilohertz)
     // 720 samples with a 480-sample ramp: the two ramps overlap between 241 and 479.
     FadeHandler handler;
     handler.prepare (48000.0);
-    const auto sine = [] (int position) { return std::sin ((float) position / 480.0f * halfPi); };
-    const auto cosine = [] (int position) { return std::cos ((float) (position - 240) / 480.0f * halfPi); };
+    const auto sine = [] (int position) { return std::sin ((float) position / 480.0f * juce::MathConstants<float>::halfPi); };
+    const auto cosine = [] (int position) { return std::cos ((float) (position - 240) / 480.0f * juce::MathConstants<float>::halfPi); };
 
     struct Case
     {
@@ -395,7 +394,7 @@ TEST_F (SidechainFixture, RefreshFollowSquaresTheClosingRamp)
         const auto expected = sidechain.shapeGain (0, position, period) * ramps.edgeGain (position, period) * ramps.endGain (position, period);
         EXPECT_NEAR (sidechain.process (1.0f, 0, position % 720, 720, position, period), expected, 1.0e-6f) << position;
     }
-    const auto cosine = std::cos (300.0f / 480.0f * halfPi);
+    const auto cosine = std::cos (300.0f / 480.0f * juce::MathConstants<float>::halfPi);
     EXPECT_NEAR (ramps.edgeGain (47820, period) * ramps.endGain (47820, period), cosine * cosine, 1.0e-6f);
 }
 

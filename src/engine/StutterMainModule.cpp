@@ -8,7 +8,6 @@ namespace tamborel
 {
 namespace
 {
-    constexpr float halfPi = 1.5707964f;
     constexpr double captureSeconds = 12.0;
 
     // Quarter-note beats of the 23 divisions "1/128 T" .. "2 BARS", and two longer lengths.
@@ -346,9 +345,9 @@ float StutterMainModule::sliceEdgeGain (int position) const noexcept
 {
     const auto fadeLength = (float) edgeFadeLength;
     if (position < edgeFadeLength)
-        return std::sin (juce::jlimit (0.0f, 1.0f, (float) position / fadeLength) * halfPi);
+        return std::sin (juce::jlimit (0.0f, 1.0f, (float) position / fadeLength) * juce::MathConstants<float>::halfPi);
     if (position > sliceLength - edgeFadeLength)
-        return std::cos (juce::jlimit (0.0f, 1.0f, (float) (position - (sliceLength - edgeFadeLength)) / fadeLength) * halfPi);
+        return std::cos (juce::jlimit (0.0f, 1.0f, (float) (position - (sliceLength - edgeFadeLength)) / fadeLength) * juce::MathConstants<float>::halfPi);
     return 1.0f;
 }
 
@@ -360,7 +359,7 @@ float StutterMainModule::refreshEndGain() const noexcept
 float StutterMainModule::refreshEndGainAt (int counter) const noexcept
 {
     if (counter > refreshLength - edgeFadeLength)
-        return std::cos (juce::jlimit (0.0f, 1.0f, (float) (counter - (refreshLength - edgeFadeLength)) / (float) edgeFadeLength) * halfPi);
+        return std::cos (juce::jlimit (0.0f, 1.0f, (float) (counter - (refreshLength - edgeFadeLength)) / (float) edgeFadeLength) * juce::MathConstants<float>::halfPi);
     return 1.0f;
 }
 
