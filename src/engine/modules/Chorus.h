@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../ModuleKit.h"
+#include "../ChunkPlans.h"
 #include "../SettingCache.h"
 
 #include <array>
@@ -73,32 +73,23 @@ private:
         std::array<float, voicesPerGroup> olderWeights, newerWeights;
     };
 
-    /** What a chunk's stages hand each other, sample by sample (k) and voice by voice (v). */
-    struct Stages
+    /** What a chunk's frames share, worked out before any sample goes through
+        the ring (k: the frame, v: the voice). One set of LFOs serves every group. */
+    struct ChunkPlan
     {
-        using Floats = std::array<float, ChainChunk::maxLength>;
-        Floats inputGains, wetFractions, outputGains, modulationDepths;
-        std::array<std::array<double, ChainChunk::maxLength>, voicesPerGroup> steps, phases;
-        std::array<Floats, voicesPerGroup> lfos, olderWeights;
-        std::array<std::array<int, ChainChunk::maxLength>, voicesPerGroup> wholeDelays;
-        std::array<Floats, 2> inputs, means, smoothed;
-        std::array<int, ChainChunk::maxLength> quadrants;
-        std::array<double, ChainChunk::maxLength> reducedPhases;
+        template <typename T>
+        using PerFrame = std::array<T, ChainChunk::maxLength>;
+        PerFrame<float> gainIn, gainOut, wetFraction, modulationDepth;
+        PerFrame<bool> wet; // false: the frame takes the dry path and the LFOs stand still
+        std::array<PerFrame<double>, voicesPerGroup> steps, phases;
+        std::array<PerFrame<float>, voicesPerGroup> lfos, olderWeights;
+        std::array<PerFrame<int>, voicesPerGroup> wholeDelays;
     };
 
-    struct ChunkSettings
-    {
-        SweptPair::Snapshot mix, input, output, depth, rate;
-    };
-
-    bool chorusChunkInStages (const ChainChunk& chunk, const float* progressAt, const ChunkSettings& now) noexcept;
-    bool framesInStages (const float* progressAt, size_t length, const ChunkSettings& now) noexcept;
-    void lfosInStages (size_t length) noexcept;
-    void sinesInRuns (const double* phases, float* sines, size_t length, bool polynomialRange) noexcept;
-    void tapsInStages (size_t length) noexcept;
-    void voicesInStages (const float* samples, size_t slot, size_t length) noexcept;
-    void smoothInStages (size_t channels, size_t length) noexcept;
-    void wetAndDryInStages (float* samples, size_t slot, size_t length) const noexcept;
+    void planFrames (const ChainChunk& chunk) noexcept;
+    void planLfos (int length) noexcept;
+    void planTaps (int length) noexcept;
+    Taps plannedTaps (size_t frame) const noexcept;
 
     Frame frameAt (float p, float wetMix, SweptPair::Snapshot depthNow, SweptPair::Snapshot rateNow, SweptPair::Snapshot outputNow) noexcept;
     static Lfos lfosThenAdvance (Group& group, const Frame& frame) noexcept;
@@ -117,7 +108,7 @@ private:
     std::array<float, voicesPerGroup> voiceDelays {}; // base plus extra delay, samples
     std::array<CachedPhaseStep, voicesPerGroup> voiceSteps;
     float smoothingCoefficient = 1.0f;
-    Stages stages;
+    ChunkPlan plan;
 
     // dB settings turned into factors only when they move.
     CachedDecibelGain inputGain, outputGain;
