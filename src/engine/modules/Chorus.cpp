@@ -89,28 +89,18 @@ void ChorusModule::processChunk (const ChainChunk& chunk) noexcept
     if (runInPiecesAPlanHolds (chunk, [this] (const ChainChunk& piece) { processChunk (piece); }))
         return;
 
-    // Stage by stage: every frame's LFO sines and taps first (no sample feeds
-    // the LFOs, so they run side by side), then the ring itself.
+    // Each stage runs over the chunk's wet frames before the next begins: the
+    // sines, the taps and the saturation of one sample no longer wait on the
+    // previous sample's smoothing, so they overlap.
     planFrames (chunk);
-    planLfos (chunk.length);
-    planTaps (chunk.length);
-
-    for (int k = 0; k < chunk.length; ++k)
-    {
-        const auto slot = (size_t) k;
-        if (! plan.wet[slot])
-        {
-            chunk.applyGains (k, plan.gainIn[slot], plan.gainOut[slot]);
-            continue;
-        }
-        const auto taps = plannedTaps (slot);
-        const Frame frame { plan.gainOut[slot], plan.wetFraction[slot], plan.modulationDepth[slot], {} };
-        for (int c = 0; c < channels; ++c)
-        {
-            auto& x = chunk.channel (c)[k];
-            x = chorusSample (x * plan.gainIn[slot], groups[(size_t) c], taps, frame);
-        }
-    }
+    packWetFrames (chunk.length);
+    planLfos();
+    planTaps();
+    for (int c = 0; c < channels; ++c)
+        voicesStage (chunk.channel (c), (size_t) c);
+    smoothStage ((size_t) channels);
+    for (int c = 0; c < channels; ++c)
+        wetAndDryStage (chunk.channel (c), (size_t) c, chunk.length);
 
     if (channels == 2)
         groups[1].phases = groups[0].phases;
@@ -133,57 +123,177 @@ void ChorusModule::planFrames (const ChainChunk& chunk) noexcept
                     [&] (float p) { return voiceSteps[v] (limitTo (rateNow.at (p) * rateFactors[v], 0.01f, 50.0f), sampleRate); });
 }
 
-void ChorusModule::planLfos (int length) noexcept
+void ChorusModule::packWetFrames (int length) noexcept
 {
-    // The voices side by side: each phase's chain of additions waits on its
-    // own previous step only. A dry frame gets phase 0 and a sine nobody reads.
-    // On the way, whether oscillatorSine takes its polynomial path for every
-    // phase, which are positive but for a NaN rate.
-    auto polynomialRange = true;
-    auto phases = groups[0].phases;
+    auto& s = plan;
+    auto count = 0;
     for (int k = 0; k < length; ++k)
     {
-        const auto slot = (size_t) k;
-        const auto wet = plan.wet[slot];
+        s.wetFrames[(size_t) count] = k;
+        count += s.wet[(size_t) k] ? 1 : 0;
+    }
+    s.wetCount = count;
+    for (size_t i = 0; i < (size_t) count; ++i)
+    {
+        const auto k = (size_t) s.wetFrames[i];
+        s.wetGainOut[i] = s.gainOut[k];
+        s.wetFractionOf[i] = s.wetFraction[k];
+        s.wetModulationDepth[i] = s.modulationDepth[k];
+        for (size_t v = 0; v < voicesPerGroup; ++v)
+            s.steps[v][i] = s.steps[v][k]; // in place: a wet frame's place is never past its frame
+    }
+}
+
+void ChorusModule::planLfos() noexcept
+{
+    // The voices side by side: each phase's chain of additions waits on its
+    // own previous step only. On the way, whether oscillatorSine takes its
+    // polynomial path for every phase, which are positive but for a NaN rate.
+    auto& s = plan;
+    const auto count = (size_t) s.wetCount;
+    auto polynomialRange = true;
+    auto phases = groups[0].phases;
+    for (size_t i = 0; i < count; ++i)
         for (size_t v = 0; v < voicesPerGroup; ++v)
         {
-            plan.phases[v][slot] = wet ? phases[v] : 0.0;
+            s.phases[v][i] = phases[v];
             polynomialRange = polynomialRange & (phases[v] >= 0.0) & (phases[v] < 1.0e6);
-            if (wet)
-                advanceOscillatorPhase (phases[v], plan.steps[v][slot]);
+            advanceOscillatorPhase (phases[v], s.steps[v][i]);
         }
-    }
     groups[0].phases = phases;
 
     for (size_t v = 0; v < voicesPerGroup; ++v)
-        oscillatorSinesInRuns (plan.phases[v].data(), plan.lfos[v].data(), (size_t) length, polynomialRange);
+        oscillatorSinesInRuns (s.phases[v].data(), s.lfos[v].data(), count, polynomialRange);
 }
 
-void ChorusModule::planTaps (int length) noexcept
+void ChorusModule::planTaps() noexcept
 {
+    auto& s = plan;
+    const auto count = (size_t) s.wetCount; // held apart from the stores below, so the loop vectorises
     for (size_t v = 0; v < voicesPerGroup; ++v)
-        for (size_t k = 0; k < (size_t) length; ++k)
+        for (size_t i = 0; i < count; ++i)
         {
             // tapsFor's limits chosen on the bits, so that the loop vectorises:
             // NaN and anything below 1 read the sample just written.
-            const auto delay = voiceDelays[v] + plan.lfos[v][k] * plan.modulationDepth[k];
+            const auto delay = voiceDelays[v] + s.lfos[v][i] * s.wetModulationDepth[i];
             const auto atLeastOne = chooseBits (delay >= 1.0f, delay, 1.0f);
             const auto limited = chooseBits (atLeastOne > (float) ringMask, (float) ringMask, atLeastOne);
-            plan.wholeDelays[v][k] = (int) limited;
-            plan.olderWeights[v][k] = limited - (float) plan.wholeDelays[v][k];
+            s.wholeDelays[v][i] = (int) limited;
+            s.olderWeights[v][i] = limited - (float) s.wholeDelays[v][i];
         }
 }
 
-ChorusModule::Taps ChorusModule::plannedTaps (size_t frame) const noexcept
+// chorusSample's ring and voices over the wet frames.
+void ChorusModule::voicesStage (const float* samples, size_t slot) noexcept
 {
-    Taps taps;
-    for (size_t v = 0; v < voicesPerGroup; ++v)
+    auto& s = plan;
+    auto& group = groups[slot];
+    const auto count = (size_t) s.wetCount;
+    auto writeIndex = group.writeIndex;
+    for (size_t i = 0; i < count; ++i)
     {
-        taps.wholeDelays[v] = plan.wholeDelays[v][frame];
-        taps.olderWeights[v] = plan.olderWeights[v][frame];
-        taps.newerWeights[v] = 1.0f - plan.olderWeights[v][frame];
+        const auto k = (size_t) s.wetFrames[i];
+        const auto u = samples[k] * s.gainIn[k];
+        s.inputs[slot][i] = u;
+        // Keep a non-finite sample out of the ring, where it would sound again 15 ms later.
+        group.ring[(size_t) writeIndex] = std::isfinite (u) ? u : 0.0f;
+        writeIndex = (writeIndex + 1) & ringMask;
+
+        auto sum = 0.0f;
+        for (size_t v = 0; v < voicesPerGroup; ++v)
+        {
+            const auto i1 = (writeIndex - s.wholeDelays[v][i]) & ringMask;
+            const auto i0 = (i1 - 1) & ringMask;
+            const auto older = s.olderWeights[v][i];
+            const auto y = older * group.ring[(size_t) i0] + (1.0f - older) * group.ring[(size_t) i1];
+            sum += y * group.gains[v];
+        }
+        s.means[slot][i] = sum;
     }
-    return taps;
+    group.writeIndex = writeIndex;
+
+    // The sums into means in a loop of their own, where the divisions vectorise.
+    const auto gainSum = group.gainSum;
+    if (gainSum > 0.0f)
+        for (size_t i = 0; i < count; ++i)
+            s.means[slot][i] /= gainSum;
+}
+
+// The smoothers first run without the reset a non-finite value needs (it would
+// put a select into each value's wait on the previous), both channels in one
+// loop so that the two chains overlap; a chunk where one went non-finite is
+// smoothed again with the reset.
+void ChorusModule::smoothStage (size_t channels) noexcept
+{
+    auto& s = plan;
+    const auto count = (size_t) s.wetCount;
+    const auto coefficient = smoothingCoefficient;
+    std::array<float, 2> y { groups[0].smoothed, groups[1].smoothed };
+    auto finite = true;
+    if (channels == 2)
+    {
+        auto y0 = y[0], y1 = y[1];
+        for (size_t i = 0; i < count; ++i)
+        {
+            y0 += (s.means[0][i] - y0) * coefficient;
+            y1 += (s.means[1][i] - y1) * coefficient;
+            s.smoothed[0][i] = y0;
+            s.smoothed[1][i] = y1;
+            finite = finite & std::isfinite (y0) & std::isfinite (y1);
+        }
+        y = { y0, y1 };
+    }
+    else
+    {
+        auto y0 = y[0];
+        for (size_t i = 0; i < count; ++i)
+        {
+            y0 += (s.means[0][i] - y0) * coefficient;
+            s.smoothed[0][i] = y0;
+            finite = finite & std::isfinite (y0);
+        }
+        y[0] = y0;
+    }
+
+    if (finite)
+    {
+        for (size_t c = 0; c < channels; ++c)
+            groups[c].smoothed = y[c];
+        return;
+    }
+
+    for (size_t c = 0; c < channels; ++c)
+    {
+        auto& smoothed = groups[c].smoothed;
+        for (size_t i = 0; i < count; ++i)
+        {
+            smoothed += (s.means[c][i] - smoothed) * coefficient;
+            if (! std::isfinite (smoothed))
+                smoothed = 0.0f;
+            s.smoothed[c][i] = smoothed;
+        }
+    }
+}
+
+void ChorusModule::wetAndDryStage (float* samples, size_t slot, int length) noexcept
+{
+    auto& s = plan;
+    const auto count = (size_t) s.wetCount;
+    // The wet samples in a loop of their own, where the tanh vectorises; the
+    // smoothed values give way to the outputs in place.
+    auto& outputs = s.smoothed[slot];
+    for (size_t i = 0; i < count; ++i)
+    {
+        const auto u = s.inputs[slot][i];
+        const auto wet = saturated (outputs[i]);
+        outputs[i] = (u + (wet - u) * s.wetFractionOf[i]) * s.wetGainOut[i];
+    }
+    if ((int) count < length)
+        for (int k = 0; k < length; ++k)
+            if (! s.wet[(size_t) k])
+                samples[k] = samples[k] * s.gainIn[(size_t) k] * s.gainOut[(size_t) k];
+    for (size_t i = 0; i < count; ++i)
+        samples[s.wetFrames[i]] = outputs[i];
 }
 
 ChorusModule::Frame ChorusModule::frameAt (float p, float wetMix, SweptPair::Snapshot depthNow, SweptPair::Snapshot rateNow,

@@ -74,22 +74,33 @@ private:
     };
 
     /** What a chunk's frames share, worked out before any sample goes through
-        the ring (k: the frame, v: the voice). One set of LFOs serves every group. */
+        the ring, and what each stage hands the next. Per frame (k) the gains and
+        whether it is wet; the rest per wet frame (i), packed, since a dry frame
+        leaves the LFOs and the ring alone; v: the voice. One set of LFOs serves
+        every group. */
     struct ChunkPlan
     {
         template <typename T>
         using PerFrame = std::array<T, ChainChunk::maxLength>;
         PerFrame<float> gainIn, gainOut, wetFraction, modulationDepth;
-        PerFrame<bool> wet; // false: the frame takes the dry path and the LFOs stand still
+        PerFrame<bool> wet;
         std::array<PerFrame<double>, voicesPerGroup> steps, phases;
+
+        PerFrame<int> wetFrames;
+        int wetCount = 0;
+        PerFrame<float> wetGainOut, wetFractionOf, wetModulationDepth;
         std::array<PerFrame<float>, voicesPerGroup> lfos, olderWeights;
         std::array<PerFrame<int>, voicesPerGroup> wholeDelays;
+        std::array<PerFrame<float>, 2> inputs, means, smoothed;
     };
 
     void planFrames (const ChainChunk& chunk) noexcept;
-    void planLfos (int length) noexcept;
-    void planTaps (int length) noexcept;
-    Taps plannedTaps (size_t frame) const noexcept;
+    void packWetFrames (int length) noexcept;
+    void planLfos() noexcept;
+    void planTaps() noexcept;
+    void voicesStage (const float* samples, size_t slot) noexcept;
+    void smoothStage (size_t channels) noexcept;
+    void wetAndDryStage (float* samples, size_t slot, int length) noexcept;
 
     Frame frameAt (float p, float wetMix, SweptPair::Snapshot depthNow, SweptPair::Snapshot rateNow, SweptPair::Snapshot outputNow) noexcept;
     static Lfos lfosThenAdvance (Group& group, const Frame& frame) noexcept;

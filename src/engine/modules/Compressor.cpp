@@ -185,8 +185,8 @@ void CompressorModule::processChunk (const ChainChunk& chunk) noexcept
 
     // Frame by frame where the stages cannot go: a curve or release that moves
     // between samples, a dry frame, a third channel. The stages sort a chunk's
-    // samples by the part of one curve each meets; dropping them for this loop
-    // alone more than doubles the module's steady cost.
+    // samples by the part of one curve each meets, so they need one curve for
+    // the chunk; they carry the module's steady cost, this loop its sweeps.
     for (int k = 0; k < chunk.length; ++k)
     {
         const auto frame = frameAt (progressAt[k], now);

@@ -170,8 +170,8 @@ void DeessModule::processChunk (const ChainChunk& chunk) noexcept
 
     // Frame by frame while the crossover or the threshold moves (each sample
     // then designs its own crossover) or a channel has no state of its own.
-    // The stages, with both channels' crossovers in one vector, are what keeps
-    // the steady module cheap; this loop alone costs it far more than 10 %.
+    // The stages, with both channels' crossovers in one vector, need one
+    // design for the chunk; they carry the module's steady cost.
 
     for (int k = 0; k < chunk.length; ++k)
     {

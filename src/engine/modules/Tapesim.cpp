@@ -114,199 +114,209 @@ float TapesimModule::process (float sample, int channel, int slicePosition, int 
 
 void TapesimModule::processChunk (const ChainChunk& chunk) noexcept
 {
-    if (! (sampleRate > 0.0f))
-    {
-        processSampleBySample (*this, chunk);
-        return;
-    }
-    if (runInPiecesAPlanHolds (chunk, [this] (const ChainChunk& piece) { processChunk (piece); }))
-        return;
-
-    // Each stage runs over the chunk's wet frames before the next begins: the
-    // library calls of a stage (the LFO sines, the saturation's exponentials)
-    // and the two channels' filter recursions no longer wait on one another,
-    // so they overlap. A dry frame leaves the LFOs, filters, delay lines and
-    // noise where they are.
-    const auto channels = (size_t) std::min (chunk.numChannels, 2);
-    planFrames (chunk);
-    auto& s = plan;
-    for (size_t c = 0; c < channels; ++c)
-    {
-        auto* samples = chunk.channel ((int) c);
-        for (int i = 0; i < s.wetCount; ++i)
-        {
-            const auto k = (size_t) s.wetFrames[(size_t) i];
-            s.input[c][(size_t) i] = samples[k] * s.gainIn[k];
-        }
-    }
-
-    lfoDelayStage();
-    if (channels == 2)
-        bandLimitStage<2>();
-    else
-        bandLimitStage<1>();
-    for (size_t c = 0; c < channels; ++c)
-    {
-        saturationStage (c);
-        delayLines[c].pushThenPopEach (s.shaped[c].data(), s.delays.data(), (size_t) s.wetCount);
-    }
-    hissStage (channels);
-
-    for (size_t c = 0; c < channels; ++c)
-    {
-        auto* samples = chunk.channel ((int) c);
-        for (int k = 0; k < chunk.length; ++k)
-            if (! s.wet[(size_t) k])
-                samples[k] = samples[k] * s.gainIn[(size_t) k] * s.gainOut[(size_t) k];
-        for (int i = 0; i < s.wetCount; ++i)
-        {
-            const auto k = (size_t) s.wetFrames[(size_t) i];
-            const auto slot = (size_t) i;
-            samples[k] = tapeOutput (s.input[c][slot], s.shaped[c][slot], s.hiss[c][slot], s.gainOut[k], s.wetFraction[k]);
-        }
-    }
-}
-
-void TapesimModule::planFrames (const ChainChunk& chunk) noexcept
-{
     const auto* progressAt = chunk.progressFor (getFollow());
-    const auto mixNow = mix.snapshot(), inputNow = input.snapshot(), outputNow = output.snapshot();
-    const auto wowNow = wow.snapshot(), flutterNow = flutter.snapshot();
+    const ChunkSettings now { mix.snapshot(), input.snapshot(), output.snapshot(), wow.snapshot(), flutter.snapshot() };
+    if (processChunkInStages (chunk, progressAt, now))
+        return;
 
-    auto& s = plan;
-    const auto length = chunk.length;
-    fillFrames (s.gainIn, length, progressAt, inputNow.moves, [&] (float p) { return inputGain (inputNow.at (p)); });
-    fillFrames (s.gainOut, length, progressAt, outputNow.moves, [&] (float p) { return outputGain (outputNow.at (p)); });
-    fillFrames (s.wet, length, progressAt, mixNow.moves, [&] (float p) { return ! (std::abs (mixNow.at (p)) < 0.001f); });
-    fillFrames (s.wetFraction, length, progressAt, mixNow.moves, [&] (float p) { return mixNow.at (p) * 0.01f; });
-    fillFrames (s.wowAmounts, length, progressAt, wowNow.moves, [&] (float p) { return wowNow.at (p); });
-    fillFrames (s.flutterAmounts, length, progressAt, flutterNow.moves, [&] (float p) { return flutterNow.at (p); });
-    const auto shapeMoves = wowNow.moves || flutterNow.moves || outputNow.moves;
-    for (int k = 0; k < (shapeMoves ? length : std::min (length, 1)); ++k)
-        s.shapes[(size_t) k] = shapeOf (s.wowAmounts[(size_t) k], s.flutterAmounts[(size_t) k], s.gainOut[(size_t) k]);
-    if (! shapeMoves)
-        std::fill_n (s.shapes.begin(), length, s.shapes[0]);
+    // Frame by frame where the stages do not go: wow, flutter or output moving,
+    // or a dry frame. A single path planning every frame's shape and wetness
+    // for the stages measured 18 to 29 % dearer than these two (its per-frame
+    // look-ups keep the filter and noise loop and the saturation from running
+    // as tightly), so both stay.
 
-    s.wetCount = 0;
-    for (int k = 0; k < length; ++k)
+    const auto channels = std::min (chunk.numChannels, 2);
+    const auto ready = sampleRate > 0.0f;
+
+    // Both hiss phases move by the same amount each frame: while they agree,
+    // the second channel takes the sine the first computed.
+    const auto sharedHissSine = channels == 2 && hissPhase[0] == hissPhase[1];
+
+    auto* left = chunk.channel (0);
+    auto* right = channels > 1 ? chunk.channel (1) : nullptr;
+
+    for (int k = 0; k < chunk.length; ++k)
     {
-        s.wetFrames[(size_t) s.wetCount] = k;
-        s.wetCount += s.wet[(size_t) k] ? 1 : 0;
+        const auto p = progressAt[k];
+        const auto gainIn = inputGain (now.input.at (p));
+        const auto wetMix = now.mix.at (p);
+
+        if (std::abs (wetMix) < 0.001f || ! ready)
+        {
+            const auto gainOut = outputGain (now.output.at (p));
+            left[k] = left[k] * gainIn * gainOut;
+            if (right != nullptr)
+                right[k] = right[k] * gainIn * gainOut;
+            continue;
+        }
+
+        advanceLfos();
+        const auto frame = frameAt (p, wetMix, now.wow, now.flutter, now.output);
+        left[k] = tapeSample (left[k] * gainIn, 0, frame, false);
+        if (right != nullptr)
+            right[k] = tapeSample (right[k] * gainIn, 1, frame, sharedHissSine);
     }
 }
 
-// The phases step one after another, the sines then run side by side. (The
-// caches the frame-by-frame form keeps hold only sines of their phases, so
-// whatever they hold afterwards, they give what it would compute.)
-void TapesimModule::lfoDelayStage() noexcept
+// While wow, flutter and output hold still, every frame has one shape and
+// differs only in its delay, wet fraction and input gain. Each stage then runs
+// over the whole chunk before the next begins: the library calls of a stage
+// (the LFO sines, the saturation's exponentials) and the two channels' filter
+// recursions no longer wait on one another, so they overlap. Only a chunk wet
+// throughout: a dry frame leaves the LFOs, filters, delay lines and noise where
+// they are, which the frame loop handles.
+bool TapesimModule::processChunkInStages (const ChainChunk& chunk, const float* progressAt, const ChunkSettings& now) noexcept
 {
-    auto& s = plan;
-    for (int i = 0; i < s.wetCount; ++i)
+    const auto channels = (size_t) std::min (chunk.numChannels, 2);
+    const auto length = (size_t) chunk.length;
+    if (! (sampleRate > 0.0f) || channels == 0 || chunk.length > ChainChunk::maxLength || now.wow.moves || now.flutter.moves
+        || now.output.moves)
+        return false;
+
+    auto& s = stages;
+    for (size_t k = 0; k < length; ++k)
+    {
+        const auto wetMix = now.mix.at (progressAt[k]);
+        if (std::abs (wetMix) < 0.001f)
+            return false;
+        s.wetFractions[k] = wetMix * 0.01f;
+    }
+    if (length == 0)
+        return true;
+
+    if (now.input.moves)
+        for (size_t k = 0; k < length; ++k)
+            s.inputGains[k] = inputGain (now.input.at (progressAt[k]));
+    else
+        std::fill_n (s.inputGains.begin(), length, inputGain (now.input.start));
+
+    const auto shape = shapeOf (now.wow.start, now.flutter.start, outputGain (now.output.start));
+    lfoDelayStage (length, now.wow.start, now.flutter.start);
+
+    for (size_t c = 0; c < channels; ++c)
+    {
+        const auto* samples = chunk.channel ((int) c);
+        for (size_t k = 0; k < length; ++k)
+            s.input[c][k] = samples[k] * s.inputGains[k];
+    }
+
+    const auto drawsNoise = hisses (shape);
+    if (channels == 2)
+        bandLimitStage<2> (length, drawsNoise);
+    else
+        bandLimitStage<1> (length, drawsNoise);
+
+    for (size_t c = 0; c < channels; ++c)
+    {
+        auto& shaped = s.shaped[c];
+        if (shape.saturation > 0.001f)
+            saturateEach (shaped.data(), length, shape);
+        delayLines[c].pushThenPopEach (shaped.data(), s.delays.data(), length);
+    }
+
+    hissStage (channels, length, shape.hissAmount);
+
+    for (size_t c = 0; c < channels; ++c)
+    {
+        auto* samples = chunk.channel ((int) c);
+        for (size_t k = 0; k < length; ++k)
+            samples[k] = tapeOutput (s.input[c][k], s.shaped[c][k], s.hiss[c][k], shape.outputGain, s.wetFractions[k]);
+    }
+    return true;
+}
+
+// The phases step one after another, the sines then run side by side; the
+// caches end holding the last frame's sines, as the frame loop leaves them.
+void TapesimModule::lfoDelayStage (size_t length, float wowAmount, float flutterAmount) noexcept
+{
+    auto& s = stages;
+    for (size_t k = 0; k < length; ++k)
     {
         advanceLfos();
-        s.wowSines[(size_t) i] = wowPhase;
-        s.flutterWaves[(size_t) i] = flutterPhase;
+        s.wowSines[k] = wowPhase;
+        s.flutterWaves[k] = flutterPhase;
     }
-    for (int i = 0; i < s.wetCount; ++i)
+
+    if (lfoOn (wowAmount))
     {
-        const auto k = (size_t) s.wetFrames[(size_t) i];
-        const auto slot = (size_t) i;
-        if (lfoOn (s.wowAmounts[k]))
-            s.wowSines[slot] = wowSineOf (s.wowSines[slot]);
-        if (lfoOn (s.flutterAmounts[k]))
-            s.flutterWaves[slot] = flutterWaveOf (s.flutterWaves[slot]);
-        s.delays[slot] = tapeDelayInSamples (modulationOf (s.wowAmounts[k], s.flutterAmounts[k], s.wowSines[slot], s.flutterWaves[slot]), sampleRate);
+        for (size_t k = 0; k < length; ++k)
+            s.wowSines[k] = wowSineOf (s.wowSines[k]);
+        wowSineAt = wowPhase;
+        wowSineValue = s.wowSines[length - 1];
     }
+    if (lfoOn (flutterAmount))
+    {
+        for (size_t k = 0; k < length; ++k)
+            s.flutterWaves[k] = flutterWaveOf (s.flutterWaves[k]);
+        flutterWaveAt = flutterPhase;
+        flutterWaveValue = s.flutterWaves[length - 1];
+    }
+
+    for (size_t k = 0; k < length; ++k)
+        s.delays[k] = tapeDelayInSamples (modulationOf (wowAmount, flutterAmount, s.wowSines[k], s.flutterWaves[k]), sampleRate);
 }
 
 // Both channels' filters side by side, their memory held in locals: each
 // recursion's latency hides the other's. The hiss's noise, another chain of
 // dependent steps, is drawn alongside (frame by frame, channel by channel, as
-// the frame-by-frame form draws it) and hides behind them too.
+// the frame loop draws it) and hides behind them too.
 template <size_t channels>
-void TapesimModule::bandLimitStage() noexcept
+void TapesimModule::bandLimitStage (size_t length, bool drawsNoise) noexcept
 {
-    auto& s = plan;
+    auto& s = stages;
     std::array<Biquad, channels> high, low;
     for (size_t c = 0; c < channels; ++c)
         high[c] = highPass[c], low[c] = lowPass[c];
 
-    for (int i = 0; i < s.wetCount; ++i)
-    {
-        const auto slot = (size_t) i;
-        const auto drawsNoise = hisses (s.shapes[(size_t) s.wetFrames[slot]]);
+    for (size_t k = 0; k < length; ++k)
         for (size_t c = 0; c < channels; ++c)
         {
-            s.shaped[c][slot] = bandLimited (s.input[c][slot], high[c], low[c]);
+            s.shaped[c][k] = bandLimited (s.input[c][k], high[c], low[c]);
             if (drawsNoise)
-                s.noise[c][slot] = nextNoise();
+                s.noise[c][k] = nextNoise();
         }
-    }
 
     for (size_t c = 0; c < channels; ++c)
         highPass[c] = high[c], lowPass[c] = low[c];
 }
 
-// What saturated gives for each sample, the tanh's exponentials side by side;
-// a frame too gentle to saturate keeps its sample.
-void TapesimModule::saturationStage (size_t c) noexcept
-{
-    auto& s = plan;
-    auto& shaped = s.shaped[c];
-    auto& driven = s.driven[c];
-    const auto count = (size_t) s.wetCount;
-    for (size_t i = 0; i < count; ++i)
-        driven[i] = shaped[i] * s.shapes[(size_t) s.wetFrames[i]].drive;
-    fastTanhEach (driven.data(), count);
-    for (size_t i = 0; i < count; ++i)
-    {
-        const auto& shape = s.shapes[(size_t) s.wetFrames[i]];
-        if (shape.saturation > 0.001f)
-            shaped[i] = driven[i] / shape.driveDivisor;
-    }
-}
-
 // The hiss of every frame: the sines (while both channels' phases agree the
 // second takes the first's) times the noise the filter stage drew.
-void TapesimModule::hissStage (size_t channels) noexcept
+void TapesimModule::hissStage (size_t channels, size_t length, float hissAmount) noexcept
 {
-    auto& s = plan;
+    auto& s = stages;
+    if (! (hissAmount > 0.001f))
+    {
+        for (size_t c = 0; c < channels; ++c)
+            std::fill_n (s.hiss[c].begin(), length, 0.0f);
+        return;
+    }
+
     const auto sharedHissSine = channels == 2 && hissPhase[0] == hissPhase[1];
-    hissSinesStage (0);
+    hissSinesStage (0, length, hissAmount);
     if (sharedHissSine)
     {
-        std::copy_n (s.hiss[0].begin(), s.wetCount, s.hiss[1].begin());
+        std::copy_n (s.hiss[0].begin(), length, s.hiss[1].begin());
         hissPhase[1] = hissPhase[0];
     }
     else if (channels == 2)
-        hissSinesStage (1);
+        hissSinesStage (1, length, hissAmount);
 
     for (size_t c = 0; c < channels; ++c)
-        for (int i = 0; i < s.wetCount; ++i)
-        {
-            const auto slot = (size_t) i;
-            const auto hissAmount = s.shapes[(size_t) s.wetFrames[slot]].hissAmount;
-            s.hiss[c][slot] = hissAmount > 0.001f ? hissOf (s.hiss[c][slot], s.noise[c][slot], hissAmount) : 0.0f;
-        }
+        for (size_t k = 0; k < length; ++k)
+            s.hiss[c][k] = hissOf (s.hiss[c][k], s.noise[c][k], hissAmount);
 }
 
-void TapesimModule::hissSinesStage (size_t c) noexcept
+void TapesimModule::hissSinesStage (size_t c, size_t length, float hissAmount) noexcept
 {
-    auto& s = plan;
-    auto& sines = s.hiss[c];
+    auto& sines = stages.hiss[c];
     auto phase = hissPhase[c];
-    for (int i = 0; i < s.wetCount; ++i)
-    {
-        const auto slot = (size_t) i;
-        const auto hissAmount = s.shapes[(size_t) s.wetFrames[slot]].hissAmount;
-        if (hissAmount > 0.001f)
-            phase = steppedHissPhase (phase, hissAmount);
-        sines[slot] = phase;
-    }
+    for (size_t k = 0; k < length; ++k)
+        sines[k] = phase = steppedHissPhase (phase, hissAmount);
     hissPhase[c] = phase;
 
-    for (int i = 0; i < s.wetCount; ++i)
-        sines[(size_t) i] = oscillatorSine (twoPi * sines[(size_t) i]);
+    for (size_t k = 0; k < length; ++k)
+        sines[k] = oscillatorSine (twoPi * sines[k]);
 }
 
 void TapesimModule::advanceLfos() noexcept

@@ -2,7 +2,7 @@
 
 #include "../FilterDesign.h"
 #include "../LinearDelayLine.h"
-#include "../ChunkPlans.h"
+#include "../ModuleKit.h"
 #include "../SettingCache.h"
 
 #include <array>
@@ -36,7 +36,7 @@ public:
     void reset();
     float process (float sample, int channel, int slicePosition, int sliceLength, int refreshCounter, int refreshLength);
 
-    /** The chain's loop: settings read once per chunk, then each stage over the chunk's wet frames. */
+    /** The chain's loop: settings read once per chunk, the LFOs and the delay once per frame. */
     void processChunk (const ChainChunk& chunk) noexcept;
 
     const SweptPair& getWow() const noexcept { return wow; }
@@ -56,12 +56,18 @@ private:
         float saturation, drive, driveDivisor, delay, hissAmount, outputGain, wetFraction;
     };
 
+    /** The settings as a chunk reads them. */
+    struct ChunkSettings
+    {
+        SweptPair::Snapshot mix, input, output, wow, flutter;
+    };
+
     Frame frameAt (float p, float wetMix, SweptPair::Snapshot wowNow, SweptPair::Snapshot flutterNow, SweptPair::Snapshot outputNow) noexcept;
     void advanceLfos() noexcept;
     inline float tapeSample (float u, size_t channel, const Frame& frame, bool hissSineKnown) noexcept;
     float hissSineThenAdvance (size_t channel, float hissAmount) noexcept;
 
-    // The per-sample kernel's steps, shared by process() and the chunk's stages.
+    // The per-sample kernel's steps, shared by the frame loop and the stages.
     static Frame shapeOf (float wowAmount, float flutterAmount, float gainOut) noexcept;
     static bool lfoOn (float amount) noexcept { return amount * 0.01f > 0.001f; }
     static float modulationOf (float wowAmount, float flutterAmount, float wowSine, float flutterWave) noexcept;
@@ -80,14 +86,13 @@ private:
         return phase >= 1.0f ? phase - 1.0f : phase;
     }
 
-    // The chunk stage by stage over its wet frames (k: the frame, i: the wet frame).
-    void planFrames (const ChainChunk& chunk) noexcept;
-    void lfoDelayStage() noexcept;
+    // The chunk in stages, while wow, flutter and output hold still.
+    bool processChunkInStages (const ChainChunk& chunk, const float* progressAt, const ChunkSettings& now) noexcept;
+    void lfoDelayStage (size_t length, float wowAmount, float flutterAmount) noexcept;
     template <size_t channels>
-    void bandLimitStage() noexcept;
-    void saturationStage (size_t channel) noexcept;
-    void hissStage (size_t channels) noexcept;
-    void hissSinesStage (size_t channel) noexcept;
+    void bandLimitStage (size_t length, bool drawsNoise) noexcept;
+    void hissStage (size_t channels, size_t length, float hissAmount) noexcept;
+    void hissSinesStage (size_t channel, size_t length, float hissAmount) noexcept;
 
     float nextNoise() noexcept;
     float wowSine() noexcept;
@@ -112,23 +117,13 @@ private:
     // dB settings turned into factors only when they move.
     CachedDecibelGain inputGain, outputGain;
 
-    /** What a chunk's frames share, worked out before any sample goes through
-        the filters, and each channel's wet samples after every stage. */
-    struct ChunkPlan
+    // A chunk's per-frame values and each channel's samples after every stage.
+    struct Stages
     {
-        template <typename T>
-        using PerFrame = std::array<T, ChainChunk::maxLength>;
-        PerFrame<float> gainIn, gainOut, wetFraction;
-        PerFrame<bool> wet; // false: the frame takes the dry path and the tape stands still
-        PerFrame<Frame> shapes;
-        PerFrame<float> wowAmounts, flutterAmounts;
-
-        // Wet frames only, packed.
-        PerFrame<int> wetFrames;
-        int wetCount = 0;
-        PerFrame<float> wowSines, flutterWaves, delays;
-        std::array<PerFrame<float>, 2> input, shaped, driven, noise, hiss;
+        using Samples = std::array<float, ChainChunk::maxLength>;
+        Samples inputGains, wetFractions, wowSines, flutterWaves, delays;
+        std::array<Samples, 2> input, shaped, noise, hiss;
     };
-    ChunkPlan plan;
+    Stages stages;
 };
 } // namespace tamborel
