@@ -1,7 +1,5 @@
 // Cost of the dynamics and space modules per channel sample: 48 kHz stereo,
-// 512-frame blocks, each module fully wet on noise, its settings held. The "Uncached" variants
-// recompute every gain, curve and filter design for every sample, to show what
-// the caches save.
+// 512-frame blocks, each module fully wet on noise, its settings held.
 
 #include "engine/modules/Compressor.h"
 #include "engine/modules/Deess.h"
@@ -17,23 +15,21 @@ using namespace tamborel::bench;
 
 static void DynamicsDeesser (benchmark::State& state)
 {
-    runModuleBench<DeessModule> (state, [&] (DeessModule& m) {
-        m.setCaching (state.range (0) != 0);
+    runModuleBench<DeessModule> (state, [] (DeessModule& m) {
         m.setThreshold (-30.0f);
         m.setThresholdRange (-30.0f);
     });
 }
-BENCHMARK (DynamicsDeesser)->ArgName ("cached")->Arg (1)->Arg (0);
+BENCHMARK (DynamicsDeesser);
 
 static void DynamicsCompressor (benchmark::State& state)
 {
-    runModuleBench<CompressorModule> (state, [&] (CompressorModule& m) {
-        m.setCaching (state.range (0) != 0);
+    runModuleBench<CompressorModule> (state, [] (CompressorModule& m) {
         m.setThreshold (-24.0f);
         m.setThresholdRange (-24.0f);
     });
 }
-BENCHMARK (DynamicsCompressor)->ArgName ("cached")->Arg (1)->Arg (0);
+BENCHMARK (DynamicsCompressor);
 
 static void DynamicsLimiter (benchmark::State& state)
 {
@@ -89,37 +85,34 @@ BENCHMARK (DynamicsLimiterSweeping)->ArgName ("threshold")->Arg (0)->Arg (1);
 
 static void SpaceDelay (benchmark::State& state)
 {
-    runModuleBench<DelayModule> (state, [&] (DelayModule& m) {
-        m.setCaching (state.range (0) != 0);
+    runModuleBench<DelayModule> (state, [] (DelayModule& m) {
         m.setTime (180.0f);
         m.setTimeRange (180.0f);
         m.setFeedback (0.6f);
         m.setFeedbackRange (0.6f);
     });
 }
-BENCHMARK (SpaceDelay)->ArgName ("cached")->Arg (1)->Arg (0);
+BENCHMARK (SpaceDelay);
 
 static void SpaceReverb (benchmark::State& state)
 {
-    runModuleBench<ReverbModule> (state, [&] (ReverbModule& m) {
-        m.setCaching (state.range (0) != 0);
+    runModuleBench<ReverbModule> (state, [] (ReverbModule& m) {
         m.setTail (5.0f);
         m.setTailRange (5.0f);
         m.setPreDelay (20.0f);
         m.setPreDelayRange (20.0f);
     });
 }
-BENCHMARK (SpaceReverb)->ArgName ("cached")->Arg (1)->Arg (0);
+BENCHMARK (SpaceReverb);
 
 static void SpaceSpread (benchmark::State& state)
 {
-    runModuleBench<SpreaderModule> (state, [&] (SpreaderModule& m) {
-        m.setCaching (state.range (0) != 0);
+    runModuleBench<SpreaderModule> (state, [] (SpreaderModule& m) {
         m.setWidth (80.0f);
         m.setWidthRange (80.0f);
     });
 }
-BENCHMARK (SpaceSpread)->ArgName ("cached")->Arg (1)->Arg (0);
+BENCHMARK (SpaceSpread);
 
 // Worst cases: a swept threshold re-solves the knee for every sample, and swept
 // reverb ranges move the targets and re-apply the combs as the slice runs.

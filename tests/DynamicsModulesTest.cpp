@@ -645,44 +645,26 @@ TEST (LimiterModule, SurvivesEveryRateAndBlockSize)
 // Caches and torture
 // ---------------------------------------------------------------------------
 
-TEST (DynamicsCaches, CachedRendersAreBitIdenticalToRecomputingEverySample)
+// The release and attack take their most frequent steps from the curve rather
+// than working them out per sample: the same floats the full formulas give.
+TEST (CompressorCurve, StoredStepsAreTheStepsWorkedOutAfresh)
 {
-    constexpr double rate = 48000.0;
-    const auto input = makeSignal (Signal::fullScaleNoise, 2, 48000, rate);
-
-    // Settings held for whole passages and swept across the slice.
-    const auto deess = [] (bool caching) {
-        return [caching] (DeessModule& m) {
-            m.setCaching (caching);
-            m.setMix (80.0f);
-            m.setMixRange (80.0f);
-            m.setFreq (3000.0f);
-            m.setFreqRange (8000.0f);
-            m.setThreshold (-30.0f);
-            m.setThresholdRange (-30.0f);
-            m.setInput (3.0f);
-            m.setInputRange (3.0f);
-            m.setOutputRange (-6.0f);
-        };
+    struct Case
+    {
+        float attackMs, ratio, thresholdDb, sampleRate;
     };
-    EXPECT_TRUE (bitIdentical (renderModule<DeessModule> (deess (true), input, rate, 512), renderModule<DeessModule> (deess (false), input, rate, 512)));
-
-    const auto compressor = [] (bool caching) {
-        return [caching] (CompressorModule& m) {
-            m.setCaching (caching);
-            m.setMix (100.0f);
-            m.setMixRange (100.0f);
-            m.setThreshold (-24.0f);
-            m.setThresholdRange (-24.0f);
-            m.setRatioRange (10.0f);
-            m.setReleaseRange (400.0f);
-            m.setInput (6.0f);
-            m.setInputRange (6.0f);
-            m.setOutputRange (-6.0f);
-        };
-    };
-    EXPECT_TRUE (bitIdentical (renderModule<CompressorModule> (compressor (true), input, rate, 512),
-                            renderModule<CompressorModule> (compressor (false), input, rate, 512)));
+    const Case cases[] = { { 1.0f, 4.0f, -12.0f, 48000.0f }, { 0.1f, 20.0f, -60.0f, 22050.0f }, { 100.0f, 1.5f, 0.0f, 192000.0f },
+                           { 30.0f, 10.0f, -24.0f, 44100.0f } };
+    for (const auto& c : cases)
+    {
+        const auto curve = designCompressorCurve (c.attackMs, c.ratio, c.thresholdDb, c.sampleRate);
+        for (const auto gain : { compressorGentleReleaseFloor(), 0.9f, 1.0f })
+        {
+            const auto targetDb = 20.0f * std::log10 (gain);
+            EXPECT_EQ (curve.gentleReleaseStep, std::pow (10.0f, 0.05f * std::max (2.0f, -targetDb) * curve.inverseStepLength) - 1.0f) << gain;
+        }
+        EXPECT_EQ (curve.smallOvershootStep, 1.0f - std::pow (0.5f, curve.inverseAttackLength)) << c.attackMs;
+    }
 }
 
 TEST (DynamicsTorture, DeesserAndCompressorSurviveEveryRateAndBlockSize)

@@ -96,18 +96,31 @@ TEST (LinearSmoother, ZeroRampJumpsAndNonFiniteTargetsStayPut)
 
 #include "engine/SettingCache.h"
 
-TEST (CachedDecibelGain, GivesExactlyTheFreshFactor)
+namespace
 {
-    // Held, sweeping, repeated, floored and non-finite settings in one sequence.
-    const float settings[] = { 0.0f, 0.0f, -6.0f, -6.0f, -5.99f, 24.0f, -100.0f, -120.0f, -120.0f,
-                               std::nanf (""), std::nanf (""), 3.0f, std::numeric_limits<float>::infinity(), 3.0f };
-    CachedDecibelGain cached;
-    for (auto decibels : settings)
+    /** Every result of the cache against a fresh computation, bit for bit. */
+    template <typename Cache>
+    void expectCacheGivesTheFreshResult (float (*fresh) (float) noexcept)
     {
-        const auto expected = decibelGain (decibels);
-        const auto actual = cached (decibels);
-        EXPECT_EQ (std::memcmp (&expected, &actual, sizeof (float)), 0) << decibels;
+        // Held, sweeping, repeated, floored and non-finite settings in one sequence.
+        const float settings[] = { 0.0f, 0.0f, -6.0f, -6.0f, -5.99f, 24.0f, -100.0f, -120.0f, -120.0f,
+                                   std::nanf (""), std::nanf (""), 3.0f, std::numeric_limits<float>::infinity(), 3.0f };
+        Cache cached;
+        for (auto setting : settings)
+        {
+            const auto expected = fresh (setting);
+            const auto actual = cached (setting);
+            EXPECT_EQ (std::memcmp (&expected, &actual, sizeof (float)), 0) << setting;
+        }
     }
+} // namespace
+
+// The modules' gains go through these caches; a module never bypasses them, so
+// this is what keeps each module's output that of a fresh computation.
+TEST (SettingCache, GivesExactlyTheFreshResult)
+{
+    expectCacheGivesTheFreshResult<CachedDecibelGain> (decibelGain);
+    expectCacheGivesTheFreshResult<CachedUnflooredGain> (unflooredDecibelGain);
 }
 
 TEST (FastMath, OscillatorSineMatchesTheLibraryAcrossPhases)
@@ -165,6 +178,93 @@ TEST (FastMath, ChunkSinesAreTheScalarSinesBitForBit)
         else
             EXPECT_EQ (std::bit_cast<std::uint32_t> (sines[k]), std::bit_cast<std::uint32_t> (expected)) << phases[k];
     }
+}
+
+TEST (FastMath, SinesInRunsAreTheScalarSinesBitForBit)
+{
+    // Slow and fast LFOs (long runs in one quadrant and runs of one), across
+    // the quadrant edges and the wrap, longer than the working block; then
+    // phases outside the polynomial's range, told so.
+    std::vector<double> phases;
+    for (const auto step : { 1.0e-4, 0.05, 1.9 })
+        for (double phase = 0.0, k = 0; k < 400; ++k)
+        {
+            phases.push_back (phase);
+            advanceOscillatorPhase (phase, step);
+        }
+    std::vector<float> sines (phases.size());
+    oscillatorSinesInRuns (phases.data(), sines.data(), phases.size(), true);
+    for (size_t k = 0; k < phases.size(); ++k)
+        ASSERT_EQ (std::bit_cast<std::uint32_t> (sines[k]), std::bit_cast<std::uint32_t> ((float) oscillatorSine (phases[k]))) << phases[k];
+
+    const double outside[] = { -0.5, 2.0e6, std::nan ("") };
+    float outsideSines[3];
+    oscillatorSinesInRuns (outside, outsideSines, 3, false);
+    EXPECT_EQ (outsideSines[0], (float) oscillatorSine (-0.5));
+    EXPECT_EQ (outsideSines[1], (float) oscillatorSine (2.0e6));
+    EXPECT_TRUE (std::isnan (outsideSines[2]));
+}
+
+TEST (FastMath, QuarterTurnSineIsTheLibrarySineOverItsQuarterTurn)
+{
+    int floatMismatches = 0;
+    constexpr int steps = 100003;
+    for (int i = 0; i <= steps; ++i)
+    {
+        const auto x = 1.57079637f * (float) i / (float) steps;
+        ASSERT_TRUE (withinQuarterTurn (x)) << x;
+        const auto expected = (float) std::sin ((double) x);
+        const auto actual = quarterTurnSine (x);
+        ASSERT_LE (std::abs (actual - expected), std::nextafter (expected, 2.0f) - expected) << x;
+        floatMismatches += actual != expected ? 1 : 0;
+    }
+    EXPECT_LE (floatMismatches, 1);
+    for (const auto outside : { -1.0e-30f, std::nextafter (1.57079637f, 2.0f), std::nanf ("") })
+        EXPECT_FALSE (withinQuarterTurn (outside)) << outside;
+}
+
+TEST (FastMath, ChoiceOnTheBitsPicksEitherSideWhole)
+{
+    const auto bitsOf = [] (float x) { return std::bit_cast<std::uint32_t> (x); };
+    const float values[] = { 0.0f, -0.0f, 1.5f, -2.0e-40f, std::numeric_limits<float>::infinity(), std::nanf ("") };
+    for (const auto a : values)
+        for (const auto b : values)
+        {
+            EXPECT_EQ (bitsOf (chooseBits (true, a, b)), bitsOf (a));
+            EXPECT_EQ (bitsOf (chooseBits (false, a, b)), bitsOf (b));
+        }
+}
+
+TEST (FastMath, GrowthIsTheLibraryExponentialWithinTwoMillionths)
+{
+    float worstRelative = 0.0f;
+    for (int i = 0; i <= 180000; ++i)
+    {
+        const auto y = (float) i * 1.0e-4f; // 0 .. 18
+        const auto expected = std::exp (y);
+        worstRelative = std::max (worstRelative, std::abs (growthOf (y) - expected) / expected);
+    }
+    EXPECT_LT (worstRelative, 2.0e-7f);
+}
+
+TEST (FastMath, TanhWithoutBranchesStaysWithinAnEightMillionthOfTheLibrary)
+{
+    float worst = 0.0f;
+    for (int i = -200000; i <= 200000; ++i)
+    {
+        const auto x = (float) i * 1.0e-4f; // -20 .. 20, through every hand-over
+        worst = std::max (worst, std::abs (tanhWithoutBranches (x) - std::tanh (x)));
+        ASSERT_EQ (tanhWithoutBranches (-x), -tanhWithoutBranches (x)) << x;
+    }
+    EXPECT_LT (worst, 1.2e-7f);
+
+    const float saturatedAt[] = { 9.0f, 1.0e30f, std::numeric_limits<float>::infinity() };
+    for (const auto x : saturatedAt)
+    {
+        EXPECT_EQ (tanhWithoutBranches (x), 1.0f) << x;
+        EXPECT_EQ (tanhWithoutBranches (-x), -1.0f) << x;
+    }
+    EXPECT_TRUE (std::isnan (tanhWithoutBranches (std::nanf (""))));
 }
 
 TEST (FastMath, TanhStaysWithinAQuarterMillionthOfTheLibrary)

@@ -640,46 +640,6 @@ TEST (SpreaderHighPass, IsAButterworthAtTenHertzAtEveryRate)
 // Caches and torture
 // ---------------------------------------------------------------------------
 
-TEST (SpaceCaches, CachedRendersAreBitIdenticalToRecomputingEverySample)
-{
-    constexpr double rate = 48000.0;
-    const auto input = makeSignal (Signal::fullScaleNoise, 2, 48000, rate);
-    const auto gains = [] (ModuleBase& m) {
-        m.setInput (3.0f);
-        m.setInputRange (3.0f);
-        m.setOutput (-3.0f);
-        m.setOutputRange (6.0f);
-        m.setMix (60.0f);
-        m.setMixRange (60.0f);
-    };
-    const auto delay = [&] (bool caching) {
-        return [=] (DelayModule& m) {
-            gains (m);
-            m.setCaching (caching);
-            m.setTimeRange (100.0f);
-        };
-    };
-    EXPECT_TRUE (bitIdentical (renderModule<DelayModule> (delay (true), input, rate, 512), renderModule<DelayModule> (delay (false), input, rate, 512)));
-    const auto reverb = [&] (bool caching) {
-        return [=] (ReverbModule& m) {
-            gains (m);
-            m.setMix (60.0f);
-            m.setMixRange (60.0f);
-            m.setCaching (caching);
-            m.setTailRange (8.0f);
-        };
-    };
-    EXPECT_TRUE (bitIdentical (renderModule<ReverbModule> (reverb (true), input, rate, 512), renderModule<ReverbModule> (reverb (false), input, rate, 512)));
-    const auto spread = [&] (bool caching) {
-        return [=] (SpreaderModule& m) {
-            gains (m);
-            m.setCaching (caching);
-            m.setWidthRange (0.0f);
-        };
-    };
-    EXPECT_TRUE (bitIdentical (renderModule<SpreaderModule> (spread (true), input, rate, 512), renderModule<SpreaderModule> (spread (false), input, rate, 512)));
-}
-
 TEST (SpaceTorture, DelayReverbAndSpreadSurviveEveryRateAndBlockSize)
 {
     expectModuleSurvivesTorture<DelayModule> ([] (DelayModule& m) {

@@ -23,6 +23,23 @@ inline ChainChunk pieceOf (const ChainChunk& chunk, int offset, int length) noex
     return piece;
 }
 
+/** The chunk through the module's process(), sample by sample and channel by
+    channel within each sample: for the rare chunks a module's plan does not
+    cover (more channels than it plans for, no sample rate yet). */
+template <typename Module>
+void processSampleBySample (Module& module, const ChainChunk& chunk) noexcept
+{
+    for (int k = 0; k < chunk.length; ++k)
+    {
+        const auto& at = chunk.positions[k];
+        for (int c = 0; c < chunk.numChannels; ++c)
+        {
+            auto& x = chunk.channel (c)[k];
+            x = module.process (x, c, at.slicePosition, at.sliceLength, at.refreshCounter, at.refreshLength);
+        }
+    }
+}
+
 /** Runs `process` over each piece of a chunk longer than a plan holds, and
     says whether it did; a chunk that fits is left to the caller whole. */
 template <typename Process>

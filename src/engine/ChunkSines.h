@@ -1,10 +1,11 @@
 #pragma once
 
 // An oscillator's sines for a whole chunk at once: the same values as
-// oscillatorSine gives one phase at a time, bit for bit, two at a time.
+// oscillatorSine gives one phase at a time, bit for bit.
 
 #include "ModuleKit.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace tamborel
@@ -54,5 +55,64 @@ inline void oscillatorSines (const double* phases, float* sines, int count) noex
 #endif
     for (; k < count; ++k)
         sines[k] = (float) oscillatorSine (phases[k]);
+}
+
+namespace chunksines_detail
+{
+    /** The sines of a run of phases reduced into one quadrant: one polynomial
+        in one loop, which the compiler vectorises. */
+    inline void sinesOfOneQuadrant (const double* reduced, float* sines, size_t length, int quadrant) noexcept
+    {
+        using namespace fastmath_detail;
+        switch (quadrant)
+        {
+            case 0: for (size_t k = 0; k < length; ++k) sines[k] = (float) sinNearZero (reduced[k]); break;
+            case 1: for (size_t k = 0; k < length; ++k) sines[k] = (float) cosNearZero (reduced[k]); break;
+            case 2: for (size_t k = 0; k < length; ++k) sines[k] = (float) -sinNearZero (reduced[k]); break;
+            default: for (size_t k = 0; k < length; ++k) sines[k] = (float) -cosNearZero (reduced[k]); break;
+        }
+    }
+} // namespace chunksines_detail
+
+/** sines[k] = (float) oscillatorSine (phases[k]) for every k, with the same
+    reduction, but split into runs of phases in one quadrant: a slow LFO stays
+    in one for hundreds of samples, and the quadrant's switch per phase would
+    keep the polynomials apart. polynomialRange: the caller knows every phase
+    lies in 0 .. 1e6, where oscillatorSine takes its polynomial path. */
+inline void oscillatorSinesInRuns (const double* phases, float* sines, size_t length, bool polynomialRange) noexcept
+{
+    using namespace fastmath_detail;
+    if (! polynomialRange)
+    {
+        for (size_t k = 0; k < length; ++k)
+            sines[k] = (float) oscillatorSine (phases[k]);
+        return;
+    }
+
+    constexpr size_t blockLength = 256;
+    int quadrants[blockLength];
+    double reducedPhases[blockLength];
+    for (size_t blockStart = 0; blockStart < length; blockStart += blockLength)
+    {
+        const auto* x = phases + blockStart;
+        auto* y = sines + blockStart;
+        const auto count = std::min (blockLength, length - blockStart);
+        for (size_t k = 0; k < count; ++k)
+        {
+            // Below 1e6 the whole number of quarter turns fits an int: the same truncation.
+            const auto whole = (int) (x[k] * twoOverPi + 0.5);
+            const auto quadrant = (double) whole;
+            quadrants[k] = whole & 3;
+            reducedPhases[k] = (x[k] - quadrant * halfPiHigh) - quadrant * halfPiLow;
+        }
+        for (size_t start = 0; start < count;)
+        {
+            auto end = start + 1;
+            while (end < count && quadrants[end] == quadrants[start])
+                ++end;
+            chunksines_detail::sinesOfOneQuadrant (reducedPhases + start, y + start, end - start, quadrants[start]);
+            start = end;
+        }
+    }
 }
 } // namespace tamborel

@@ -1,12 +1,14 @@
 #pragma once
 
-// Cheap stand-ins for the library's sine and tanh on the audio path. The sine
-// is computed in double to within a few units of double precision, so its
-// result rounded to float is the library's float but for one-unit differences
-// once in billions of calls; the tanh is within 2.5e-7 of the library's
-// everywhere, far below what a 24-bit output resolves.
+// Cheap stand-ins for the library's sine, exponential and tanh on the audio
+// path. The sines are computed in double to within a few units of double
+// precision, so their results rounded to float are the library's floats but
+// for one-unit differences once in billions of calls; the tanh forms are within
+// 2.5e-7 of the library's everywhere, far below what a 24-bit output resolves.
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace tamborel
@@ -74,6 +76,69 @@ inline double oscillatorSine (double x) noexcept
 inline float oscillatorSine (float x) noexcept
 {
     return (float) oscillatorSine ((double) x);
+}
+
+/** sin (x) for x in 0 .. pi/2, the range a gain kept as a quarter turn lives
+    in: its Taylor series to x^17 in double, within 5e-14 there, so the float
+    result is the library's but for rare one-unit differences. One polynomial,
+    without the quadrant split (and its unpredictable branch) a sine over the
+    whole circle needs. */
+inline bool withinQuarterTurn (float x) noexcept { return x >= 0.0f && x <= 1.57079637f; }
+
+inline float quarterTurnSine (float x) noexcept
+{
+    const auto r = (double) x;
+    const auto r2 = r * r;
+    const auto r4 = r2 * r2;
+    const auto r8 = r4 * r4;
+    const auto low = (-1.0 / 6.0 + r2 * (1.0 / 120.0)) + r4 * (-1.0 / 5040.0 + r2 * (1.0 / 362880.0));
+    const auto high = (-1.0 / 39916800.0 + r2 * (1.0 / 6227020800.0)) + r4 * (-1.0 / 1307674368000.0 + r2 * (1.0 / 355687428096000.0));
+    return (float) (r + (r * r2) * (low + r8 * high));
+}
+
+/** a where the condition holds, else b: a choice made on the bits, so that
+    both sides are plain values and a loop of such choices vectorises (a
+    choice between float expressions stays a branch while float operations
+    may trap). */
+inline float chooseBits (bool condition, float a, float b) noexcept
+{
+    const auto mask = 0u - (std::uint32_t) condition;
+    return std::bit_cast<float> ((std::bit_cast<std::uint32_t> (a) & mask) | (std::bit_cast<std::uint32_t> (b) & ~mask));
+}
+
+/** e^y for y in 0 .. 18: whole powers of two times the Taylor series of the
+    rest (below ln 2 / 2, where eight terms leave under 1e-8). */
+inline float growthOf (float y) noexcept
+{
+    const auto k = (int) (y * 1.44269504f + 0.5f);
+    const auto whole = (float) k;
+    // ln 2 split so that whole * its first part is exact.
+    const auto r = (y - whole * 0.693145752f) - whole * 1.42860677e-6f;
+    const auto series = 1.0f + r * (1.0f + r * (0.5f + r * (1.0f / 6.0f + r * (1.0f / 24.0f + r * (1.0f / 120.0f + r * (1.0f / 720.0f + r * (1.0f / 5040.0f)))))));
+    return series * std::bit_cast<float> ((k + 127) << 23);
+}
+
+/** fastTanh's three ranges (cubic near zero, the exponential form, +-1 beyond
+    9 and NaN kept), every one computed and the right one chosen on the bits:
+    no library call and no branch, so that a chunk's worth vectorises. Within
+    1.2e-7 of fastTanh and of the library's tanh. */
+inline float tanhWithoutBranches (float x) noexcept
+{
+    constexpr std::uint32_t nearZeroBits = 0x3b83126fu; // 0.004f
+    constexpr std::uint32_t nineBits = 0x41100000u;     // 9.0f
+    constexpr std::uint32_t infinityBits = 0x7f800000u;
+    const auto bits = std::bit_cast<std::uint32_t> (x);
+    const auto magnitudeBits = bits & 0x7fffffffu;
+    const auto sign = bits & 0x80000000u;
+    const auto belowNine = magnitudeBits < nineBits;
+    const auto magnitude = chooseBits (belowNine, std::bit_cast<float> (magnitudeBits), 9.0f);
+
+    const auto cubic = x - x * x * x * (1.0f / 3.0f);
+    const auto fromGrowth = 1.0f - 2.0f / (growthOf (2.0f * magnitude) + 1.0f);
+    const auto signedFromGrowth = std::bit_cast<float> (std::bit_cast<std::uint32_t> (fromGrowth) | sign);
+    const auto signedOne = std::bit_cast<float> (0x3f800000u | sign);
+    const auto beyondNine = chooseBits (magnitudeBits > infinityBits, x, signedOne);
+    return chooseBits (belowNine, chooseBits (magnitudeBits < nearZeroBits, cubic, signedFromGrowth), beyondNine);
 }
 
 /** tanh (x) from one exponential, within 2.5e-7 of the library's; +-1 beyond

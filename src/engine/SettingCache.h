@@ -29,11 +29,11 @@ template <float (*function) (float) noexcept>
 class SettingCache
 {
 public:
-    /** The function's result for this value; `recompute` forces a fresh computation. */
-    float operator() (float value, bool recompute = false) noexcept
+    /** The function's result for this value. */
+    float operator() (float value) noexcept
     {
         // NaN never equals itself, so it is recomputed every time, as it should be.
-        if (recompute || ! (value == lastValue))
+        if (! (value == lastValue))
         {
             lastValue = value;
             lastResult = function (value);

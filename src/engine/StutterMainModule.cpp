@@ -67,6 +67,57 @@ namespace
         return parameters;
     }
 
+    /** Which of a chunk's channels a module of the chain runs on. */
+    enum class ChainChannels
+    {
+        all,
+        firstTwo,
+        prepared,           // those it was prepared for
+        preparedAtARate,    // those it was prepared for, none before a sample rate
+        wherePositionsKnown // all, but only on samples that have a slice and a period
+    };
+
+    /** Each chain module's channels, by module index. */
+    constexpr std::array<ChainChannels, limiterModule> chainChannels {
+        ChainChannels::firstTwo,            // gate
+        ChainChannels::all,                 // sidechain
+        ChainChannels::wherePositionsKnown, // fade
+        ChainChannels::all,                 // low-pass
+        ChainChannels::all,                 // high-pass
+        ChainChannels::firstTwo,            // telephone
+        ChainChannels::firstTwo,            // saturation
+        ChainChannels::firstTwo,            // distortion
+        ChainChannels::prepared,            // exciter
+        ChainChannels::all,                 // bitcrusher
+        ChainChannels::preparedAtARate,     // lo-fi
+        ChainChannels::wherePositionsKnown, // vinyl
+        ChainChannels::all,                 // vibrato
+        ChainChannels::all,                 // tremolo
+        ChainChannels::firstTwo,            // tape simulation
+        ChainChannels::all,                 // chorus
+        ChainChannels::all,                 // flanger
+        ChainChannels::all,                 // phaser
+        ChainChannels::all,                 // de-esser
+        ChainChannels::firstTwo,            // delay
+        ChainChannels::all,                 // reverb
+        ChainChannels::all,                 // spread
+        ChainChannels::all                  // compressor
+    };
+
+    /** How many of the first channels a module runs on under its rule. */
+    int channelLimitOf (ChainChannels rule, const ModuleBase& module) noexcept
+    {
+        switch (rule)
+        {
+            case ChainChannels::firstTwo: return 2;
+            case ChainChannels::prepared: return module.getPreparedChannels();
+            case ChainChannels::preparedAtARate: return module.getSampleRate() > 0.0f ? module.getPreparedChannels() : 0;
+            case ChainChannels::all:
+            case ChainChannels::wherePositionsKnown: break;
+        }
+        return std::numeric_limits<int>::max();
+    }
+
     /** Truncated hundredths of a tempo, in 64 bits so absurd tempos cannot overflow. */
     int64_t tempoHundredths (float tempo) noexcept
     {
@@ -580,34 +631,10 @@ void StutterMainModule::runModuleOver (Module& module, int moduleIndex, const Ch
 
 void StutterMainModule::runChainOver (const ChainChunk& chunk, bool positionsKnown) noexcept
 {
-    constexpr auto allChannels = std::numeric_limits<int>::max();
-    const auto lofiChannels = lofi.getSampleRate() > 0.0f ? lofi.getPreparedChannels() : 0;
-
-    // Only the fade and the vinyl need a slice and a period; the others run
-    // on every sample whatever the positions.
-    runModuleOver (gate, gateModule, chunk, 2);
-    runModuleOver (sidechain, sidechainModule, chunk, allChannels);
-    runModuleOver (fade, fadeModule, chunk, allChannels, positionsKnown);
-    runModuleOver (lopass, lopassModule, chunk, allChannels);
-    runModuleOver (hipass, hipassModule, chunk, allChannels);
-    runModuleOver (telephone, telephoneModule, chunk, 2);
-    runModuleOver (saturation, saturationModule, chunk, 2);
-    runModuleOver (distortion, distortionModule, chunk, 2);
-    runModuleOver (exciter, exciterModule, chunk, exciter.getPreparedChannels());
-    runModuleOver (bitcrusher, bitcrusherModule, chunk, allChannels);
-    runModuleOver (lofi, lofiModule, chunk, lofiChannels);
-    runModuleOver (vinyl, vinylModule, chunk, allChannels, positionsKnown);
-    runModuleOver (vibrato, vibratoModule, chunk, allChannels);
-    runModuleOver (tremolo, tremoloModule, chunk, allChannels);
-    runModuleOver (tapesim, tapesimModule, chunk, 2);
-    runModuleOver (chorus, chorusModule, chunk, allChannels);
-    runModuleOver (flanger, flangerModule, chunk, allChannels);
-    runModuleOver (phaser, phaserModule, chunk, allChannels);
-    runModuleOver (deesser, deesserModule, chunk, allChannels);
-    runModuleOver (delay, delayModule, chunk, 2);
-    runModuleOver (reverb, reverbModule, chunk, allChannels);
-    runModuleOver (spread, spreadModule, chunk, allChannels);
-    runModuleOver (compressor, compressorModule, chunk, allChannels);
+    forEachChainModule ([&] (auto index, auto& module) {
+        constexpr auto rule = chainChannels[index];
+        runModuleOver (module, index, chunk, channelLimitOf (rule, module), rule != ChainChannels::wherePositionsKnown || positionsKnown);
+    });
 }
 
 bool StutterMainModule::limiterRunsOn (const juce::AudioBuffer<float>& block) const noexcept
@@ -628,38 +655,12 @@ bool StutterMainModule::runs (int moduleIndex, int follow) const noexcept
 
 float StutterMainModule::_processFXChain (int channel, int slicePosition, int sliceLength_, int refreshCounter_, int refreshLength_, int, float x) noexcept
 {
-    const bool firstTwoChannels = channel < 2;
     const bool positionsKnown = sliceLength_ > 0 && refreshLength_ > 0;
-
-#define TAMBOREL_CHAIN_STEP(module, index, condition) \
-    if (runs (index, module.getFollow()) && (condition)) \
-        x = module.process (x, channel, slicePosition, sliceLength_, refreshCounter_, refreshLength_);
-
-    TAMBOREL_CHAIN_STEP (gate, gateModule, firstTwoChannels)
-    TAMBOREL_CHAIN_STEP (sidechain, sidechainModule, true)
-    TAMBOREL_CHAIN_STEP (fade, fadeModule, positionsKnown)
-    TAMBOREL_CHAIN_STEP (lopass, lopassModule, true)
-    TAMBOREL_CHAIN_STEP (hipass, hipassModule, true)
-    TAMBOREL_CHAIN_STEP (telephone, telephoneModule, firstTwoChannels)
-    TAMBOREL_CHAIN_STEP (saturation, saturationModule, firstTwoChannels)
-    TAMBOREL_CHAIN_STEP (distortion, distortionModule, firstTwoChannels)
-    TAMBOREL_CHAIN_STEP (exciter, exciterModule, channel < exciter.getPreparedChannels())
-    TAMBOREL_CHAIN_STEP (bitcrusher, bitcrusherModule, true)
-    TAMBOREL_CHAIN_STEP (lofi, lofiModule, channel < lofi.getPreparedChannels() && lofi.getSampleRate() > 0.0f)
-    TAMBOREL_CHAIN_STEP (vinyl, vinylModule, positionsKnown)
-    TAMBOREL_CHAIN_STEP (vibrato, vibratoModule, true)
-    TAMBOREL_CHAIN_STEP (tremolo, tremoloModule, true)
-    TAMBOREL_CHAIN_STEP (tapesim, tapesimModule, firstTwoChannels)
-    TAMBOREL_CHAIN_STEP (chorus, chorusModule, true)
-    TAMBOREL_CHAIN_STEP (flanger, flangerModule, true)
-    TAMBOREL_CHAIN_STEP (phaser, phaserModule, true)
-    TAMBOREL_CHAIN_STEP (deesser, deesserModule, true)
-    TAMBOREL_CHAIN_STEP (delay, delayModule, firstTwoChannels)
-    TAMBOREL_CHAIN_STEP (reverb, reverbModule, true)
-    TAMBOREL_CHAIN_STEP (spread, spreadModule, true)
-    TAMBOREL_CHAIN_STEP (compressor, compressorModule, true)
-
-#undef TAMBOREL_CHAIN_STEP
+    forEachChainModule ([&] (auto index, auto& module) {
+        constexpr auto rule = chainChannels[index];
+        if (runs (index, module.getFollow()) && channel < channelLimitOf (rule, module) && (rule != ChainChannels::wherePositionsKnown || positionsKnown))
+            x = module.process (x, channel, slicePosition, sliceLength_, refreshCounter_, refreshLength_);
+    });
     return x;
 }
 } // namespace tamborel

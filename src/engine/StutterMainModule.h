@@ -33,6 +33,7 @@
 #include <atomic>
 #include <functional>
 #include <tuple>
+#include <utility>
 
 namespace tamborel
 {
@@ -168,16 +169,32 @@ public:
     void _resetAllFXModules() noexcept;
 
 private:
+    /** The chain's modules in the order a sample meets them; the module index
+        is the place in this list. The limiter closes the block after them. */
+    auto chainModules() noexcept
+    {
+        return std::tie (gate, sidechain, fade, lopass, hipass, telephone, saturation, distortion, exciter, bitcrusher, lofi, vinyl,
+                         vibrato, tremolo, tapesim, chorus, flanger, phaser, deesser, delay, reverb, spread, compressor);
+    }
+
+    /** Calls function (index, module) for each module of the chain in order,
+        the index a compile-time constant. */
+    template <typename Function>
+    void forEachChainModule (Function&& function)
+    {
+        std::apply ([&function] (auto&... modules) {
+            [&]<int... indices> (std::integer_sequence<int, indices...>) {
+                (function (std::integral_constant<int, indices> {}, modules), ...);
+            }(std::make_integer_sequence<int, sizeof...(modules)> {});
+        },
+                    chainModules());
+    }
+
     template <typename Function>
     void forEachModule (Function&& function)
     {
-        std::apply ([&function] (auto&... modules) {
-            int index = 0;
-            (function (index++, modules), ...);
-        },
-                    std::tie (gate, sidechain, fade, lopass, hipass, telephone, saturation, distortion, exciter,
-                              bitcrusher, lofi, vinyl, vibrato, tremolo, tapesim, chorus, flanger, phaser,
-                              deesser, delay, reverb, spread, compressor, limiter));
+        forEachChainModule ([&function] (int index, auto& module) { function (index, module); });
+        function ((int) limiterModule, limiter);
     }
 
     juce::dsp::ProcessSpec currentSpec() const noexcept;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../ModuleKit.h"
+#include "../ChunkPlans.h"
 #include "../SettingCache.h"
 
 #include <array>
@@ -73,32 +73,34 @@ private:
         std::array<float, voicesPerGroup> olderWeights, newerWeights;
     };
 
-    /** What a chunk's stages hand each other, sample by sample (k) and voice by voice (v). */
-    struct Stages
+    /** What a chunk's frames share, worked out before any sample goes through
+        the ring, and what each stage hands the next. Per frame (k) the gains and
+        whether it is wet; the rest per wet frame (i), packed, since a dry frame
+        leaves the LFOs and the ring alone; v: the voice. One set of LFOs serves
+        every group. */
+    struct ChunkPlan
     {
-        using Floats = std::array<float, ChainChunk::maxLength>;
-        Floats inputGains, wetFractions, outputGains, modulationDepths;
-        std::array<std::array<double, ChainChunk::maxLength>, voicesPerGroup> steps, phases;
-        std::array<Floats, voicesPerGroup> lfos, olderWeights;
-        std::array<std::array<int, ChainChunk::maxLength>, voicesPerGroup> wholeDelays;
-        std::array<Floats, 2> inputs, means, smoothed;
-        std::array<int, ChainChunk::maxLength> quadrants;
-        std::array<double, ChainChunk::maxLength> reducedPhases;
+        template <typename T>
+        using PerFrame = std::array<T, ChainChunk::maxLength>;
+        PerFrame<float> gainIn, gainOut, wetFraction, modulationDepth;
+        PerFrame<bool> wet;
+        std::array<PerFrame<double>, voicesPerGroup> steps, phases;
+
+        PerFrame<int> wetFrames;
+        int wetCount = 0;
+        PerFrame<float> wetGainOut, wetFractionOf, wetModulationDepth;
+        std::array<PerFrame<float>, voicesPerGroup> lfos, olderWeights;
+        std::array<PerFrame<int>, voicesPerGroup> wholeDelays;
+        std::array<PerFrame<float>, 2> inputs, means, smoothed;
     };
 
-    struct ChunkSettings
-    {
-        SweptPair::Snapshot mix, input, output, depth, rate;
-    };
-
-    bool chorusChunkInStages (const ChainChunk& chunk, const float* progressAt, const ChunkSettings& now) noexcept;
-    bool framesInStages (const float* progressAt, size_t length, const ChunkSettings& now) noexcept;
-    void lfosInStages (size_t length) noexcept;
-    void sinesInRuns (const double* phases, float* sines, size_t length, bool polynomialRange) noexcept;
-    void tapsInStages (size_t length) noexcept;
-    void voicesInStages (const float* samples, size_t slot, size_t length) noexcept;
-    void smoothInStages (size_t channels, size_t length) noexcept;
-    void wetAndDryInStages (float* samples, size_t slot, size_t length) const noexcept;
+    void planFrames (const ChainChunk& chunk) noexcept;
+    void packWetFrames (int length) noexcept;
+    void planLfos() noexcept;
+    void planTaps() noexcept;
+    void voicesStage (const float* samples, size_t slot) noexcept;
+    void smoothStage (size_t channels) noexcept;
+    void wetAndDryStage (float* samples, size_t slot, int length) noexcept;
 
     Frame frameAt (float p, float wetMix, SweptPair::Snapshot depthNow, SweptPair::Snapshot rateNow, SweptPair::Snapshot outputNow) noexcept;
     static Lfos lfosThenAdvance (Group& group, const Frame& frame) noexcept;
@@ -117,7 +119,7 @@ private:
     std::array<float, voicesPerGroup> voiceDelays {}; // base plus extra delay, samples
     std::array<CachedPhaseStep, voicesPerGroup> voiceSteps;
     float smoothingCoefficient = 1.0f;
-    Stages stages;
+    ChunkPlan plan;
 
     // dB settings turned into factors only when they move.
     CachedDecibelGain inputGain, outputGain;

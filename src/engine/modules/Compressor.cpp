@@ -10,27 +10,9 @@ namespace
     constexpr float halfPi = juce::MathConstants<float>::halfPi;
     constexpr float twoOverPi = 2.0f / juce::MathConstants<float>::pi;
 
-    /** sin (x) for x in 0 .. pi/2, the range the second stage's gain lives in:
-        its Taylor series to x^17 in double, within 5e-14 there, so the float
-        result is the library's but for rare one-unit differences. One
-        polynomial, without the quadrant split (and its unpredictable branch)
-        a sine over the whole circle needs; elsewhere the general sine. */
-    bool withinQuarterTurn (float x) noexcept { return x >= 0.0f && x <= halfPi; }
-
-    float quarterTurnPolynomial (float x) noexcept
-    {
-        const auto r = (double) x;
-        const auto r2 = r * r;
-        const auto r4 = r2 * r2;
-        const auto r8 = r4 * r4;
-        const auto low = (-1.0 / 6.0 + r2 * (1.0 / 120.0)) + r4 * (-1.0 / 5040.0 + r2 * (1.0 / 362880.0));
-        const auto high = (-1.0 / 39916800.0 + r2 * (1.0 / 6227020800.0)) + r4 * (-1.0 / 1307674368000.0 + r2 * (1.0 / 355687428096000.0));
-        return (float) (r + (r * r2) * (low + r8 * high));
-    }
-
     float sineOfQuarterTurn (float x) noexcept
     {
-        return withinQuarterTurn (x) ? quarterTurnPolynomial (x) : oscillatorSine (x);
+        return withinQuarterTurn (x) ? quarterTurnSine (x) : oscillatorSine (x);
     }
 
     /** Output level of the knee for an input level inside it. */
@@ -108,7 +90,7 @@ void CompressorModule::_updateCoefficients (float attackMs, float newRatio, floa
     if (! (sampleRate > 0.0f))
         return;
     // The curve depends on nothing else, so an unchanged setting keeps it.
-    if (caching && curveValid && attackMs == lastAttackMs && newRatio == curve.ratio && thresholdDb == curve.thresholdDb)
+    if (curveValid && attackMs == lastAttackMs && newRatio == curve.ratio && thresholdDb == curve.thresholdDb)
         return;
     curve = designCompressorCurve (attackMs, newRatio, thresholdDb, sampleRate);
     lastAttackMs = attackMs;
@@ -120,7 +102,7 @@ void CompressorModule::_updateCoefficients (float attackMs, float newRatio, floa
 float CompressorModule::arcGainOf (size_t slot, float g1) noexcept
 {
     auto& cache = arcCaches[slot];
-    if (! caching || ! (g1 == cache.from))
+    if (! (g1 == cache.from))
     {
         cache.from = g1;
         cache.to = std::asin (g1) * twoOverPi;
@@ -131,7 +113,7 @@ float CompressorModule::arcGainOf (size_t slot, float g1) noexcept
 float CompressorModule::gainOfArc (size_t slot, float g2) noexcept
 {
     auto& cache = gainCaches[slot];
-    if (! caching || ! (g2 == cache.from))
+    if (! (g2 == cache.from))
     {
         cache.from = g2;
         cache.to = sineOfQuarterTurn (g2 * halfPi);
@@ -169,14 +151,13 @@ CompressorModule::SettingsNow CompressorModule::settingsNow() const noexcept
 
 CompressorModule::Frame CompressorModule::frameAt (float p, const SettingsNow& now) noexcept
 {
-    const auto recompute = ! caching;
-    const Frame frame { inputGain (now.input.at (p), recompute), now.mix.at (p), outputGain (now.output.at (p), recompute) };
+    const Frame frame { inputGain (now.input.at (p)), now.mix.at (p), outputGain (now.output.at (p)) };
     if (frame.mixPercent < 0.001f)
         return frame;
 
     _updateCoefficients (now.attack.at (p), now.ratio.at (p), now.threshold.at (p));
     const auto releaseSetting = now.release.at (p);
-    if (recompute || ! (releaseSetting == releaseMs))
+    if (! (releaseSetting == releaseMs))
     {
         releaseMs = releaseSetting;
         // The second stage rises 5 dB per release time.
@@ -201,6 +182,11 @@ void CompressorModule::processChunk (const ChainChunk& chunk) noexcept
     const auto now = settingsNow();
     if (compressChunkInStages (chunk, progressAt, now))
         return;
+
+    // Frame by frame where the stages cannot go: a curve or release that moves
+    // between samples, a dry frame, a third channel. The stages sort a chunk's
+    // samples by the part of one curve each meets, so they need one curve for
+    // the chunk; they carry the module's steady cost, this loop its sweeps.
     for (int k = 0; k < chunk.length; ++k)
     {
         const auto frame = frameAt (progressAt[k], now);
@@ -237,22 +223,21 @@ namespace
 float compressorGentleReleaseFloor() noexcept { return gentleReleaseFloor; }
 
 // First stage's release: faster the more the gain is reduced.
-float CompressorModule::releaseStepFor (float targetGain, bool recompute) const noexcept
+float CompressorModule::releaseStepFor (float targetGain) const noexcept
 {
-    if (! recompute && targetGain >= gentleReleaseFloor)
+    if (targetGain >= gentleReleaseFloor)
         return curve.gentleReleaseStep;
     const auto targetDb = levelOf (targetGain);
-    return ! recompute && -targetDb <= 2.0f ? curve.gentleReleaseStep
-                                            : std::pow (10.0f, 0.05f * std::max (2.0f, -targetDb) * curve.inverseStepLength) - 1.0f;
+    return -targetDb <= 2.0f ? curve.gentleReleaseStep : std::pow (10.0f, 0.05f * std::max (2.0f, -targetDb) * curve.inverseStepLength) - 1.0f;
 }
 
 // Second stage's attack: eased by the largest overshoot (in dB) since it began.
-float CompressorModule::attackStepFor (size_t slot, float overshoot, bool recompute) noexcept
+float CompressorModule::attackStepFor (size_t slot, float overshoot) noexcept
 {
     auto& peak = attackPeakDb[slot];
     // The level never falls as the overshoot rises, so one no larger than the
     // peak's own (a finite one) cannot raise the peak.
-    const auto mayRaisePeak = recompute || peak == -1.0f || ! (overshoot <= peakOvershoot[slot]) || ! std::isfinite (peakOvershoot[slot]);
+    const auto mayRaisePeak = peak == -1.0f || ! (overshoot <= peakOvershoot[slot]) || ! std::isfinite (peakOvershoot[slot]);
     if (mayRaisePeak)
     {
         const auto rawOvershootDb = 20.0f * std::log10 (overshoot);
@@ -265,10 +250,10 @@ float CompressorModule::attackStepFor (size_t slot, float overshoot, bool recomp
     }
 
     if (peak < 0.5f)
-        return recompute ? 1.0f - std::pow (0.5f, curve.inverseAttackLength) : curve.smallOvershootStep;
+        return curve.smallOvershootStep;
 
     auto& cache = attackSteps[slot];
-    if (recompute || ! (peak == cache.peakDb && curve.inverseAttackLength == cache.inverseLength))
+    if (! (peak == cache.peakDb && curve.inverseAttackLength == cache.inverseLength))
     {
         cache.peakDb = peak;
         cache.inverseLength = curve.inverseAttackLength;
@@ -277,12 +262,12 @@ float CompressorModule::attackStepFor (size_t slot, float overshoot, bool recomp
     return cache.step;
 }
 
-float CompressorModule::firstStage (float g1, float targetGain, bool recompute) const noexcept
+float CompressorModule::firstStage (float g1, float targetGain) const noexcept
 {
     // Instant attack, a release that speeds up with the reduction.
     if (targetGain <= g1 || std::isnan (targetGain) || std::isnan (g1))
         return afterFirstStage (targetGain);
-    return afterFirstStage (g1 + (targetGain - g1) * releaseStepFor (targetGain, recompute));
+    return afterFirstStage (g1 + (targetGain - g1) * releaseStepFor (targetGain));
 }
 
 float CompressorModule::afterFirstStage (float g1) noexcept
@@ -291,14 +276,14 @@ float CompressorModule::afterFirstStage (float g1) noexcept
     return std::isfinite (g1) ? g1 : 1.0f;
 }
 
-float CompressorModule::secondStage (size_t slot, float g2, float arcGain, bool recompute) noexcept
+float CompressorModule::secondStage (size_t slot, float g2, float arcGain) noexcept
 {
     // In the arcsine domain: attack eased by the overshoot, release at a fixed rate.
     // An overshoot of at least 1 is exactly one of at least 0 dB: its level in
     // decibels is needed only then, while the gain eases down.
     const auto overshoot = g2 / arcGain;
     if (overshoot >= 1.0f)
-        return g2 + (arcGain - g2) * attackStepFor (slot, overshoot, recompute);
+        return g2 + (arcGain - g2) * attackStepFor (slot, overshoot);
     attackPeakDb[slot] = -1.0f;
     return std::min (g2 * releaseStep, 1.0f);
 }
@@ -311,16 +296,15 @@ float CompressorModule::wetAndDry (float x, float gain, float mixPercent) const 
 
 float CompressorModule::compressSample (float x, size_t slot, float mixPercent) noexcept
 {
-    const auto recompute = ! caching;
-    detectorGain[slot] = firstStage (detectorGain[slot], compressorStaticGain (std::abs (x), curve), recompute);
-    smoothedGain[slot] = secondStage (slot, smoothedGain[slot], arcGainOf (slot, detectorGain[slot]), recompute);
+    detectorGain[slot] = firstStage (detectorGain[slot], compressorStaticGain (std::abs (x), curve));
+    smoothedGain[slot] = secondStage (slot, smoothedGain[slot], arcGainOf (slot, detectorGain[slot]));
     return wetAndDry (x, gainOfArc (slot, smoothedGain[slot]), mixPercent);
 }
 
 bool CompressorModule::compressChunkInStages (const ChainChunk& chunk, const float* progressAt, const SettingsNow& now) noexcept
 {
     const auto curveSteady = ! (now.attack.moves || now.ratio.moves || now.threshold.moves || now.release.moves);
-    if (! caching || ! curveSteady || chunk.numChannels > 2 || chunk.length > ChainChunk::maxLength)
+    if (! curveSteady || chunk.numChannels > 2 || chunk.length > ChainChunk::maxLength)
         return false;
 
     if (chunk.length == 0)
@@ -366,7 +350,7 @@ void CompressorModule::compressChannelInStages (float* samples, size_t slot, siz
 
     auto g1 = detectorGain[slot];
     for (size_t k = 0; k < length; ++k)
-        s.detector[k] = g1 = firstStage (g1, s.target[k], false);
+        s.detector[k] = g1 = firstStage (g1, s.target[k]);
     detectorGain[slot] = g1;
 
     for (size_t k = 0; k < length; ++k)
@@ -374,7 +358,7 @@ void CompressorModule::compressChannelInStages (float* samples, size_t slot, siz
 
     auto g2 = smoothedGain[slot];
     for (size_t k = 0; k < length; ++k)
-        s.smoothed[k] = g2 = secondStage (slot, g2, s.arc[k], false);
+        s.smoothed[k] = g2 = secondStage (slot, g2, s.arc[k]);
     smoothedGain[slot] = g2;
 
     // The gains always lie in the polynomial's quarter turn; checked first, so
@@ -385,7 +369,7 @@ void CompressorModule::compressChannelInStages (float* samples, size_t slot, siz
     if (allWithin)
     {
         for (size_t k = 0; k < length; ++k)
-            s.sine[k] = quarterTurnPolynomial (s.smoothed[k] * halfPi);
+            s.sine[k] = quarterTurnSine (s.smoothed[k] * halfPi);
         gainCaches[slot] = { s.smoothed[length - 1], s.sine[length - 1] };
     }
     else

@@ -83,8 +83,6 @@ public:
     float getDetectorGain (int slot) const noexcept { return detectorGain[(size_t) slot]; }
     float getSmoothedGain (int slot) const noexcept { return smoothedGain[(size_t) slot]; }
 
-    /** Off: the curve and gains are re-derived for every sample (reference for tests). */
-    void setCaching (bool on) noexcept { caching = on; }
 
 private:
     /** The settings as they stand, read once for a chunk (or a single call). */
@@ -102,9 +100,9 @@ private:
     SettingsNow settingsNow() const noexcept;
     Frame frameAt (float p, const SettingsNow& now) noexcept;
     float compressSample (float x, size_t slot, float mixPercent) noexcept;
-    float firstStage (float g1, float targetGain, bool recompute) const noexcept;
+    float firstStage (float g1, float targetGain) const noexcept;
     static float afterFirstStage (float g1) noexcept;
-    float secondStage (size_t slot, float g2, float arcGain, bool recompute) noexcept;
+    float secondStage (size_t slot, float g2, float arcGain) noexcept;
     float wetAndDry (float x, float gain, float mixPercent) const noexcept;
 
     /** The chunk stage by stage, each stage over every sample of a channel.
@@ -113,8 +111,8 @@ private:
         runs frame by frame, and reading the frames again changes nothing. */
     bool compressChunkInStages (const ChainChunk& chunk, const float* progressAt, const SettingsNow& now) noexcept;
     void compressChannelInStages (float* samples, size_t slot, size_t length) noexcept;
-    float releaseStepFor (float targetGain, bool recompute) const noexcept;
-    float attackStepFor (size_t slot, float overshoot, bool recompute) noexcept;
+    float releaseStepFor (float targetGain) const noexcept;
+    float attackStepFor (size_t slot, float overshoot) noexcept;
 
     void clearGains() noexcept;
     float arcGainOf (size_t slot, float g1) noexcept;
@@ -153,7 +151,6 @@ private:
     std::array<AttackStepCache, 2> attackSteps;
 
     CachedUnflooredGain inputGain, outputGain;
-    bool caching = true;
 
     // A chunk's frames and each sample's value after every stage.
     struct Stages

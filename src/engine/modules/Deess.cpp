@@ -92,9 +92,9 @@ void LinkwitzRileySplit::processPairs (LinkwitzRileySplit& first, LinkwitzRileyS
 // deessBandGain without its logarithm and power per sample: above the
 // threshold the gain falls as the envelope to the power -3/4, which two square
 // roots give; the power of the threshold is computed only when it moves.
-float DeessModule::bandGain (ChannelState& state, float thresholdDb, bool recompute) noexcept
+float DeessModule::bandGain (ChannelState& state, float thresholdDb) noexcept
 {
-    if (recompute || ! (thresholdDb == state.levelsThresholdDb))
+    if (! (thresholdDb == state.levelsThresholdDb))
     {
         state.levelsThresholdDb = thresholdDb;
         state.thresholdLevel = std::pow (10.0f, thresholdDb / 20.0f);
@@ -144,8 +144,7 @@ DeessModule::SettingsNow DeessModule::settingsNow() const noexcept
 
 DeessModule::Frame DeessModule::frameAt (float p, const SettingsNow& now) noexcept
 {
-    const auto recompute = ! caching;
-    return { inputGain (now.input.at (p), recompute), now.mix.at (p), outputGain (now.output.at (p), recompute), now.freq.at (p),
+    return { inputGain (now.input.at (p)), now.mix.at (p), outputGain (now.output.at (p)), now.freq.at (p),
              now.threshold.at (p) };
 }
 
@@ -168,6 +167,11 @@ void DeessModule::processChunk (const ChainChunk& chunk) noexcept
         deessChunkInStages (chunk, progressAt, now);
         return;
     }
+
+    // Frame by frame while the crossover or the threshold moves (each sample
+    // then designs its own crossover) or a channel has no state of its own.
+    // The stages, with both channels' crossovers in one vector, need one
+    // design for the chunk; they carry the module's steady cost.
 
     for (int k = 0; k < chunk.length; ++k)
     {
@@ -233,16 +237,15 @@ bool DeessModule::holdsStill (const SettingsNow& now) const noexcept
 // channel's state alone, as in process(); the wet ones are gathered first.
 void DeessModule::deessChunkInStages (const ChainChunk& chunk, const float* progressAt, const SettingsNow& now) noexcept
 {
-    const auto recompute = ! caching;
     std::array<float, ChainChunk::maxLength> inputGains, fractions, outputGains;
     std::array<int, ChainChunk::maxLength> wetFrames;
     int wetCount = 0;
     for (int k = 0; k < chunk.length; ++k)
     {
         const auto p = progressAt[k];
-        inputGains[(size_t) k] = inputGain (now.input.at (p), recompute);
+        inputGains[(size_t) k] = inputGain (now.input.at (p));
         const auto mixPercent = now.mix.at (p);
-        outputGains[(size_t) k] = outputGain (now.output.at (p), recompute);
+        outputGains[(size_t) k] = outputGain (now.output.at (p));
         fractions[(size_t) k] = mixPercent / 100.0f;
         if (! (std::abs (mixPercent) < 0.001f))
             wetFrames[(size_t) wetCount++] = k;
@@ -253,7 +256,7 @@ void DeessModule::deessChunkInStages (const ChainChunk& chunk, const float* prog
     for (int c = 0; c < numChannels; ++c)
     {
         auto& state = channels[(size_t) c];
-        state.bands.setCutoff (juce::jlimit (1.0f, highestCutoff, state.frequency.getNextValue()), recompute);
+        state.bands.setCutoff (juce::jlimit (1.0f, highestCutoff, state.frequency.getNextValue()));
         for (int k = 0; k < chunk.length; ++k)
             chunk.channel (c)[k] *= inputGains[(size_t) k];
         for (int i = 0; i < wetCount; ++i)
@@ -289,7 +292,7 @@ void DeessModule::deessChunkInStages (const ChainChunk& chunk, const float* prog
         state.envelope = envelope;
 
         // The gain's powers for this threshold, then every envelope's gain as bandGain gives it.
-        bandGain (state, state.threshold.getNextValue(), recompute);
+        bandGain (state, state.threshold.getNextValue());
         gainsForEnvelopes (channelGains.data(), wetCount, state.thresholdLevel, state.unitEnvelopeGain);
 
         auto* samples = chunk.channel (c);
@@ -319,13 +322,12 @@ namespace
 
 float DeessModule::deessSample (float x, ChannelState& state, const Frame& frame) noexcept
 {
-    const auto recompute = ! caching;
     retarget (state.frequency, frame.freq);
     retarget (state.threshold, frame.thresholdDb);
     const auto cutoff = state.frequency.getNextValue();
     const auto thresholdDb = state.threshold.getNextValue();
 
-    state.bands.setCutoff (juce::jlimit (1.0f, highestCutoff, cutoff), recompute);
+    state.bands.setCutoff (juce::jlimit (1.0f, highestCutoff, cutoff));
     float low = 0.0f, high = 0.0f;
     state.bands.process (finiteOrZero (x), low, high);
 
@@ -333,7 +335,7 @@ float DeessModule::deessSample (float x, ChannelState& state, const Frame& frame
     const auto coefficient = level > state.envelope ? attackCoefficient : releaseCoefficient;
     state.envelope = level + coefficient * (state.envelope - level);
 
-    const auto wet = low + bandGain (state, thresholdDb, recompute) * high;
+    const auto wet = low + bandGain (state, thresholdDb) * high;
     const auto fraction = frame.mixPercent / 100.0f;
     return x * (1.0f - fraction) + wet * fraction;
 }

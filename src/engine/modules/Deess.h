@@ -23,9 +23,9 @@ class LinkwitzRileySplit
 {
 public:
     void setSampleRate (double newSampleRate) noexcept;
-    void setCutoff (float newCutoff, bool redesign = false) noexcept
+    void setCutoff (float newCutoff) noexcept
     {
-        if (newCutoff == cutoff && ! redesign)
+        if (newCutoff == cutoff)
             return;
         design (newCutoff);
     }
@@ -94,8 +94,6 @@ public:
     const SweptPair& getFreq() const noexcept { return freq; }
     const SweptPair& getThreshold() const noexcept { return threshold; }
 
-    /** Off: every gain and filter design is recomputed for every sample (reference for tests). */
-    void setCaching (bool on) noexcept { caching = on; }
 
     static constexpr float reductionFactor = 0.75f;
 
@@ -136,11 +134,10 @@ private:
 
     std::array<ChannelState, 2> channels;
 
-    static float bandGain (ChannelState& state, float thresholdDb, bool recompute) noexcept;
+    static float bandGain (ChannelState& state, float thresholdDb) noexcept;
     int channelCount = 0;
     float attackCoefficient = 0.0f, releaseCoefficient = 0.0f;
     float highestCutoff = 20000.0f;
     CachedDecibelGain inputGain, outputGain;
-    bool caching = true;
 };
 } // namespace tamborel

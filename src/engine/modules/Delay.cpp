@@ -123,8 +123,7 @@ float DelayModule::delayFor (float timeMs) const noexcept
 
 DelayModule::Frame DelayModule::frameAt (float p, const SettingsNow& now) noexcept
 {
-    const auto recompute = ! caching;
-    Frame frame { inputGain (now.input.at (p), recompute), now.mix.at (p), outputGain (now.output.at (p), recompute), 0.0f, 0.0f };
+    Frame frame { inputGain (now.input.at (p)), now.mix.at (p), outputGain (now.output.at (p)), 0.0f, 0.0f };
     if (isBypassed (frame))
         return frame;
     frame.delay = delayFor (now.time.at (p));
@@ -145,22 +144,26 @@ float DelayModule::process (float sample, int channel, int slicePosition, int sl
 
 void DelayModule::processChunk (const ChainChunk& chunk) noexcept
 {
+    // A third channel would read and write the second line once more in a frame.
+    if (chunk.numChannels > 2)
+    {
+        processSampleBySample (*this, chunk);
+        return;
+    }
+    if (runInPiecesAPlanHolds (chunk, [this] (const ChainChunk& piece) { processChunk (piece); }))
+        return;
+
     const auto* progressAt = chunk.progressFor (getFollow());
     const auto now = settingsNow();
     std::array<Frame, ChainChunk::maxLength> frames;
-    if (chunk.length > ChainChunk::maxLength || chunk.numChannels > 2)
-    {
-        for (int k = 0; k < chunk.length; ++k)
-            echoFrame (chunk, k, frameAt (progressAt[k], now), now);
-        return;
-    }
-
     fillFrames (frames.data(), chunk.length, progressAt, now);
     auto shortestDelay = ChainChunk::maxLength;
     for (int k = 0; k < chunk.length; ++k)
         if (! isBypassed (frames[(size_t) k]))
             shortestDelay = std::min (shortestDelay, (int) frames[(size_t) k].delay);
 
+    // Echoes shorter than the chunk read samples written within it, so the
+    // reads cannot all come first: frame by frame then.
     if (shortestDelay >= chunk.length)
         echoChunkInStages (chunk, frames.data(), now);
     else
@@ -179,8 +182,7 @@ void DelayModule::fillFrames (Frame* frames, int length, const float* progressAt
         return;
     }
 
-    const auto recompute = ! caching;
-    const Frame first { inputGain (now.input.start, recompute), 0.0f, outputGain (now.output.start, recompute), delayFor (now.time.start),
+    const Frame first { inputGain (now.input.start), 0.0f, outputGain (now.output.start), delayFor (now.time.start),
                         now.feedback.start };
     for (int k = 0; k < length; ++k)
     {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "../LinearDelayLine.h"
-#include "../ModuleKit.h"
+#include "../ChunkPlans.h"
 #include "../SettingCache.h"
 
 namespace tamborel
@@ -37,8 +37,6 @@ public:
     /** Longest delay a line holds, in samples. */
     int getMaximumDelay() const noexcept { return left.getMaximumDelayInSamples(); }
 
-    /** Off: gains are recomputed for every sample (reference for tests). */
-    void setCaching (bool on) noexcept { caching = on; }
 
 private:
     using Line = LinearDelayLine;
@@ -77,6 +75,5 @@ private:
     Line left, right;
     float lastDelayedLeft = 0.0f, lastDelayedRight = 0.0f;
     CachedDecibelGain inputGain, outputGain;
-    bool caching = true;
 };
 } // namespace tamborel

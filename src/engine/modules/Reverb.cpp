@@ -335,6 +335,9 @@ void ReverbModule::processChunk (const ChainChunk& chunk) noexcept
         return;
     }
 
+    // Call by call while the room moves, each call taking its settings' pass;
+    // one bank run serves the whole chunk, where process() opens one per call.
+
     for (int k = 0; k < chunk.length; ++k)
         for (int c = 0; c < chunk.numChannels; ++c)
         {
@@ -356,7 +359,6 @@ bool ReverbModule::holdsStill (const SettingsNow& now) const noexcept
 // the all-passes. A call the mix leaves dry runs neither, as in reverbCall.
 void ReverbModule::runSettled (const ChainChunk& chunk, const float* progressAt, const SettingsNow& now, BankRun& run) noexcept
 {
-    const auto recompute = ! caching;
     constexpr int stretch = 64;
     struct Call
     {
@@ -377,7 +379,7 @@ void ReverbModule::runSettled (const ChainChunk& chunk, const float* progressAt,
             const auto call = first + count;
             const auto p = progressAt[call / numChannels];
             auto& c = calls[(size_t) count];
-            c.x = chunk.channel (call % numChannels)[call / numChannels] * inputGain (now.input.at (p), recompute);
+            c.x = chunk.channel (call % numChannels)[call / numChannels] * inputGain (now.input.at (p));
             c.mix = now.mix.at (p);
             c.offset = -1;
             if (std::abs (c.mix) < 0.001f)
@@ -401,7 +403,7 @@ void ReverbModule::runSettled (const ChainChunk& chunk, const float* progressAt,
                 const auto fraction = c.mix / 100.0f;
                 out = c.x * (1.0f - fraction) + fraction * (now.dryGain * c.x + wetGain1 * own + wetGain2 * other);
             }
-            chunk.channel (channel)[call / numChannels] = out * outputGain (now.output.at (progressAt[call / numChannels]), recompute);
+            chunk.channel (channel)[call / numChannels] = out * outputGain (now.output.at (progressAt[call / numChannels]));
         }
         run.advance (offset);
         first += count;
@@ -455,12 +457,11 @@ void ReverbModule::followSettings (float p, const SettingsNow& now, BankRun& run
 
 float ReverbModule::reverbCall (float sample, int channel, float p, const SettingsNow& now, BankRun& run) noexcept
 {
-    const auto recompute = ! caching;
-    const auto x = sample * inputGain (now.input.at (p), recompute);
+    const auto x = sample * inputGain (now.input.at (p));
 
     const auto m = now.mix.at (p);
     if (std::abs (m) < 0.001f)
-        return x * outputGain (now.output.at (p), recompute);
+        return x * outputGain (now.output.at (p));
 
     followSettings (p, now, run);
     const auto v = finiteOrZero (preDelayLine.process (x)) * combGain;
@@ -472,6 +473,6 @@ float ReverbModule::reverbCall (float sample, int channel, float p, const Settin
     const auto other = channel == 0 ? right : left;
     const auto fraction = m / 100.0f;
     const auto out = x * (1.0f - fraction) + fraction * (now.dryGain * x + wetGain1 * own + wetGain2 * other);
-    return out * outputGain (now.output.at (p), recompute);
+    return out * outputGain (now.output.at (p));
 }
 } // namespace tamborel

@@ -90,8 +90,6 @@ public:
     float getCombDamping1 (int, int) const noexcept { return banks.damping1; }
     int getAllPassLength (int bank, int index) const noexcept { return banks.length[(size_t) (numCombs + bank * allPassesPerBank + index)]; }
 
-    /** Off: gains are recomputed for every sample (reference for tests). */
-    void setCaching (bool on) noexcept { caching = on; }
 
 private:
     static constexpr int numCombs = 2 * combsPerBank;       // left bank, then right bank
@@ -150,6 +148,5 @@ private:
 
     LinearSmoother roomSmoother, dampingSmoother, preDelaySmoother;
     CachedDecibelGain inputGain, outputGain;
-    bool caching = true;
 };
 } // namespace tamborel

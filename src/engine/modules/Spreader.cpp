@@ -84,8 +84,7 @@ float SpreaderModule::delayFor (float smoothedWidth) const noexcept
 
 SpreaderModule::Frame SpreaderModule::frameAt (float p, const SettingsNow& now) noexcept
 {
-    const auto recompute = ! caching;
-    return { inputGain (now.input.at (p), recompute), outputGain (now.output.at (p), recompute), now.width.at (p), now.mix.at (p) };
+    return { inputGain (now.input.at (p)), outputGain (now.output.at (p)), now.width.at (p), now.mix.at (p) };
 }
 
 float SpreaderModule::process (float sample, int channel, int slicePosition, int sliceLength, int refreshCounter, int refreshLength)
@@ -123,7 +122,7 @@ float SpreaderModule::spreadSample (float x, int channel, const Frame& frame) no
     const auto highPassed = highPass.process (mono);
     delayLine.pushSample (highPassed);
     const auto smoothedWidth = widthSmoother.getNextValue();
-    if (! caching || ! (smoothedWidth == delayWidth))
+    if (! (smoothedWidth == delayWidth))
     {
         delayWidth = smoothedWidth;
         delayForWidth = delayFor (smoothedWidth);

@@ -50,8 +50,6 @@ public:
     float getSmoothedMix() const noexcept { return mixSmoother.getCurrentValue(); }
     int getMaximumDelay() const noexcept { return delayLine.getMaximumDelayInSamples(); }
 
-    /** Off: gains are recomputed for every sample (reference for tests). */
-    void setCaching (bool on) noexcept { caching = on; }
 
 private:
     /** The settings as they stand, read once for a chunk (or a single call). */
@@ -83,6 +81,5 @@ private:
     std::array<float, 2> lastInput { 0.0f, 0.0f };
     std::array<int, 2> lastInputHeld { 0, 0 };
     CachedDecibelGain inputGain, outputGain;
-    bool caching = true;
 };
 } // namespace tamborel

@@ -119,6 +119,12 @@ void TapesimModule::processChunk (const ChainChunk& chunk) noexcept
     if (processChunkInStages (chunk, progressAt, now))
         return;
 
+    // Frame by frame where the stages do not go: wow, flutter or output moving,
+    // or a dry frame. A single path planning every frame's shape and wetness
+    // for the stages measured 18 to 29 % dearer than these two (its per-frame
+    // look-ups keep the filter and noise loop and the saturation from running
+    // as tightly), so both stay.
+
     const auto channels = std::min (chunk.numChannels, 2);
     const auto ready = sampleRate > 0.0f;
 
