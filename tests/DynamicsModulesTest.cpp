@@ -22,12 +22,12 @@ float sineLevelOver (const juce::AudioBuffer<float>& buffer, int channel, int st
     return buffer.getRMSLevel (channel, start, length) * juce::MathConstants<float>::sqrt2;
 }
 
-juce::AudioBuffer<float> sine (float frequency, float amplitude, int numChannels, int numSamples, double sampleRate)
+juce::AudioBuffer<float> sine (float frequency, float amplitude, int numChannels, int numSamples, double rate)
 {
     juce::AudioBuffer<float> buffer (numChannels, numSamples);
     for (int c = 0; c < numChannels; ++c)
         for (int i = 0; i < numSamples; ++i)
-            buffer.setSample (c, i, amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * i / sampleRate));
+            buffer.setSample (c, i, amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * i / rate));
     return buffer;
 }
 } // namespace
@@ -401,18 +401,18 @@ namespace
 {
 /** Runs the limiter the way the engine does: once per block, after the chain. */
 juce::AudioBuffer<float> renderLimiter (const std::function<void (LimiterModule&)>& configure, const juce::AudioBuffer<float>& input,
-                                        double sampleRate, int preparedBlockSize, int blockSize, long* allocations = nullptr)
+                                        double rate, int preparedBlockSize, int blockLength, long* allocations = nullptr)
 {
     auto limiter = std::make_unique<LimiterModule>();
     configure (*limiter);
-    limiter->prepare ({ sampleRate, (juce::uint32) preparedBlockSize, (juce::uint32) input.getNumChannels() });
+    limiter->prepare ({ rate, (juce::uint32) preparedBlockSize, (juce::uint32) input.getNumChannels() });
     limiter->reset();
     auto output = input;
     juce::ScopedNoDenormals noDenormals;
     AllocationGuard guard;
-    for (int start = 0; start < output.getNumSamples(); start += blockSize)
+    for (int start = 0; start < output.getNumSamples(); start += blockLength)
     {
-        const auto length = juce::jmin (blockSize, output.getNumSamples() - start);
+        const auto length = juce::jmin (blockLength, output.getNumSamples() - start);
         limiter->process (juce::dsp::AudioBlock<float> (output).getSubBlock ((size_t) start, (size_t) length), {});
     }
     if (allocations != nullptr)

@@ -24,7 +24,7 @@ struct EmbeddedShape
 
 EmbeddedShape embeddedShape (int slot)
 {
-    const EmbeddedShape shapes[] = {
+    const EmbeddedShape embedded[] = {
         { TamborelShapeData::sidechainShape0_wav, TamborelShapeData::sidechainShape0_wavSize },
         { TamborelShapeData::sidechainShape1_wav, TamborelShapeData::sidechainShape1_wavSize },
         { TamborelShapeData::sidechainShape2_wav, TamborelShapeData::sidechainShape2_wavSize },
@@ -33,7 +33,7 @@ EmbeddedShape embeddedShape (int slot)
         { TamborelShapeData::sidechainShape5_wav, TamborelShapeData::sidechainShape5_wavSize },
         { TamborelShapeData::sidechainShape6_wav, TamborelShapeData::sidechainShape6_wavSize },
     };
-    return shapes[slot];
+    return embedded[slot];
 }
 
 uint32_t read32 (const char* bytes, int offset)

@@ -7,8 +7,8 @@ namespace tamborel
 {
 namespace
 {
-    constexpr float halfPi = juce::MathConstants<float>::halfPi;
-    constexpr float twoOverPi = 2.0f / juce::MathConstants<float>::pi;
+    constexpr float quarterTurn = juce::MathConstants<float>::halfPi;
+    constexpr float quarterTurnsPerRadian = 2.0f / juce::MathConstants<float>::pi;
 
     float sineOfQuarterTurn (float x) noexcept
     {
@@ -105,7 +105,7 @@ float CompressorModule::arcGainOf (size_t slot, float g1) noexcept
     if (! (g1 == cache.from))
     {
         cache.from = g1;
-        cache.to = std::asin (g1) * twoOverPi;
+        cache.to = std::asin (g1) * quarterTurnsPerRadian;
     }
     return cache.to;
 }
@@ -116,7 +116,7 @@ float CompressorModule::gainOfArc (size_t slot, float g2) noexcept
     if (! (g2 == cache.from))
     {
         cache.from = g2;
-        cache.to = sineOfQuarterTurn (g2 * halfPi);
+        cache.to = sineOfQuarterTurn (g2 * quarterTurn);
     }
     return cache.to;
 }
@@ -365,11 +365,11 @@ void CompressorModule::compressChannelInStages (float* samples, size_t slot, siz
     // that the sines of the whole chunk run side by side.
     auto allWithin = true;
     for (size_t k = 0; k < length; ++k)
-        allWithin = allWithin && withinQuarterTurn (s.smoothed[k] * halfPi);
+        allWithin = allWithin && withinQuarterTurn (s.smoothed[k] * quarterTurn);
     if (allWithin)
     {
         for (size_t k = 0; k < length; ++k)
-            s.sine[k] = quarterTurnSine (s.smoothed[k] * halfPi);
+            s.sine[k] = quarterTurnSine (s.smoothed[k] * quarterTurn);
         gainCaches[slot] = { s.smoothed[length - 1], s.sine[length - 1] };
     }
     else

@@ -82,10 +82,11 @@ void LimiterModule::Stage::processStretches (float* const* samples, float* envel
     // side by side, then the power of every sample above the threshold in a
     // pass of its own, where the calls overlap and no branch guesses which
     // samples those are. (A gain of 1 leaves its sample as it is.)
-    float envelopeAt[channels][stretchLength];
-    int above[channels][stretchLength];
-    int count[channels] {};
-    float running[channels];
+    constexpr auto lanes = static_cast<std::size_t> (channels), columns = static_cast<std::size_t> (stretchLength);
+    float envelopeAt[lanes][columns];
+    int above[lanes][columns];
+    int count[lanes] {};
+    float running[lanes];
     std::copy (envelopes, envelopes + channels, running);
     for (int k = 0; k < length; ++k)
         for (int c = 0; c < channels; ++c)
@@ -218,8 +219,9 @@ void LimiterModule::setBlend (StretchBlend& blend, int k, float mixPercent) noex
 template <int channels>
 void LimiterModule::limitChannels (float* const* samples, int firstChannel, int length, const StretchBlend& blend) noexcept
 {
-    float limited[channels][stretchLength];
-    float* rows[channels];
+    constexpr auto lanes = static_cast<std::size_t> (channels), columns = static_cast<std::size_t> (stretchLength);
+    float limited[lanes][columns];
+    float* rows[lanes];
     for (int c = 0; c < channels; ++c)
     {
         rows[c] = limited[c];
