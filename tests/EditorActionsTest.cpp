@@ -57,14 +57,14 @@ struct ScriptedUser
     {
         ASSERT_FALSE (choosers.empty());
         choosers.back().answer (file);
-        pumpMessages (20);
+        pumpPostedMessages();
     }
 
     void pick (int itemId)
     {
         ASSERT_FALSE (menus.empty());
         menus.back().answer (itemId);
-        pumpMessages (20);
+        pumpPostedMessages();
     }
 };
 
@@ -213,7 +213,7 @@ TEST_F (EditorPresetBar, NextRunsThroughEveryFactoryPresetAndDefaultAndPreviousS
     {
         SCOPED_TRACE (names[index]);
         clickOn (editor->nextPresetButton);
-        pumpMessages (1);
+        pumpPostedMessages();
         expectShows (*editor, names[index], index + 2);
         EXPECT_EQ ((int) plain ("currentPresetIndex"), index);
         // The refresh posted after the load binds the page the preset names.
@@ -257,7 +257,7 @@ TEST_F (EditorPresetBar, ListPickAppliesAPresetOnlyWhenTheShownTextChanges)
     const auto names = editor->presetManager->getFactoryPresetNames();
 
     editor->presetComboBox.setSelectedId (2 + 13, juce::sendNotificationSync);
-    pumpMessages (20);
+    pumpPostedMessages();
     expectShows (*editor, names[13], 15);
     EXPECT_EQ ((int) plain ("currentPresetIndex"), 13);
     EXPECT_EQ (editor->getBoundPage(), (int) plain ("pageNum"));

@@ -277,7 +277,7 @@ TEST_F (EditorPopups, GearButtonsOpenTheModulePopupThatItsCloseMarkCloses)
 {
     OpenEditor editor (processor);
     setPlainValue (processor, "pageNum", 3.0f);
-    pumpMessages (40);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getBoundPage() == 3; }));
 
     struct Case
     {
@@ -424,7 +424,7 @@ TEST_F (EditorLabels, ValueLabelTextsFollowTheUnitRules)
     {
         SCOPED_TRACE (juce::String (c.id) + " " + juce::String (c.value));
         setPlainValue (processor, "pageNum", (float) c.page);
-        pumpMessages (40);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getBoundPage() == c.page; }));
         setPlainValue (processor, c.id, c.value);
         pumpMessages (10);
 
@@ -474,11 +474,11 @@ TEST_F (EditorLabels, TimeLabelsAndNoteDivisions)
     for (const auto& c : { Case { 375.0f, "375 ms" }, Case { 1000.0f, "1.00 s" }, Case { 10000.0f, "10.00 s" } })
     {
         setPlainValue (processor, "refreshTimeFree", c.value);
-        pumpMessages (40);
+        pumpMessagesUntil ([&] { return editor->refreshTimeFreeLabel.getText() == c.text; });
         EXPECT_EQ (editor->refreshTimeFreeLabel.getText(), c.text);
     }
     setPlainValue (processor, "refreshTimeBpm", 21.0f);
-    pumpMessages (40);
+    pumpMessagesUntil ([&] { return editor->refreshTimeBpmLabel.getText() == "1 BAR"; });
     EXPECT_EQ (editor->refreshTimeBpmLabel.getText(), "1 BAR");
 }
 
@@ -489,11 +489,14 @@ TEST_F (EditorRefresh, TickFeedsMetersAndClampedProgress)
     OpenEditor editor (processor);
 
     processor.inputLevelLeft.store (0.4f);
-    pumpMessages (40);
+    pumpMessagesUntil ([&] { return editor->inputMeters[0]->level.load() == 0.4f; });
     processor.inputLevelLeft.store (0.5f);
     processor.stutterModule.stutterProgress.store (1.3f);
     processor.stutterModule.refreshProgress.store (-0.2f);
-    pumpMessages (40);
+    pumpMessagesUntil ([&] {
+        return editor->inputMeters[0]->level.load() == 0.5f && editor->progressIndicator->stutterProgress.load() == 1.0f
+               && editor->progressIndicator->refreshProgress.load() == 0.0f;
+    });
 
     EXPECT_FLOAT_EQ (editor->inputMeters[0]->level.load(), 0.5f);
     EXPECT_GE (editor->inputMeters[0]->peakLevel.load(), 0.5f);
@@ -503,7 +506,7 @@ TEST_F (EditorRefresh, TickFeedsMetersAndClampedProgress)
     // The status message goes at the tick that counts it down to zero.
     editor->statusLabel.setVisible (true);
     editor->statusMessageTicks = 2;
-    pumpMessages (60);
+    pumpMessagesUntil ([&] { return editor->statusMessageTicks == 0; });
     EXPECT_EQ (editor->statusMessageTicks, 0);
     EXPECT_FALSE (editor->statusLabel.isVisible());
 }
@@ -737,7 +740,7 @@ TEST_F (EditorPixels, PageChangeRedrawsTheModulePanels)
     const auto titles = DesignSpace::forWindow (800, 600).place ({ 64.0f, 430.0f, 672.0f, 20.0f });
     const auto page1 = snapshotOf (*editor).getClippedImage (titles).createCopy();
     clickOn (editor->prevPageButton);
-    pumpMessages (40);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getBoundPage() == 8; }));
     const auto page8 = snapshotOf (*editor).getClippedImage (titles).createCopy();
 
     int differing = 0;

@@ -793,12 +793,15 @@ TEST_F (LookAndFeelWindow, PresetListOpensFromTheBoxInItsOwnLooks)
         SCOPED_TRACE (sizeName);
         const auto s = DesignSpace::forWindow (width, height).scale;
         OpenEditor editor (processor, width, height);
-        // A list stays open only while its application has the focus, which no window manager gives here.
-        editor->toFront (true);
-        pumpMessages (30);
+        // A list stays open only while its application has the focus, which no
+        // window manager gives here: the window takes it once it is on the
+        // screen (asked before, the server refuses), and the list opens after.
+        ASSERT_TRUE (pumpMessagesUntil ([&] {
+            editor->toFront (true);
+            return editor->getPeer()->isFocused() && juce::Process::isForegroundProcess();
+        })) << "the window takes the focus";
         clickOn (editor->presetComboBox);
         pumpMessagesUntil ([&] { return openListWindow (*editor) != nullptr; });
-        pumpMessages (30);
         auto* list = openListWindow (*editor);
         ASSERT_NE (list, nullptr) << "a click on the preset box opens its list";
 

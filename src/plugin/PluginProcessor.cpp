@@ -72,6 +72,16 @@ TamborelAudioProcessor::TamborelAudioProcessor()
 
 TamborelAudioProcessor::~TamborelAudioProcessor()
 {
+    // A host may close the plug-in from a thread of its own (the LV2 and VST3
+    // wrappers on Linux run their message loop on a separate thread), while
+    // the message thread ticks the parameter tree's timer, which reads the
+    // tree's members: a tick caught halfway would read freed memory. The
+    // message thread is held between two messages until every member is gone,
+    // so no tick is under way and none starts. On the message thread itself
+    // nothing is held.
+    if (auto* messages = juce::MessageManager::getInstanceWithoutCreating(); messages != nullptr && ! messages->isThisTheMessageThread())
+        messageThreadParked.emplace (messageThreadLock);
+
     for (const auto& id : listenedParameterIDs())
         apvts.removeParameterListener (id, this);
 }

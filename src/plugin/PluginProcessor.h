@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <limits>
+#include <optional>
 
 class TamborelAudioProcessor : public juce::AudioProcessor,
                                public juce::AudioProcessorValueTreeState::Listener
@@ -61,6 +62,13 @@ public:
         not the tree's type. Used by state restore and by preset loading. */
     bool replaceStateFrom (const juce::XmlElement& document);
 
+private:
+    // Declared before every other member, so it is let go after all of them:
+    // see the destructor.
+    juce::MessageManager::Lock messageThreadLock;
+    std::optional<juce::MessageManager::Lock::ScopedLockType> messageThreadParked;
+
+public:
     juce::AudioProcessorValueTreeState apvts;
 
     std::atomic<float> inputGainDb { 0.0f };

@@ -2,6 +2,9 @@
 
 #include "WindowCapture.h"
 
+#include <atomic>
+#include <memory>
+
 namespace tamborel::test
 {
 void ensureDisplay()
@@ -21,6 +24,13 @@ bool pumpMessagesUntil (const std::function<bool()>& done, int timeoutMs)
     while (! done() && juce::Time::getMillisecondCounter() < end)
         pumpMessages (5);
     return done();
+}
+
+void pumpPostedMessages()
+{
+    auto arrived = std::make_shared<std::atomic<bool>> (false);
+    juce::MessageManager::callAsync ([arrived] { arrived->store (true); });
+    pumpMessagesUntil ([&] { return arrived->load(); });
 }
 
 OpenEditor::OpenEditor (TamborelAudioProcessor& p, int width, int height) : processor (p)

@@ -27,6 +27,10 @@ void pumpMessages (int milliseconds);
     which a busy machine can hold back well beyond any fixed wait. */
 bool pumpMessagesUntil (const std::function<bool()>& done, int timeoutMs = 10000);
 
+/** Runs the message loop until every call posted before this one has run
+    (the queue keeps its order), however long a busy machine takes. */
+void pumpPostedMessages();
+
 /** A processor with its editor open in a window on the display. */
 struct OpenEditor
 {
