@@ -150,8 +150,11 @@ endfunction()
 
 # Loading the precompiled headers costs more than compiling most of the
 # project's sources (nearly all of it page faults on a virtual machine): a
-# target's sources are compiled a batch at a time, each batch loading them once.
-option(TAMBOREL_UNITY_BUILD "Compile each target's own sources in batches" ON)
+# target's sources can be compiled a batch at a time, each batch loading them
+# once. Off until every file's private names are its own: a batch puts several
+# files' anonymous namespaces together, and which files share a batch depends
+# on the build's per-file options.
+option(TAMBOREL_UNITY_BUILD "Compile each target's own sources in batches" OFF)
 set(TAMBOREL_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch of a unity build")
 
 # tamborel_precompile_framework_headers(<target> [<more headers>...])

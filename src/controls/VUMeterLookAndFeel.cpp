@@ -4,7 +4,7 @@
 
 namespace
 {
-constexpr int repaintIntervalMs = 16;
+constexpr int meterRepaintIntervalMs = 16;
 constexpr float segmentWidth = 10.15f;
 constexpr float segmentHeight = 5.95f;
 // The meter reads a block's RMS; the offset lifts a full-scale sine to the top.
@@ -65,7 +65,7 @@ void VUMeter::setVisible (bool shouldBeVisible)
     juce::Component::setVisible (shouldBeVisible);
 
     if (shouldBeVisible)
-        startTimer (repaintIntervalMs);
+        startTimer (meterRepaintIntervalMs);
     else
         stopTimer();
 }
