@@ -342,7 +342,7 @@ private:
     they get longer than the harness's usual wait. */
 bool waitForGeneration (const std::function<bool()>& done)
 {
-    return pumpMessagesUntil (done, 20000);
+    return tamborel::test::pumpMessagesUntil (done, 20000);
 }
 } // namespace
 
