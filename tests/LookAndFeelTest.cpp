@@ -691,12 +691,16 @@ TEST_F (LookAndFeelWindow, WholeWindowShowsTheLooksOverTheArtwork)
 
         auto& slider = editor->mixSlider;
         const auto trackArea = slider.getBounds();
-        const auto thumbWidth = HorizontalSliderLookAndFeel::thumbWidth * s;
-        const auto proportion = (float) slider.valueToProportionOfLength (slider.getValue());
-        const auto thumbCentre = (float) trackArea.getX() + thumbWidth * 0.5f + proportion * ((float) trackArea.getWidth() - thumbWidth);
+        // The thumb's centre where the slider itself puts it (its look lays out the track).
+        const auto thumbCentre = (float) trackArea.getX() + slider.getPositionOfValue (slider.getValue());
         const auto trackCentre = (float) trackArea.getY() + (float) trackArea.getHeight() * 0.5f;
         EXPECT_GT (colourAt (image, thumbCentre + 6.0f * s, trackCentre).getPerceivedBrightness(), 0.8f) << "mix thumb";
-        EXPECT_LT (colourAt (image, thumbCentre - 2.0f * s, trackCentre).getPerceivedBrightness(), 0.2f) << "mix thumb grip";
+        // The grip's bars are 2 design units wide: at half size one pixel, which
+        // a fractional position spreads over two half-covered pixels.
+        auto darkestOfGrip = 1.0f;
+        for (float dx = -1.0f; dx <= 1.0f; dx += 1.0f)
+            darkestOfGrip = juce::jmin (darkestOfGrip, colourAt (image, thumbCentre - 2.0f * s + dx, trackCentre).getPerceivedBrightness());
+        EXPECT_LT (darkestOfGrip, s < 1.0f ? 0.6f : 0.2f) << "mix thumb grip";
     }
 }
 
