@@ -100,6 +100,14 @@ struct ActionsFixture : testing::Test
 using EditorPresetBar = ActionsFixture;
 using EditorPresetFiles = ActionsFixture;
 using EditorBurgerMenu = ActionsFixture;
+
+/** The burger menu's items as the user is offered them: id, text, enabled.
+    Manual and Help can be picked only where their page was found. */
+std::vector<std::tuple<int, juce::String, bool>> burgerMenuItems (bool pagesFound)
+{
+    return { { 1, "Reset", true }, { 2, "Save Preset", true }, { 3, "Load Preset", true },
+             { 4, "Manual", pagesFound }, { 5, "Help", pagesFound } };
+}
 using EditorFreeze = ActionsFixture;
 
 /** A plug-in binary in a folder laid out as a format's bundle, with the
@@ -576,10 +584,7 @@ TEST_F (EditorBurgerMenu, OffersItsItemsAndActsOnThePick)
 
     clickOn (editor->burgerMenuButton);
     ASSERT_EQ (user.menus.size(), 1u);
-    using Item = std::tuple<int, juce::String, bool>;
-    const std::vector<Item> expected { { 1, "Reset", true }, { 2, "Save Preset", true }, { 3, "Load Preset", true },
-                                       { 4, "Manual", true }, { 5, "Help", true } };
-    EXPECT_EQ (user.menus.back().items, expected);
+    EXPECT_EQ (user.menus.back().items, burgerMenuItems (/* pagesFound */ true));
 
     // A dismissed menu, or an id it never offered, does nothing.
     setPlainValue (processor, "mix", 61.0f);
@@ -665,10 +670,7 @@ TEST_F (EditorBurgerMenu, WithNoManualAndNoAddressManualAndHelpAreDisabledAndOpe
 
     clickOn (editor->burgerMenuButton);
     ASSERT_EQ (user.menus.size(), 1u);
-    using Item = std::tuple<int, juce::String, bool>;
-    const std::vector<Item> expected { { 1, "Reset", true }, { 2, "Save Preset", true }, { 3, "Load Preset", true },
-                                       { 4, "Manual", false }, { 5, "Help", false } };
-    EXPECT_EQ (user.menus.back().items, expected);
+    EXPECT_EQ (user.menus.back().items, burgerMenuItems (/* pagesFound */ false));
     for (int id : { 4, 5 })
         user.pick (id);
     EXPECT_TRUE (opened.empty());

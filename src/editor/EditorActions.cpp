@@ -324,8 +324,8 @@ void TamborelAudioProcessorEditor::resetAllParameters()
         safe->updateModuleVisibility();
         safe->updateLabelText();
         if (safe->presetManager != nullptr)
-            safe->presetManager->currentPresetName = "Default";
-        safe->showPresetName ("Default");
+            safe->presetManager->currentPresetName = TamborelAudioProcessor::programName;
+        safe->showPresetName (TamborelAudioProcessor::programName);
     });
 }
 

@@ -36,7 +36,7 @@ juce::Result replaceFileWith (const juce::File& target, const void* data, size_t
 } // namespace
 
 PresetManager::PresetManager (TamborelAudioProcessor& processor)
-    : audioProcessor (processor)
+    : audioProcessor (processor), currentPresetName (TamborelAudioProcessor::programName)
 {
 }
 
@@ -77,7 +77,7 @@ void PresetManager::loadDefaultPreset()
 {
     auto& apvts = audioProcessor.apvts;
     apvts.replaceState (apvts.copyState());
-    currentPresetName = "Default";
+    currentPresetName = TamborelAudioProcessor::programName;
     currentPresetIndex = -1;
 }
 

@@ -95,7 +95,7 @@ public:
     static std::unique_ptr<juce::XmlElement> parsePresetDocument (const juce::String& text);
 
     TamborelAudioProcessor& audioProcessor;
-    juce::String currentPresetName { "Default" };
+    juce::String currentPresetName; // the processor's one program name until a preset loads
     int currentPresetIndex = -1;
     juce::File presetFolder;
     std::vector<FactoryPreset> factoryPresets;
