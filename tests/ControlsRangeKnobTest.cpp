@@ -14,7 +14,6 @@ using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
 
 namespace
 {
-const juce::ModifierKeys alt (juce::ModifierKeys::altModifier);
 constexpr float knobSize = 42.0f;
 
 /** One main knob of the window with its value label, styled, attached and

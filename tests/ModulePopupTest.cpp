@@ -15,8 +15,6 @@ using namespace tamborel::test;
 
 namespace
 {
-const juce::ModifierKeys alt (juce::ModifierKeys::altModifier);
-
 /** Sets a plain value with host notification on a thread of its own, as host
     automation or the generator's worker does, and waits for it. */
 void setFromAnotherThread (juce::AudioProcessorValueTreeState& tree, std::initializer_list<std::pair<const char*, float>> values)

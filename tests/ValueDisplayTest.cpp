@@ -11,8 +11,8 @@
 
 namespace
 {
-constexpr auto notANumber = std::numeric_limits<float>::quiet_NaN();
-constexpr auto infinity = std::numeric_limits<float>::infinity();
+constexpr auto quietNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr auto positiveInfinity = std::numeric_limits<float>::infinity();
 } // namespace
 
 TEST (ValueDisplay, ZeroRuleKeepsTwoDecimalsAndNeverShowsNegativeZero)
@@ -107,8 +107,8 @@ TEST (ValueDisplay, FreeTimesAndNoteDivisions)
         const char* text;
     };
     for (const auto& c : { OutOfRangeCase { 23.0f, "2 BARS" }, OutOfRangeCase { 24.0f, "2 BARS" }, OutOfRangeCase { 1.0e30f, "2 BARS" },
-                           OutOfRangeCase { -1.0f, "1/128 T" }, OutOfRangeCase { -0.5f, "1/128 T" }, OutOfRangeCase { notANumber, "1/128 T" },
-                           OutOfRangeCase { infinity, "2 BARS" }, OutOfRangeCase { -infinity, "1/128 T" } })
+                           OutOfRangeCase { -1.0f, "1/128 T" }, OutOfRangeCase { -0.5f, "1/128 T" }, OutOfRangeCase { quietNaN, "1/128 T" },
+                           OutOfRangeCase { positiveInfinity, "2 BARS" }, OutOfRangeCase { -positiveInfinity, "1/128 T" } })
         EXPECT_EQ (TamborelAudioProcessorEditor::formatBpmValue (c.value), c.text) << c.value;
 }
 
@@ -131,11 +131,11 @@ TEST (ValueDisplay, FreezeMessageRoundsBeforeSplittingMinutesAndSeconds)
         { 3.0 * 3600.0 * 44100.0, 44100.0, "Frozen! Start Time Saved: 180:00.00" },
         { 1.0, 0.0, "" },
         { 1.0, -44100.0, "" },
-        { 1.0, (double) notANumber, "" },
+        { 1.0, (double) quietNaN, "" },
         { -1.0, 44100.0, "" },
         { -2877525.0, 44100.0, "" },
-        { (double) notANumber, 44100.0, "" },
-        { (double) infinity, 44100.0, "" },
+        { (double) quietNaN, 44100.0, "" },
+        { (double) positiveInfinity, 44100.0, "" },
         { 1.0e300, 44100.0, "" },
     };
     for (const auto& c : cases)

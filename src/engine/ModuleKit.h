@@ -27,6 +27,13 @@ inline float limitTo (float value, float lowest, float highest) noexcept
 
 inline float clampUnit (float value) noexcept { return limitTo (value, 0.0f, 1.0f); }
 
+/** A percentage as a fraction limited to 0..1; NaN counts as 0. */
+inline float percentFraction (float percent) noexcept
+{
+    const auto fraction = percent * 0.01f;
+    return fraction > 0.0f ? (fraction < 1.0f ? fraction : 1.0f) : 0.0f;
+}
+
 /** The sine of an oscillator's phase, then the phase advanced by one sample at
     this rate. The phase is kept in double so slow rates stay on pitch at high
     sample rates. */

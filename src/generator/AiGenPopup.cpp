@@ -11,7 +11,7 @@ constexpr int completionPollMs = 16;
 
 constexpr float descriptionFontHeight = 14.0f;
 constexpr float resultFontHeight = 12.0f;
-constexpr float statusFontHeight = 14.0f;
+constexpr float generationStatusFontHeight = 14.0f;
 } // namespace
 
 AiGenPopup::AiGenPopup (EditorServices* editorToUse)
@@ -67,7 +67,7 @@ void AiGenPopup::setUpWidgets()
     statusLabel.setJustificationType (juce::Justification::centred);
     statusLabel.setColour (juce::Label::textColourId, juce::Colour (0xFF0000FF));
     statusLabel.setColour (juce::Label::backgroundColourId, juce::Colour (0xFFFFFFFF).withAlpha ((juce::uint8) 0xCC));
-    statusLabel.setFont (juce::Font (statusFontHeight, juce::Font::bold));
+    statusLabel.setFont (juce::Font (generationStatusFontHeight, juce::Font::bold));
     addAndMakeVisible (statusLabel);
 
     addAndMakeVisible (backgroundComponent);
@@ -221,7 +221,7 @@ void AiGenPopup::resized()
     if (descriptionEditor.getFont() != descriptionFont)
         descriptionEditor.applyFontToAllText (descriptionFont, true);
     resultLabel.setFont (juce::Font (resultFontHeight * scale, juce::Font::plain));
-    statusLabel.setFont (juce::Font (statusFontHeight * scale, juce::Font::bold));
+    statusLabel.setFont (juce::Font (generationStatusFontHeight * scale, juce::Font::bold));
     if (generateButtonLookAndFeel.scale != scale)
     {
         generateButtonLookAndFeel.scale = scale;

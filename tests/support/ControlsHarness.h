@@ -15,6 +15,9 @@
 
 namespace tamborel::test
 {
+/** The key a range drag holds to keep both ends apart. */
+inline const juce::ModifierKeys alt { juce::ModifierKeys::altModifier };
+
 /** The main window's services over the real parameter tree, as a component on
     the desktop so that controls placed in it get real mouse events. */
 class FakeWindow : public juce::Component, public EditorServices

@@ -4,12 +4,6 @@ namespace tamborel
 {
 namespace
 {
-    float percentFraction (float percent) noexcept
-    {
-        const auto fraction = percent * 0.01f;
-        return fraction > 0.0f ? (fraction < 1.0f ? fraction : 1.0f) : 0.0f;
-    }
-
     // Below this the step count a / T converts to an int exactly as it is.
     constexpr float largestDirectStepCount = 16777216.0f; // 2^24
 

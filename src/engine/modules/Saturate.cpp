@@ -6,13 +6,6 @@ namespace tamborel
 {
 namespace
 {
-    /** A percentage as a fraction limited to 0..1; NaN counts as 0. */
-    float percentFraction (float percent) noexcept
-    {
-        const auto fraction = percent * 0.01f;
-        return fraction > 0.0f ? (fraction < 1.0f ? fraction : 1.0f) : 0.0f;
-    }
-
     float signOf (float value) noexcept { return value > 0.0f ? 1.0f : -1.0f; }
 
     // Beyond this the tanh stage's polynomial drives tanh to exactly +-1 in

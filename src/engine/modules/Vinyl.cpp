@@ -4,12 +4,6 @@ namespace tamborel
 {
 namespace
 {
-    float percentFraction (float percent) noexcept
-    {
-        const auto fraction = percent * 0.01f;
-        return fraction > 0.0f ? (fraction < 1.0f ? fraction : 1.0f) : 0.0f;
-    }
-
     float decayFor (float sampleRate) noexcept { return std::exp (-1.0f / (0.008f * sampleRate)); }
 
     // An envelope this small is silence; letting it decay on would only reach denormals.
