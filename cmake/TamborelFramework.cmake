@@ -151,9 +151,10 @@ endfunction()
 # Loading the precompiled headers costs more than compiling most of the
 # project's sources (nearly all of it page faults on a virtual machine): a
 # target's sources can be compiled a batch at a time, each batch loading them
-# once. Off until every file's private names are its own: a batch puts several
-# files' anonymous namespaces together, and which files share a batch depends
-# on the build's per-file options.
+# once. The test script builds that way; a day-to-day build leaves it off, as
+# a change to one file would compile its whole batch again. A batch puts
+# several files' anonymous namespaces together, so each file's private names
+# must be its own: a shared helper belongs in a header.
 option(TAMBOREL_UNITY_BUILD "Compile each target's own sources in batches" OFF)
 set(TAMBOREL_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch of a unity build")
 

@@ -10,7 +10,9 @@
 #
 # TAMBOREL_JOBS sets how many compilers and tests run at once (default: the
 # number of cores). The test builds leave out link-time optimisation, which only
-# the shipping build (scripts/build-and-demo.sh) uses.
+# the shipping build (scripts/build-and-demo.sh) uses, and compile the project's
+# sources in batches: each compile loads the framework's precompiled headers,
+# which costs more than most of the sources themselves.
 set -eu
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -55,7 +57,7 @@ on_display() {
 configure() {
     dir=$1
     shift
-    cmake -S . -B "$dir" -G Ninja -DTAMBOREL_LTO=OFF "$@"
+    cmake -S . -B "$dir" -G Ninja -DTAMBOREL_LTO=OFF -DTAMBOREL_UNITY_BUILD=ON "$@"
 }
 
 # The unit and editor tests run once, in the sanitizer build below: compiling
