@@ -5,8 +5,8 @@
 # usage: scripts/measure-editor-cpu.sh <Standalone binary> <W>x<H> <rest|playing> [seconds]
 #
 #   rest     no audio device (on a machine without a sound card): the engine
-#            never runs, so nothing on the window
-#            moves (what a host's stopped transport shows)
+#            never runs, so nothing on the window moves (what a host's
+#            stopped transport shows)
 #   playing  a null ALSA device: the Standalone has no transport and always
 #            plays, so the progress bars move (the meters stay at silence, as
 #            the null device records silence). The null device does not pace
