@@ -734,6 +734,35 @@ TEST_F (EditorRefresh, PartialRepaintsPaintTheSamePictureAsAWholeRepaint)
 
 // ---------------------------------------------------------------------------
 
+using EditorFocus = EditorFixture;
+
+TEST_F (EditorFocus, KeyboardFocusRunsThroughTheControlsAsTheWindowReads)
+{
+    OpenEditor editor (processor);
+    // A value label showing under the pointer would take the focus too.
+    UserPointer (*editor).moveAway();
+    auto& bar = editor->getPresetBar();
+    auto& modules = editor->getModuleRow();
+    std::vector<juce::Component*> controls { &modules.getPrevPageButton(), &modules.getNextPageButton(),
+                                             &editor->getTimePanel().getStutterSyncButton(), &editor->getTimePanel().getRefreshSyncButton(),
+                                             &editor->getAiGenButton(), &editor->getFreezeButton(),
+                                             &bar.getBurgerMenuButton(), &bar.getPresetSaveButton(), &bar.getPresetComboBox(),
+                                             &bar.getPrevPresetButton(), &bar.getNextPresetButton() };
+
+    // The gear buttons take no focus. The rest: top to bottom, then left to right, wherever in the window's parts a control lives.
+    const auto readingPlace = [&] (juce::Component* control) {
+        const auto area = editor->getLocalArea (control, control->getLocalBounds());
+        return std::pair { area.getY(), area.getX() };
+    };
+    std::sort (controls.begin(), controls.end(), [&] (auto* a, auto* b) { return readingPlace (a) < readingPlace (b); });
+
+    juce::KeyboardFocusTraverser traverser;
+    EXPECT_EQ (traverser.getAllComponents (&*editor), controls);
+    EXPECT_EQ (traverser.getDefaultComponent (&*editor), controls.front()) << "the control that takes the focus first";
+}
+
+// ---------------------------------------------------------------------------
+
 using EditorPixels = EditorFixture;
 
 TEST_F (EditorPixels, EveryControlLiesOverItsDrawnElement)

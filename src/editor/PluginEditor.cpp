@@ -41,6 +41,7 @@ TamborelAudioProcessorEditor::TamborelAudioProcessorEditor (TamborelAudioProcess
     addAndMakeVisible (aiGenButton);
     addAndMakeVisible (freezeButton);
     addAndMakeVisible (presetBar);
+    orderKeyboardFocus();
 
     startTimer (timerPeriodMs);
 
@@ -122,6 +123,19 @@ void TamborelAudioProcessorEditor::setUpCentreButtons()
 
     for (auto* button : { &aiGenButton, &freezeButton })
         button->setMouseCursor (juce::MouseCursor::PointingHandCursor);
+}
+
+void TamborelAudioProcessorEditor::orderKeyboardFocus()
+{
+    // The parts cover the window from its corner, so on their own they would
+    // come first and in the order they were added. Ordered, keyboard focus
+    // still runs through the controls as they read from top to bottom: the
+    // preset bar, the generator and freeze buttons, the sync switches, the
+    // module row, then the slider labels.
+    juce::Component* const readingOrder[] { &presetBar, &aiGenButton, &freezeButton, &timePanel, &moduleRow, &slidersAndMeters };
+    int order = 0;
+    for (auto* component : readingOrder)
+        component->setExplicitFocusOrder (++order);
 }
 
 void TamborelAudioProcessorEditor::openPopup (juce::Component& popup)

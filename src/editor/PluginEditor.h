@@ -70,6 +70,7 @@ private:
 
     void connectParts();
     void setUpCentreButtons();
+    void orderKeyboardFocus();
     void openPopup (juce::Component& popup);
     void toggleFreeze();
     void refreshAfterPreset();
