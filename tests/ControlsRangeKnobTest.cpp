@@ -400,6 +400,22 @@ TEST_F (RangeKnob, RangeTextFollowsTheKnobsUnit)
     }
 }
 
+TEST_F (RangeKnob, AKnobInAPartOfTheWindowShowsItsRangeAsOneInTheWindowDoes)
+{
+    // The window holds its page knobs in one of its parts, which covers it
+    // and lets the pointer through to them.
+    juce::Component part;
+    part.setInterceptsMouseClicks (false, true);
+    window.addAndMakeVisible (part);
+    part.setBounds (window.getLocalBounds());
+    part.addAndMakeVisible (knob);
+    setPlain (processor.apvts, gateMixRangeID, 40.0f);
+
+    pointer.moveTo (knob, centre(), alt);
+    EXPECT_TRUE (label.isVisible());
+    EXPECT_EQ (label.getText(), "40.00 %");
+}
+
 TEST_F (RangeKnob, TypedValueSetsValueAndRangeAndClosesTheSpanWithoutRestoringTheLink)
 {
     dragUp (0.5f, alt);

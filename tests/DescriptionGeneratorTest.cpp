@@ -441,7 +441,7 @@ TEST_F (DescriptionGeneratorTest, WindowClosedMidGenerationWaitsForEveryDrawnSet
     tamborel::test::ensureDisplay();
     auto editor = std::unique_ptr<TamborelAudioProcessorEditor> (dynamic_cast<TamborelAudioProcessorEditor*> (processor.createEditorIfNeeded()));
     ASSERT_NE (editor, nullptr);
-    auto& popup = *editor->aiGenPopup;
+    auto& popup = editor->getAiGenPopup();
     auto& generator = popup.getGenerator();
 
     tamborel::test::ParameterWriteLatch latch (processor);

@@ -28,21 +28,21 @@ struct ScriptedUser
     struct ChooserRequest
     {
         int flags;
-        TamborelAudioProcessorEditor::UserQuestions::FileAnswer answer;
+        PresetBar::UserQuestions::FileAnswer answer;
     };
     std::vector<ChooserRequest> choosers;
 
     struct MenuRequest
     {
         std::vector<std::tuple<int, juce::String, bool>> items; // id, text, enabled
-        TamborelAudioProcessorEditor::UserQuestions::MenuAnswer answer;
+        PresetBar::UserQuestions::MenuAnswer answer;
     };
     std::vector<MenuRequest> menus;
 
     void answerFor (TamborelAudioProcessorEditor& editor)
     {
-        editor.userQuestions.chooseFile = [this] (juce::FileChooser&, int flags, auto answer) { choosers.push_back ({ flags, std::move (answer) }); };
-        editor.userQuestions.pickFromMenu = [this] (juce::PopupMenu& menu, const juce::PopupMenu::Options&, auto answer)
+        editor.getPresetBar().getUserQuestions().chooseFile = [this] (juce::FileChooser&, int flags, auto answer) { choosers.push_back ({ flags, std::move (answer) }); };
+        editor.getPresetBar().getUserQuestions().pickFromMenu = [this] (juce::PopupMenu& menu, const juce::PopupMenu::Options&, auto answer)
         {
             MenuRequest request { {}, std::move (answer) };
             for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
@@ -149,7 +149,7 @@ juce::Component* openBurgerMenuAsAUser (TamborelAudioProcessorEditor& editor)
     for (int attempt = 0; attempt < 5; ++attempt)
     {
         UserPointer pointer (editor);
-        pointer.click (editor.burgerMenuButton, editor.burgerMenuButton.getLocalBounds().getCentre().toFloat());
+        pointer.click (editor.getPresetBar().getBurgerMenuButton(), editor.getPresetBar().getBurgerMenuButton().getLocalBounds().getCentre().toFloat());
         if (! pumpMessagesUntil ([&] { return openMenuWindow (editor) != nullptr; }))
             return nullptr;
         pumpMessages (300);
@@ -201,9 +201,9 @@ constexpr float frozenDiscDarkShare = 0.6f;
 
 void expectShows (TamborelAudioProcessorEditor& editor, const juce::String& name, int selectedId)
 {
-    EXPECT_EQ (editor.presetComboBox.getText(), name);
-    EXPECT_EQ (editor.presetComboBox.getSelectedId(), selectedId);
-    EXPECT_EQ (editor.presetManager->currentPresetName, name);
+    EXPECT_EQ (editor.getPresetBar().getPresetComboBox().getText(), name);
+    EXPECT_EQ (editor.getPresetBar().getPresetComboBox().getSelectedId(), selectedId);
+    EXPECT_EQ (editor.getPresetBar().getPresetManager().currentPresetName, name);
 }
 } // namespace
 
@@ -212,7 +212,7 @@ void expectShows (TamborelAudioProcessorEditor& editor, const juce::String& name
 TEST_F (EditorPresetBar, NextRunsThroughEveryFactoryPresetAndDefaultAndPreviousStopsAtDefault)
 {
     OpenEditor editor (processor);
-    const auto names = editor->presetManager->getFactoryPresetNames();
+    const auto names = editor->getPresetBar().getPresetManager().getFactoryPresetNames();
     ASSERT_EQ (names.size(), numFactoryPresets);
     expectShows (*editor, "Default", 0);
 
@@ -220,41 +220,41 @@ TEST_F (EditorPresetBar, NextRunsThroughEveryFactoryPresetAndDefaultAndPreviousS
     for (int index = 0; index < numFactoryPresets; ++index)
     {
         SCOPED_TRACE (names[index]);
-        clickOn (editor->nextPresetButton);
+        clickOn (editor->getPresetBar().getNextPresetButton());
         pumpPostedMessages();
         expectShows (*editor, names[index], index + 2);
         EXPECT_EQ ((int) plain ("currentPresetIndex"), index);
         // The refresh posted after the load binds the page the preset names.
         EXPECT_EQ (editor->getBoundPage(), (int) plain ("pageNum"));
-        EXPECT_EQ (editor->moduleMainKnobs[0]->getValue(),
-                   plain (TamborelAudioProcessorEditor::moduleKnobTable()[(size_t) (editor->getBoundPage() - 1) * 3].mainID));
+        EXPECT_EQ (editor->getModuleRow().getMainKnob (0).getValue(),
+                   plain (ModuleRow::moduleKnobTable()[(size_t) (editor->getBoundPage() - 1) * 3].mainID));
         const auto values = allParameterValues (processor);
         EXPECT_NE (values, lastValues);
         lastValues = values;
     }
 
     // After the last preset comes "Default", which changes no value.
-    clickOn (editor->nextPresetButton);
+    clickOn (editor->getPresetBar().getNextPresetButton());
     expectShows (*editor, "Default", 0);
     EXPECT_EQ (allParameterValues (processor), lastValues);
 
-    clickOn (editor->nextPresetButton);
+    clickOn (editor->getPresetBar().getNextPresetButton());
     expectShows (*editor, names[0], 2);
 
     // Previous from the first preset gives "Default" and stays there.
     const auto firstValues = allParameterValues (processor);
     for (int click = 0; click < 2; ++click)
     {
-        clickOn (editor->prevPresetButton);
+        clickOn (editor->getPresetBar().getPrevPresetButton());
         expectShows (*editor, "Default", 0);
         EXPECT_EQ (allParameterValues (processor), firstValues);
     }
 
     // From a picked preset, previous steps down one by one.
-    editor->presetComboBox.setSelectedId (2 + 5, juce::sendNotificationSync);
+    editor->getPresetBar().getPresetComboBox().setSelectedId (2 + 5, juce::sendNotificationSync);
     for (int index = 4; index >= 0; --index)
     {
-        clickOn (editor->prevPresetButton);
+        clickOn (editor->getPresetBar().getPrevPresetButton());
         expectShows (*editor, names[index], index + 2);
     }
 }
@@ -262,9 +262,9 @@ TEST_F (EditorPresetBar, NextRunsThroughEveryFactoryPresetAndDefaultAndPreviousS
 TEST_F (EditorPresetBar, ListPickAppliesAPresetOnlyWhenTheShownTextChanges)
 {
     OpenEditor editor (processor);
-    const auto names = editor->presetManager->getFactoryPresetNames();
+    const auto names = editor->getPresetBar().getPresetManager().getFactoryPresetNames();
 
-    editor->presetComboBox.setSelectedId (2 + 13, juce::sendNotificationSync);
+    editor->getPresetBar().getPresetComboBox().setSelectedId (2 + 13, juce::sendNotificationSync);
     pumpPostedMessages();
     expectShows (*editor, names[13], 15);
     EXPECT_EQ ((int) plain ("currentPresetIndex"), 13);
@@ -272,22 +272,22 @@ TEST_F (EditorPresetBar, ListPickAppliesAPresetOnlyWhenTheShownTextChanges)
 
     // Picking what the list already shows does nothing, even after a change.
     setPlainValue (processor, "mix", 12.0f);
-    editor->presetComboBox.setSelectedId (2 + 13, juce::sendNotificationSync);
+    editor->getPresetBar().getPresetComboBox().setSelectedId (2 + 13, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ (plain ("mix"), 12.0f);
 
     // "Load Custom Preset..." opens the load chooser; a cancel leaves the item
     // showing and the values as they were.
     ScriptedUser user;
     user.answerFor (*editor);
-    editor->presetComboBox.setSelectedId (1, juce::sendNotificationSync);
+    editor->getPresetBar().getPresetComboBox().setSelectedId (1, juce::sendNotificationSync);
     ASSERT_EQ (user.choosers.size(), 1u);
     user.choose ({});
-    EXPECT_EQ (editor->presetComboBox.getText(), "Load Custom Preset...");
+    EXPECT_EQ (editor->getPresetBar().getPresetComboBox().getText(), "Load Custom Preset...");
     EXPECT_FLOAT_EQ (plain ("mix"), 12.0f);
-    EXPECT_EQ (editor->activeChooser, nullptr);
+    EXPECT_FALSE (editor->getPresetBar().isWaitingForAFile());
 
     // Picked again after the cancelled load, the same preset applies anew.
-    editor->presetComboBox.setSelectedId (2 + 13, juce::sendNotificationSync);
+    editor->getPresetBar().getPresetComboBox().setSelectedId (2 + 13, juce::sendNotificationSync);
     EXPECT_NE (plain ("mix"), 12.0f);
 }
 
@@ -296,13 +296,13 @@ TEST_F (EditorPresetBar, ResetSetsEveryDefaultShowsDefaultAndNextCarriesOn)
     OpenEditor editor (processor);
     ScriptedUser user;
     user.answerFor (*editor);
-    const auto names = editor->presetManager->getFactoryPresetNames();
+    const auto names = editor->getPresetBar().getPresetManager().getFactoryPresetNames();
 
-    editor->presetComboBox.setSelectedId (2 + 40, juce::sendNotificationSync);
+    editor->getPresetBar().getPresetComboBox().setSelectedId (2 + 40, juce::sendNotificationSync);
     setPlainValue (processor, "pageNum", 6.0f);
     pumpMessages (40);
 
-    clickOn (editor->burgerMenuButton);
+    clickOn (editor->getPresetBar().getBurgerMenuButton());
     user.pick (1);
     pumpMessages (40);
     EXPECT_EQ (allParameterValues (processor), defaults());
@@ -310,7 +310,7 @@ TEST_F (EditorPresetBar, ResetSetsEveryDefaultShowsDefaultAndNextCarriesOn)
     expectShows (*editor, "Default", 0);
     EXPECT_EQ (editor->getBoundPage(), 1);
 
-    clickOn (editor->nextPresetButton);
+    clickOn (editor->getPresetBar().getNextPresetButton());
     expectShows (*editor, names[41], 43);
 }
 
@@ -327,7 +327,7 @@ TEST_F (EditorPresetFiles, SaveAndLoadGoThroughTheChooserAndTheExtensionIsAdded)
     pumpMessages (40);
     const auto saved = allParameterValues (processor);
 
-    clickOn (editor->presetSaveButton);
+    clickOn (editor->getPresetBar().getPresetSaveButton());
     ASSERT_EQ (user.choosers.size(), 1u);
     const auto flags = user.choosers.back().flags;
     EXPECT_TRUE (flags & juce::FileBrowserComponent::saveMode);
@@ -337,23 +337,23 @@ TEST_F (EditorPresetFiles, SaveAndLoadGoThroughTheChooserAndTheExtensionIsAdded)
     const auto written = folder.getChildFile ("Bass.tmbp");
     EXPECT_TRUE (written.existsAsFile());
     EXPECT_FALSE (folder.getChildFile ("Bass").exists());
-    EXPECT_EQ (editor->presetComboBox.getText(), "Bass");
+    EXPECT_EQ (editor->getPresetBar().getPresetComboBox().getText(), "Bass");
     EXPECT_EQ (allParameterValues (processor), saved);
-    EXPECT_EQ (editor->activeChooser, nullptr);
+    EXPECT_FALSE (editor->getPresetBar().isWaitingForAFile());
 
     // Another state, then the file loads back through the list's item.
-    editor->presetComboBox.setSelectedId (2 + 7, juce::sendNotificationSync);
+    editor->getPresetBar().getPresetComboBox().setSelectedId (2 + 7, juce::sendNotificationSync);
     pumpMessages (20);
     ASSERT_NE (allParameterValues (processor), saved);
 
-    editor->presetComboBox.setSelectedId (1, juce::sendNotificationSync);
+    editor->getPresetBar().getPresetComboBox().setSelectedId (1, juce::sendNotificationSync);
     ASSERT_EQ (user.choosers.size(), 2u);
     EXPECT_TRUE (user.choosers.back().flags & juce::FileBrowserComponent::openMode);
     user.choose (written);
     auto loaded = allParameterValues (processor);
-    EXPECT_EQ (editor->presetComboBox.getText(), "Bass");
+    EXPECT_EQ (editor->getPresetBar().getPresetComboBox().getText(), "Bass");
     EXPECT_EQ (editor->getBoundPage(), 5);
-    EXPECT_EQ (editor->activeChooser, nullptr);
+    EXPECT_FALSE (editor->getPresetBar().isWaitingForAFile());
     // The loaded document never restores its preset index.
     const auto presetIndex = (size_t) processor.getParameters().indexOf (processor.apvts.getParameter ("currentPresetIndex"));
     loaded[presetIndex] = saved[presetIndex];
@@ -367,7 +367,7 @@ TEST_F (EditorPresetFiles, FilesThatAreNoPresetLoadNothingAndSayWhy)
     user.answerFor (*editor);
 
     const auto good = folder.getChildFile ("Good.tmbp");
-    ASSERT_TRUE (editor->presetManager->savePresetToFile (good));
+    ASSERT_TRUE (editor->getPresetBar().getPresetManager().savePresetToFile (good));
     struct Case
     {
         const char* name;
@@ -402,30 +402,30 @@ TEST_F (EditorPresetFiles, FilesThatAreNoPresetLoadNothingAndSayWhy)
         {
             ASSERT_TRUE (file.replaceWithText (c.content));
         }
-        editor->statusLabel.setVisible (false);
-        editor->presetComboBox.setText ("Kept", juce::dontSendNotification);
-        editor->loadCustomPreset();
+        editor->getStatusLabel().setVisible (false);
+        editor->getPresetBar().getPresetComboBox().setText ("Kept", juce::dontSendNotification);
+        editor->getPresetBar().loadCustomPreset();
         user.choose (file);
         EXPECT_EQ (allParameterValues (processor), before);
-        EXPECT_EQ (editor->presetComboBox.getText(), "Kept");
-        EXPECT_EQ (editor->activeChooser, nullptr);
-        EXPECT_TRUE (editor->statusLabel.isVisible());
-        EXPECT_EQ (editor->statusLabel.getText(), c.message);
+        EXPECT_EQ (editor->getPresetBar().getPresetComboBox().getText(), "Kept");
+        EXPECT_FALSE (editor->getPresetBar().isWaitingForAFile());
+        EXPECT_TRUE (editor->getStatusLabel().isVisible());
+        EXPECT_EQ (editor->getStatusLabel().getText(), c.message);
     }
 
     // About two seconds on the window's timer, far longer than the freeze
     // message, then it goes by itself.
-    EXPECT_GT (editor->statusMessageTicks, TamborelAudioProcessorEditor::presetMessageTicks - 10);
-    EXPECT_GT (editor->statusMessageTicks, 100);
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! editor->statusLabel.isVisible(); }));
-    EXPECT_EQ (editor->statusMessageTicks, 0);
+    EXPECT_GT (editor->getStatusLabel().ticksLeft(), PresetBar::presetMessageTicks - 10);
+    EXPECT_GT (editor->getStatusLabel().ticksLeft(), 100);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! editor->getStatusLabel().isVisible(); }));
+    EXPECT_EQ (editor->getStatusLabel().ticksLeft(), 0);
     EXPECT_EQ (allParameterValues (processor), before);
 
     // A good file after a bad one loads and shows its name.
-    editor->loadCustomPreset();
+    editor->getPresetBar().loadCustomPreset();
     user.choose (good);
-    EXPECT_EQ (editor->presetComboBox.getText(), "Good");
-    EXPECT_FALSE (editor->statusLabel.isVisible());
+    EXPECT_EQ (editor->getPresetBar().getPresetComboBox().getText(), "Good");
+    EXPECT_FALSE (editor->getStatusLabel().isVisible());
 }
 
 TEST_F (EditorPresetFiles, FailedSavesKeepTheNameAndSayWhy)
@@ -458,28 +458,28 @@ TEST_F (EditorPresetFiles, FailedSavesKeepTheNameAndSayWhy)
 
     setPlainValue (processor, "mix", 44.0f);
     const auto before = allParameterValues (processor);
-    const auto folderBefore = editor->presetManager->presetFolder;
+    const auto folderBefore = editor->getPresetBar().getPresetManager().presetFolder;
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.message);
         if (c.refusedToRoot && geteuid() == 0)
             continue;
-        editor->statusLabel.setVisible (false);
-        editor->presetManager->currentPresetName = "Kept";
-        editor->presetComboBox.setText ("Kept", juce::dontSendNotification);
-        editor->onPresetSaveClicked();
+        editor->getStatusLabel().setVisible (false);
+        editor->getPresetBar().getPresetManager().currentPresetName = "Kept";
+        editor->getPresetBar().getPresetComboBox().setText ("Kept", juce::dontSendNotification);
+        editor->getPresetBar().onPresetSaveClicked();
         user.choose (c.chosen);
-        EXPECT_EQ (editor->presetComboBox.getText(), "Kept");
-        EXPECT_EQ (editor->presetManager->currentPresetName, "Kept");
-        EXPECT_EQ (editor->presetManager->presetFolder, folderBefore);
+        EXPECT_EQ (editor->getPresetBar().getPresetComboBox().getText(), "Kept");
+        EXPECT_EQ (editor->getPresetBar().getPresetManager().currentPresetName, "Kept");
+        EXPECT_EQ (editor->getPresetBar().getPresetManager().presetFolder, folderBefore);
         EXPECT_EQ (allParameterValues (processor), before);
-        EXPECT_TRUE (editor->statusLabel.isVisible());
-        EXPECT_EQ (editor->statusLabel.getText(), c.message);
-        EXPECT_GT (editor->statusMessageTicks, TamborelAudioProcessorEditor::presetMessageTicks - 10);
+        EXPECT_TRUE (editor->getStatusLabel().isVisible());
+        EXPECT_EQ (editor->getStatusLabel().getText(), c.message);
+        EXPECT_GT (editor->getStatusLabel().ticksLeft(), PresetBar::presetMessageTicks - 10);
     }
     chmod (locked.getFullPathName().toRawUTF8(), 0755);
     EXPECT_TRUE (taken.getChildFile ("inside").existsAsFile());
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! editor->statusLabel.isVisible(); }));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! editor->getStatusLabel().isVisible(); }));
 }
 
 TEST_F (EditorPresetFiles, ReplacingAFileTheChooserDidNotSeeIsAskedFirst)
@@ -499,21 +499,21 @@ TEST_F (EditorPresetFiles, ReplacingAFileTheChooserDidNotSeeIsAskedFirst)
     for (const auto& c : { Case { "Cancel", "the user's own" }, Case { "Replace", nullptr } })
     {
         SCOPED_TRACE (c.button);
-        clickOn (editor->presetSaveButton);
+        clickOn (editor->getPresetBar().getPresetSaveButton());
         user.choose (folder.getChildFile ("Bass"));
-        ASSERT_NE (editor->overwriteQuestion, nullptr);
-        EXPECT_TRUE (editor->overwriteQuestion->isShowing());
+        ASSERT_NE (editor->getPresetBar().getOverwriteQuestion(), nullptr);
+        EXPECT_TRUE (editor->getPresetBar().getOverwriteQuestion()->isShowing());
         EXPECT_EQ (target.loadFileAsString(), "the user's own");
 
         juce::Button* answer = nullptr;
-        for (auto* child : editor->overwriteQuestion->getChildren())
+        for (auto* child : editor->getPresetBar().getOverwriteQuestion()->getChildren())
             if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == c.button)
                 answer = button;
         ASSERT_NE (answer, nullptr);
         clickOn (*answer);
         pumpMessages (40);
 
-        EXPECT_EQ (editor->overwriteQuestion, nullptr);
+        EXPECT_EQ (editor->getPresetBar().getOverwriteQuestion(), nullptr);
         if (c.contentAfter != nullptr)
         {
             EXPECT_EQ (target.loadFileAsString(), c.contentAfter);
@@ -528,9 +528,9 @@ TEST_F (EditorPresetFiles, ReplacingAFileTheChooserDidNotSeeIsAskedFirst)
     {
         SCOPED_TRACE (typed);
         ASSERT_TRUE (target.replaceWithText ("the user's own"));
-        clickOn (editor->presetSaveButton);
+        clickOn (editor->getPresetBar().getPresetSaveButton());
         user.choose (folder.getChildFile (typed));
-        EXPECT_EQ (editor->overwriteQuestion, nullptr);
+        EXPECT_EQ (editor->getPresetBar().getOverwriteQuestion(), nullptr);
         EXPECT_NE (PresetManager::readPresetDocument (folder.getChildFile (typed).withFileExtension (".tmbp")), nullptr);
     }
 }
@@ -543,10 +543,10 @@ TEST_F (EditorPresetFiles, AnswersArrivingAfterTheWindowClosedDoNothing)
     {
         OpenEditor editor (processor);
         user.answerFor (*editor);
-        ASSERT_TRUE (editor->presetManager->savePresetToFile (preset));
-        editor->loadCustomPreset();
-        editor->onPresetSaveClicked();
-        clickOn (editor->burgerMenuButton);
+        ASSERT_TRUE (editor->getPresetBar().getPresetManager().savePresetToFile (preset));
+        editor->getPresetBar().loadCustomPreset();
+        editor->getPresetBar().onPresetSaveClicked();
+        clickOn (editor->getPresetBar().getBurgerMenuButton());
     }
     setPlainValue (processor, "mix", 77.0f);
     const auto before = allParameterValues (processor);
@@ -562,9 +562,9 @@ TEST_F (EditorPresetFiles, AnswersArrivingAfterTheWindowClosedDoNothing)
     {
         OpenEditor editor (processor);
         user.answerFor (*editor);
-        editor->onPresetSaveClicked();
+        editor->getPresetBar().onPresetSaveClicked();
         user.choose (folder.getChildFile ("Saved"));
-        ASSERT_NE (editor->overwriteQuestion, nullptr);
+        ASSERT_NE (editor->getPresetBar().getOverwriteQuestion(), nullptr);
         const auto text = preset.loadFileAsString();
         setPlainValue (processor, "mix", 5.0f);
         editor.editor.reset();
@@ -578,11 +578,11 @@ TEST_F (EditorPresetFiles, AnswersArrivingAfterTheWindowClosedDoNothing)
 TEST_F (EditorBurgerMenu, OffersItsItemsAndActsOnThePick)
 {
     OpenEditor editor (processor);
-    editor->helpPages = tamborel::manual::pagesFor (layOutBundle (folder, vst3Binary, vst3Manual), {}, {});
+    editor->getPresetBar().setHelpPages (tamborel::manual::pagesFor (layOutBundle (folder, vst3Binary, vst3Manual), {}, {}));
     ScriptedUser user;
     user.answerFor (*editor);
 
-    clickOn (editor->burgerMenuButton);
+    clickOn (editor->getPresetBar().getBurgerMenuButton());
     ASSERT_EQ (user.menus.size(), 1u);
     EXPECT_EQ (user.menus.back().items, burgerMenuItems (/* pagesFound */ true));
 
@@ -603,7 +603,7 @@ TEST_F (EditorBurgerMenu, OffersItsItemsAndActsOnThePick)
     };
     for (const auto& c : { Case { 2, juce::FileBrowserComponent::saveMode }, Case { 3, juce::FileBrowserComponent::openMode } })
     {
-        clickOn (editor->burgerMenuButton);
+        clickOn (editor->getPresetBar().getBurgerMenuButton());
         user.pick (c.item);
         ASSERT_FALSE (user.choosers.empty());
         EXPECT_TRUE (user.choosers.back().flags & c.chooserMode) << c.item;
@@ -616,9 +616,9 @@ TEST_F (EditorBurgerMenu, ManualAndHelpCloseTheMenuAndOpenTheManualShippedBeside
 {
     const auto manual = folder.getChildFile (vst3Manual);
     OpenEditor editor (processor);
-    editor->helpPages = tamborel::manual::pagesFor (layOutBundle (folder, vst3Binary, vst3Manual), {}, {});
+    editor->getPresetBar().setHelpPages (tamborel::manual::pagesFor (layOutBundle (folder, vst3Binary, vst3Manual), {}, {}));
     std::vector<juce::URL> opened;
-    editor->userQuestions.openInBrowser = [&opened] (const juce::URL& page) { opened.push_back (page); };
+    editor->getPresetBar().getUserQuestions().openInBrowser = [&opened] (const juce::URL& page) { opened.push_back (page); };
     // A menu stays open only while its application has the focus, which no window manager gives here.
     editor->toFront (true);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return juce::Process::isForegroundProcess() && editor->getPeer()->isFocused(); }));
@@ -662,13 +662,13 @@ TEST_F (EditorBurgerMenu, ManualAndHelpCloseTheMenuAndOpenTheManualShippedBeside
 TEST_F (EditorBurgerMenu, WithNoManualAndNoAddressManualAndHelpAreDisabledAndOpenNothing)
 {
     OpenEditor editor (processor);
-    editor->helpPages = tamborel::manual::pagesFor (layOutBundle (folder, "Tamborel.lv2/Tamborel.so", {}), {}, {});
+    editor->getPresetBar().setHelpPages (tamborel::manual::pagesFor (layOutBundle (folder, "Tamborel.lv2/Tamborel.so", {}), {}, {}));
     std::vector<juce::URL> opened;
-    editor->userQuestions.openInBrowser = [&opened] (const juce::URL& page) { opened.push_back (page); };
+    editor->getPresetBar().getUserQuestions().openInBrowser = [&opened] (const juce::URL& page) { opened.push_back (page); };
     ScriptedUser user;
     user.answerFor (*editor);
 
-    clickOn (editor->burgerMenuButton);
+    clickOn (editor->getPresetBar().getBurgerMenuButton());
     ASSERT_EQ (user.menus.size(), 1u);
     EXPECT_EQ (user.menus.back().items, burgerMenuItems (/* pagesFound */ false));
     for (int id : { 4, 5 })
@@ -741,50 +741,50 @@ TEST_F (EditorFreeze, SavesThePublishedPositionAndShowsWhenItWas)
                            Case { -4410.0, "" } })
     {
         SCOPED_TRACE (c.published);
-        editor->statusLabel.setVisible (false);
+        editor->getStatusLabel().setVisible (false);
         processor.publishedHostSample.store (c.published);
 
-        clickOn (editor->freezeButton);
+        clickOn (editor->getFreezeButton());
         EXPECT_TRUE (processor.freezeEnabled.load());
-        EXPECT_TRUE (editor->freezeButton.getToggleState());
+        EXPECT_TRUE (editor->getFreezeButton().getToggleState());
         if (juce::String (c.message).isEmpty())
         {
             EXPECT_TRUE (std::isnan (processor.freezeStartSample.load()));
-            EXPECT_FALSE (editor->statusLabel.isVisible());
+            EXPECT_FALSE (editor->getStatusLabel().isVisible());
         }
         else
         {
             EXPECT_EQ (processor.freezeStartSample.load(), c.published);
-            EXPECT_TRUE (editor->statusLabel.isVisible());
-            EXPECT_EQ (editor->statusLabel.getText(), c.message);
-            EXPECT_GT (editor->statusMessageTicks, 40); // 50, less the ticks of the click
+            EXPECT_TRUE (editor->getStatusLabel().isVisible());
+            EXPECT_EQ (editor->getStatusLabel().getText(), c.message);
+            EXPECT_GT (editor->getStatusLabel().ticksLeft(), 40); // 50, less the ticks of the click
         }
 
         // Off clears the position and leaves the message to its countdown.
-        const auto shown = editor->statusLabel.isVisible();
-        clickOn (editor->freezeButton);
+        const auto shown = editor->getStatusLabel().isVisible();
+        clickOn (editor->getFreezeButton());
         EXPECT_FALSE (processor.freezeEnabled.load());
-        EXPECT_FALSE (editor->freezeButton.getToggleState());
+        EXPECT_FALSE (editor->getFreezeButton().getToggleState());
         EXPECT_TRUE (std::isnan (processor.freezeStartSample.load()));
-        EXPECT_EQ (editor->statusLabel.isVisible(), shown);
+        EXPECT_EQ (editor->getStatusLabel().isVisible(), shown);
     }
 
     // The message counts down on the window's timer and then goes.
     processor.publishedHostSample.store (44100.0);
-    clickOn (editor->freezeButton);
-    ASSERT_TRUE (editor->statusLabel.isVisible());
-    for (int wait = 0; wait < 100 && editor->statusLabel.isVisible(); ++wait)
+    clickOn (editor->getFreezeButton());
+    ASSERT_TRUE (editor->getStatusLabel().isVisible());
+    for (int wait = 0; wait < 100 && editor->getStatusLabel().isVisible(); ++wait)
         pumpMessages (50);
-    EXPECT_FALSE (editor->statusLabel.isVisible());
+    EXPECT_FALSE (editor->getStatusLabel().isVisible());
     EXPECT_TRUE (processor.freezeEnabled.load());
 
     // The freeze state belongs to the processor: a new window shows the
     // switch on, in its toggle and in its picture, without the old message.
     editor.editor.reset();
     OpenEditor reopened (processor);
-    EXPECT_FALSE (reopened->statusLabel.isVisible());
+    EXPECT_FALSE (reopened->getStatusLabel().isVisible());
     EXPECT_EQ (processor.freezeStartSample.load(), 44100.0);
-    EXPECT_TRUE (reopened->freezeButton.getToggleState());
+    EXPECT_TRUE (reopened->getFreezeButton().getToggleState());
     EXPECT_GT (freezeDiscDarkShare (*reopened, snapshotOf (*reopened)), frozenDiscDarkShare);
 }
 
@@ -799,7 +799,7 @@ TEST_F (EditorFreeze, TheSwitchShowsItsStateAtEverySize)
         const auto button = freezeButtonArea (*editor);
 
         const auto off = snapshotOf (*editor);
-        clickOn (editor->freezeButton);
+        clickOn (editor->getFreezeButton());
         ASSERT_TRUE (processor.freezeEnabled.load());
         const auto on = snapshotOf (*editor);
         EXPECT_GT (differingPixels (off, on, button), button.getWidth() * button.getHeight() / 4);
@@ -809,10 +809,10 @@ TEST_F (EditorFreeze, TheSwitchShowsItsStateAtEverySize)
         // Closed and opened again over the frozen processor: still on.
         editor.editor.reset();
         OpenEditor reopened (processor, width, height);
-        EXPECT_TRUE (reopened->freezeButton.getToggleState());
+        EXPECT_TRUE (reopened->getFreezeButton().getToggleState());
         EXPECT_EQ (differingPixels (on, snapshotOf (*reopened), button), 0);
 
-        clickOn (reopened->freezeButton);
+        clickOn (reopened->getFreezeButton());
         ASSERT_FALSE (processor.freezeEnabled.load());
         EXPECT_EQ (differingPixels (off, snapshotOf (*reopened), button), 0);
     }

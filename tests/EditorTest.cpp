@@ -77,25 +77,29 @@ void expectPageBound (TamborelAudioProcessor& processor, TamborelAudioProcessorE
 {
     for (size_t slot = 0; slot < 3; ++slot)
     {
-        expectKnobBoundTo (processor, *editor.moduleMainKnobs[slot], expectedMainIDs[page - 1][slot]);
-        expectKnobBoundTo (processor, *editor.moduleMixKnobs[slot], expectedMixIDs[page - 1][slot]);
+        expectKnobBoundTo (processor, editor.getModuleRow().getMainKnob (slot), expectedMainIDs[page - 1][slot]);
+        expectKnobBoundTo (processor, editor.getModuleRow().getMixKnob (slot), expectedMixIDs[page - 1][slot]);
     }
 }
 
 std::vector<juce::Component*> hiddenByPopups (TamborelAudioProcessorEditor& e)
 {
-    std::vector<juce::Component*> controls { &e.inputSlider, &e.mixSlider, &e.outputSlider,
-                                             &e.stutterSyncButton, &e.refreshSyncButton,
-                                             &e.prevPageButton, &e.nextPageButton, &e.aiGenButton, &e.freezeButton,
-                                             &e.burgerMenuButton, &e.presetSaveButton, &e.presetComboBox,
-                                             &e.prevPresetButton, &e.nextPresetButton,
-                                             e.inputMeters[0].get(), e.inputMeters[1].get(),
-                                             e.outputMeters[0].get(), e.outputMeters[1].get() };
+    auto& levels = e.getSlidersAndMeters();
+    auto& modules = e.getModuleRow();
+    auto& presets = e.getPresetBar();
+    std::vector<juce::Component*> controls { &levels.getInputSlider(), &levels.getMixSlider(), &levels.getOutputSlider(),
+                                             &e.getTimePanel().getStutterSyncButton(), &e.getTimePanel().getRefreshSyncButton(),
+                                             &modules.getPrevPageButton(), &modules.getNextPageButton(), &e.getAiGenButton(), &e.getFreezeButton(),
+                                             &presets.getBurgerMenuButton(), &presets.getPresetSaveButton(), &presets.getPresetComboBox(),
+                                             &presets.getPrevPresetButton(), &presets.getNextPresetButton(),
+                                             &levels.getInputMeters()[0], &levels.getInputMeters()[1],
+                                             &levels.getOutputMeters()[0], &levels.getOutputMeters()[1] };
     for (size_t slot = 0; slot < 3; ++slot)
-        for (juce::Component* c : { (juce::Component*) e.moduleMainKnobs[slot].get(), (juce::Component*) e.moduleMixKnobs[slot].get(),
-                                    (juce::Component*) &e.gearButtons[slot] })
+        for (juce::Component* c : { (juce::Component*) &modules.getMainKnob (slot), (juce::Component*) &modules.getMixKnob (slot),
+                                    (juce::Component*) &modules.getGearButton (slot), (juce::Component*) &modules.getMainLabelHoverArea (slot),
+                                    (juce::Component*) &modules.getMixLabelHoverArea (slot) })
             controls.push_back (c);
-    for (auto& area : e.labelHoverAreas)
+    for (auto& area : levels.getLabelHoverAreas())
         controls.push_back (&area);
     return controls;
 }
@@ -127,23 +131,27 @@ TEST_F (EditorGeometry, WorkedSizesPlaceControlsMetersAndPopups)
         editor->setSize (c.width, c.height);
 
         EXPECT_EQ (DesignSpace::forWindow (c.width, c.height).bounds(), c.design);
-        EXPECT_EQ (editor->progressIndicator->getBounds(), c.design);
-        EXPECT_EQ (editor->burgerMenuButton.getBounds(), c.burger);
-        EXPECT_EQ (editor->stutterTimeFreeKnob.getBounds(), c.stutterKnob);
-        EXPECT_EQ (editor->stutterTimeBpmKnob.getBounds(), c.stutterKnob);
-        EXPECT_EQ (editor->statusLabel.getBounds(), c.status);
-        EXPECT_EQ (editor->inputMeters[0]->getBounds(), c.inputMeterLeft);
-        EXPECT_EQ (editor->inputMeters[1]->getBounds(), c.inputMeterLeft.translated (c.meterStep, 0));
-        EXPECT_EQ (editor->outputMeters[1]->getX() - editor->outputMeters[0]->getX(), c.meterStep);
-        EXPECT_FLOAT_EQ (editor->inputMeters[0]->scale, DesignSpace::forWindow (c.width, c.height).scale);
-        EXPECT_EQ (editor->fxModulePopup->getBounds(), juce::Rectangle<int> (c.width, c.height));
-        EXPECT_EQ (editor->aiGenPopup->getBounds(), juce::Rectangle<int> (c.width, c.height));
+        EXPECT_EQ (editor->getProgressIndicator().getBounds(), c.design);
+        EXPECT_EQ (editor->getPresetBar().getBurgerMenuButton().getBounds(), c.burger);
+        EXPECT_EQ (editor->getTimePanel().getStutterTimeFreeKnob().getBounds(), c.stutterKnob);
+        EXPECT_EQ (editor->getTimePanel().getStutterTimeBpmKnob().getBounds(), c.stutterKnob);
+        EXPECT_EQ (editor->getStatusLabel().getBounds(), c.status);
+        EXPECT_EQ (editor->getSlidersAndMeters().getInputMeters()[0].getBounds(), c.inputMeterLeft);
+        EXPECT_EQ (editor->getSlidersAndMeters().getInputMeters()[1].getBounds(), c.inputMeterLeft.translated (c.meterStep, 0));
+        EXPECT_EQ (editor->getSlidersAndMeters().getOutputMeters()[1].getX() - editor->getSlidersAndMeters().getOutputMeters()[0].getX(), c.meterStep);
+        EXPECT_FLOAT_EQ (editor->getSlidersAndMeters().getInputMeters()[0].scale, DesignSpace::forWindow (c.width, c.height).scale);
+        EXPECT_EQ (editor->getFxModulePopup().getBounds(), juce::Rectangle<int> (c.width, c.height));
+        EXPECT_EQ (editor->getAiGenPopup().getBounds(), juce::Rectangle<int> (c.width, c.height));
+        // Each part covers the window, so its controls' bounds are the window's.
+        for (juce::Component* part : { (juce::Component*) &editor->getTimePanel(), (juce::Component*) &editor->getSlidersAndMeters(),
+                                       (juce::Component*) &editor->getModuleRow(), (juce::Component*) &editor->getPresetBar() })
+            EXPECT_EQ (part->getBounds(), juce::Rectangle<int> (c.width, c.height));
 
         // Each knob's value labels hang just below it, the main one reaching left.
-        const auto knob = editor->moduleMainKnobs[1]->getBounds();
-        EXPECT_EQ (editor->moduleMainLabels[1].getRight(), knob.getRight());
-        EXPECT_GT (editor->moduleMainLabels[1].getY(), knob.getBottom() - 1);
-        EXPECT_EQ (editor->labelHoverAreas[4].getBounds(), editor->moduleMainLabels[1].getBounds());
+        const auto knob = editor->getModuleRow().getMainKnob (1).getBounds();
+        EXPECT_EQ (editor->getModuleRow().getMainLabel (1).getRight(), knob.getRight());
+        EXPECT_GT (editor->getModuleRow().getMainLabel (1).getY(), knob.getBottom() - 1);
+        EXPECT_EQ (editor->getModuleRow().getMainLabelHoverArea (1).getBounds(), editor->getModuleRow().getMainLabel (1).getBounds());
     }
 
     auto* constrainer = editor->getConstrainer();
@@ -172,7 +180,7 @@ TEST_F (EditorPages, PageButtonsBindEveryPageAndChangeNoOtherValue)
 
     for (int page : { 2, 3, 4, 5, 6, 7, 8, 1 })
     {
-        clickOn (editor->nextPageButton);
+        clickOn (editor->getModuleRow().getNextPageButton());
         SCOPED_TRACE (page);
         EXPECT_EQ ((int) plain ("pageNum"), page);
         expectPageBound (processor, *editor, page);
@@ -182,17 +190,17 @@ TEST_F (EditorPages, PageButtonsBindEveryPageAndChangeNoOtherValue)
         EXPECT_EQ (after, before);
     }
 
-    clickOn (editor->prevPageButton);
+    clickOn (editor->getModuleRow().getPrevPageButton());
     EXPECT_EQ ((int) plain ("pageNum"), 8);
     expectPageBound (processor, *editor, 8);
 
     // Page 3's right-hand module is the exciter, shown in hertz.
     for (int i = 0; i < 3; ++i)
-        clickOn (editor->nextPageButton);
-    EXPECT_EQ (editor->moduleMainKnobs[2]->getTextValueSuffix(), " Hz");
+        clickOn (editor->getModuleRow().getNextPageButton());
+    EXPECT_EQ (editor->getModuleRow().getMainKnob (2).getTextValueSuffix(), " Hz");
 
     // The knob really drives the parameter it shows.
-    editor->moduleMixKnobs[0]->setValue (12.5, juce::sendNotificationSync);
+    editor->getModuleRow().getMixKnob (0).setValue (12.5, juce::sendNotificationSync);
     EXPECT_NEAR (plain ("saturationMix"), 12.5f, 0.01f);
 }
 
@@ -225,26 +233,26 @@ TEST_F (EditorPages, PageChangedByHostOrStateRestoreRebindsTheKnobs)
 TEST_F (EditorListener, SyncAutomationSwapsTheTimeControls)
 {
     OpenEditor editor (processor);
-    EXPECT_TRUE (editor->stutterTimeBpmKnob.isVisible());
-    EXPECT_TRUE (editor->stutterTimeBpmLabel.isVisible());
-    EXPECT_FALSE (editor->stutterTimeFreeKnob.isVisible());
-    EXPECT_FALSE (editor->stutterTimeFreeLabel.isVisible());
+    EXPECT_TRUE (editor->getTimePanel().getStutterTimeBpmKnob().isVisible());
+    EXPECT_TRUE (editor->getTimePanel().getStutterTimeBpmLabel().isVisible());
+    EXPECT_FALSE (editor->getTimePanel().getStutterTimeFreeKnob().isVisible());
+    EXPECT_FALSE (editor->getTimePanel().getStutterTimeFreeLabel().isVisible());
 
     std::thread automation ([this] {
         setPlainValue (processor, "stutterSync", 0.0f);
         setPlainValue (processor, "stutterTimeFree", 1000.0f);
     });
     automation.join();
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return editor->stutterTimeFreeKnob.isVisible() && editor->stutterTimeFreeLabel.getText() == "1.00 s"; }));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return editor->getTimePanel().getStutterTimeFreeKnob().isVisible() && editor->getTimePanel().getStutterTimeFreeLabel().getText() == "1.00 s"; }));
 
-    EXPECT_TRUE (editor->stutterTimeFreeKnob.isVisible());
-    EXPECT_TRUE (editor->stutterTimeFreeLabel.isVisible());
-    EXPECT_FALSE (editor->stutterTimeBpmKnob.isVisible());
-    EXPECT_FALSE (editor->stutterTimeBpmLabel.isVisible());
-    EXPECT_EQ (editor->stutterTimeFreeLabel.getText(), "1.00 s");
+    EXPECT_TRUE (editor->getTimePanel().getStutterTimeFreeKnob().isVisible());
+    EXPECT_TRUE (editor->getTimePanel().getStutterTimeFreeLabel().isVisible());
+    EXPECT_FALSE (editor->getTimePanel().getStutterTimeBpmKnob().isVisible());
+    EXPECT_FALSE (editor->getTimePanel().getStutterTimeBpmLabel().isVisible());
+    EXPECT_EQ (editor->getTimePanel().getStutterTimeFreeLabel().getText(), "1.00 s");
     // The refresh pair did not move.
-    EXPECT_TRUE (editor->refreshTimeBpmKnob.isVisible());
-    EXPECT_FALSE (editor->refreshTimeFreeKnob.isVisible());
+    EXPECT_TRUE (editor->getTimePanel().getRefreshTimeBpmKnob().isVisible());
+    EXPECT_FALSE (editor->getTimePanel().getRefreshTimeFreeKnob().isVisible());
 }
 
 TEST_F (EditorListener, ChangesOffTheMessageThreadAllocateNothingMore)
@@ -285,11 +293,11 @@ TEST_F (EditorPopups, GearButtonsOpenTheModulePopupThatItsCloseMarkCloses)
         juce::String title;
     };
     const Case cases[] {
-        { &editor->gearButtons[0], "SATURATE" },
-        { &editor->gearButtons[2], "EXCITE" },
+        { &editor->getModuleRow().getGearButton (0), "SATURATE" },
+        { &editor->getModuleRow().getGearButton (2), "EXCITE" },
     };
 
-    auto* popup = editor->fxModulePopup.get();
+    auto* popup = &editor->getFxModulePopup();
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.title);
@@ -304,18 +312,18 @@ TEST_F (EditorPopups, GearButtonsOpenTheModulePopupThatItsCloseMarkCloses)
         EXPECT_EQ (FxModulePopup::getModuleNameForIndex (popup->moduleIndexForSlot (popup->currentSlot)), c.title);
 
         // The overlay comes back at the next tick, behind the popup.
-        EXPECT_TRUE (pumpMessagesUntil ([&] { return editor->progressIndicator->isVisible(); }));
-        EXPECT_LT (editor->getIndexOfChildComponent (editor->progressIndicator.get()), editor->getIndexOfChildComponent (popup));
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return editor->getProgressIndicator().isVisible(); }));
+        EXPECT_LT (editor->getIndexOfChildComponent (&editor->getProgressIndicator()), editor->getIndexOfChildComponent (popup));
 
         // A click on the popup reaches nothing under it; only its close mark closes it.
-        clickAt (*editor, editor->stutterSyncButton.getBounds().getCentre());
+        clickAt (*editor, editor->getTimePanel().getStutterSyncButton().getBounds().getCentre());
         EXPECT_TRUE (popup->isVisible());
         clickOn (popup->closeButton);
         EXPECT_FALSE (popup->isVisible());
         for (auto* control : hiddenByPopups (*editor))
             EXPECT_TRUE (control->isVisible());
-        EXPECT_FALSE (editor->inputValueLabel.isVisible());
-        EXPECT_FALSE (editor->moduleMainLabels[0].isVisible());
+        EXPECT_FALSE (editor->getSlidersAndMeters().getInputValueLabel().isVisible());
+        EXPECT_FALSE (editor->getModuleRow().getMainLabel (0).isVisible());
         EXPECT_EQ (allParameterValues (processor), valuesBefore);
     }
 }
@@ -323,18 +331,18 @@ TEST_F (EditorPopups, GearButtonsOpenTheModulePopupThatItsCloseMarkCloses)
 TEST_F (EditorPopups, SyncChangedWhileAPopupIsOpenShowsOnClosing)
 {
     OpenEditor editor (processor);
-    clickOn (editor->gearButtons[1]);
+    clickOn (editor->getModuleRow().getGearButton (1));
     setPlainValue (processor, "refreshSync", 0.0f);
     pumpMessages (40);
     // Still hidden behind the popup.
-    EXPECT_FALSE (editor->refreshTimeFreeKnob.isVisible());
-    EXPECT_FALSE (editor->refreshTimeBpmKnob.isVisible());
+    EXPECT_FALSE (editor->getTimePanel().getRefreshTimeFreeKnob().isVisible());
+    EXPECT_FALSE (editor->getTimePanel().getRefreshTimeBpmKnob().isVisible());
 
-    editor->fxModulePopup->hidePopupWindow();
-    EXPECT_TRUE (editor->refreshTimeFreeKnob.isVisible());
-    EXPECT_TRUE (editor->refreshTimeFreeLabel.isVisible());
-    EXPECT_FALSE (editor->refreshTimeBpmKnob.isVisible());
-    EXPECT_TRUE (editor->stutterTimeBpmKnob.isVisible());
+    editor->getFxModulePopup().hidePopupWindow();
+    EXPECT_TRUE (editor->getTimePanel().getRefreshTimeFreeKnob().isVisible());
+    EXPECT_TRUE (editor->getTimePanel().getRefreshTimeFreeLabel().isVisible());
+    EXPECT_FALSE (editor->getTimePanel().getRefreshTimeBpmKnob().isVisible());
+    EXPECT_TRUE (editor->getTimePanel().getStutterTimeBpmKnob().isVisible());
 }
 
 // ---------------------------------------------------------------------------
@@ -375,11 +383,11 @@ TEST_F (EditorLifecycle, OpensAndClosesAHundredTimesWhileAudioAndAutomationRun)
         OpenEditor editor (processor, round % 2 == 0 ? 800 : 1000, 600);
         pumpMessages (round % 10 == 0 ? 40 : 2);
         if (round % 25 == 0)
-            clickOn (editor->gearButtons[(size_t) round % 3]);
+            clickOn (editor->getModuleRow().getGearButton ((size_t) round % 3));
         // A preset list left open when the window closes.
         if (round % 25 == 12)
         {
-            editor->presetComboBox.showPopup();
+            editor->getPresetBar().getPresetComboBox().showPopup();
             pumpMessages (20);
         }
         queueAudioAndAutomation();
@@ -407,17 +415,17 @@ TEST_F (EditorLabels, ValueLabelTextsFollowTheUnitRules)
         const char* moving;  // rewritten while the control moves
     };
     const Case cases[] {
-        { 1, "input", -24.0f, [] (auto& e) -> juce::Label& { return e.inputValueLabel; }, "-24.00 dB", "-24.00 dB" },
-        { 1, "input", 0.003f, [] (auto& e) -> juce::Label& { return e.inputValueLabel; }, "0.00 dB", "0.00 dB" },
-        { 1, "mix", 37.5f, [] (auto& e) -> juce::Label& { return e.mixValueLabel; }, "37.50 %", "37.50 %" },
-        { 1, "gateThreshold", -60.0f, [] (auto& e) -> juce::Label& { return e.moduleMainLabels[0]; }, "-inf dB", "-60.00 dB" },
-        { 1, "sidechainVol", -60.1f, [] (auto& e) -> juce::Label& { return e.moduleMainLabels[1]; }, "-inf dB", "-inf dB" },
-        { 1, "fadeMix", 37.5f, [] (auto& e) -> juce::Label& { return e.moduleMixLabels[2]; }, "37.50 %", "37.50 %" },
-        { 2, "lopassFreq", 8000.0f, [] (auto& e) -> juce::Label& { return e.moduleMainLabels[0]; }, "8.00 kHz", "8.00 kHz" },
-        { 4, "bitcrusherBit", 16.0f, [] (auto& e) -> juce::Label& { return e.moduleMainLabels[0]; }, "16.00", "16.00" },
-        { 7, "delayTime", 1000.0f, [] (auto& e) -> juce::Label& { return e.moduleMainLabels[1]; }, "1.00 s", "1.00 s" },
-        { 7, "delayTime", 250.0f, [] (auto& e) -> juce::Label& { return e.moduleMainLabels[1]; }, "250.00 ms", "250.00 ms" },
-        { 7, "reverbTail", 2.0f, [] (auto& e) -> juce::Label& { return e.moduleMainLabels[2]; }, "2.00 s", "2.00 s" },
+        { 1, "input", -24.0f, [] (auto& e) -> juce::Label& { return e.getSlidersAndMeters().getInputValueLabel(); }, "-24.00 dB", "-24.00 dB" },
+        { 1, "input", 0.003f, [] (auto& e) -> juce::Label& { return e.getSlidersAndMeters().getInputValueLabel(); }, "0.00 dB", "0.00 dB" },
+        { 1, "mix", 37.5f, [] (auto& e) -> juce::Label& { return e.getSlidersAndMeters().getMixValueLabel(); }, "37.50 %", "37.50 %" },
+        { 1, "gateThreshold", -60.0f, [] (auto& e) -> juce::Label& { return e.getModuleRow().getMainLabel (0); }, "-inf dB", "-60.00 dB" },
+        { 1, "sidechainVol", -60.1f, [] (auto& e) -> juce::Label& { return e.getModuleRow().getMainLabel (1); }, "-inf dB", "-inf dB" },
+        { 1, "fadeMix", 37.5f, [] (auto& e) -> juce::Label& { return e.getModuleRow().getMixLabel (2); }, "37.50 %", "37.50 %" },
+        { 2, "lopassFreq", 8000.0f, [] (auto& e) -> juce::Label& { return e.getModuleRow().getMainLabel (0); }, "8.00 kHz", "8.00 kHz" },
+        { 4, "bitcrusherBit", 16.0f, [] (auto& e) -> juce::Label& { return e.getModuleRow().getMainLabel (0); }, "16.00", "16.00" },
+        { 7, "delayTime", 1000.0f, [] (auto& e) -> juce::Label& { return e.getModuleRow().getMainLabel (1); }, "1.00 s", "1.00 s" },
+        { 7, "delayTime", 250.0f, [] (auto& e) -> juce::Label& { return e.getModuleRow().getMainLabel (1); }, "250.00 ms", "250.00 ms" },
+        { 7, "reverbTail", 2.0f, [] (auto& e) -> juce::Label& { return e.getModuleRow().getMainLabel (2); }, "2.00 s", "2.00 s" },
     };
 
     for (const auto& c : cases)
@@ -440,10 +448,10 @@ TEST_F (EditorLabels, ValueLabelTextsFollowTheUnitRules)
     }
 
     // A label that is already showing is left alone by showLabel.
-    editor->showLabel (&editor->inputValueLabel);
-    editor->inputValueLabel.setText ("kept", juce::dontSendNotification);
-    editor->showLabel (&editor->inputValueLabel);
-    EXPECT_EQ (editor->inputValueLabel.getText(), "kept");
+    editor->showLabel (&editor->getSlidersAndMeters().getInputValueLabel());
+    editor->getSlidersAndMeters().getInputValueLabel().setText ("kept", juce::dontSendNotification);
+    editor->showLabel (&editor->getSlidersAndMeters().getInputValueLabel());
+    EXPECT_EQ (editor->getSlidersAndMeters().getInputValueLabel().getText(), "kept");
     editor->showLabel (nullptr);
 }
 
@@ -452,10 +460,22 @@ TEST_F (EditorLabels, PointerOverASliderShowsItsLabel)
     OpenEditor editor (processor);
     setPlainValue (processor, "output", -6.0f);
     pumpMessages (20);
-    EXPECT_FALSE (editor->outputValueLabel.isVisible());
-    moveMouseTo (editor->outputSlider);
-    EXPECT_TRUE (editor->outputValueLabel.isVisible());
-    EXPECT_EQ (editor->outputValueLabel.getText(), "-6.00 dB");
+    EXPECT_FALSE (editor->getSlidersAndMeters().getOutputValueLabel().isVisible());
+    moveMouseTo (editor->getSlidersAndMeters().getOutputSlider());
+    EXPECT_TRUE (editor->getSlidersAndMeters().getOutputValueLabel().isVisible());
+    EXPECT_EQ (editor->getSlidersAndMeters().getOutputValueLabel().getText(), "-6.00 dB");
+}
+
+TEST_F (EditorLabels, PointerArrivingWithAltOnAPageKnobShowsItsRange)
+{
+    setPlainValue (processor, "gateThresholdRange", -30.0f);
+    OpenEditor editor (processor);
+    auto& knob = editor->getModuleRow().getMainKnob (0);
+    auto& label = editor->getModuleRow().getMainLabel (0);
+
+    UserPointer (*editor).moveTo (knob, knob.getLocalBounds().getCentre().toFloat(), juce::ModifierKeys::altModifier);
+    EXPECT_TRUE (label.isVisible());
+    EXPECT_EQ (label.getText(), "-30.00 dB");
 }
 
 TEST_F (EditorLabels, TimeLabelsAndNoteDivisions)
@@ -474,12 +494,12 @@ TEST_F (EditorLabels, TimeLabelsAndNoteDivisions)
     for (const auto& c : { Case { 375.0f, "375 ms" }, Case { 1000.0f, "1.00 s" }, Case { 10000.0f, "10.00 s" } })
     {
         setPlainValue (processor, "refreshTimeFree", c.value);
-        pumpMessagesUntil ([&] { return editor->refreshTimeFreeLabel.getText() == c.text; });
-        EXPECT_EQ (editor->refreshTimeFreeLabel.getText(), c.text);
+        pumpMessagesUntil ([&] { return editor->getTimePanel().getRefreshTimeFreeLabel().getText() == c.text; });
+        EXPECT_EQ (editor->getTimePanel().getRefreshTimeFreeLabel().getText(), c.text);
     }
     setPlainValue (processor, "refreshTimeBpm", 21.0f);
-    pumpMessagesUntil ([&] { return editor->refreshTimeBpmLabel.getText() == "1 BAR"; });
-    EXPECT_EQ (editor->refreshTimeBpmLabel.getText(), "1 BAR");
+    pumpMessagesUntil ([&] { return editor->getTimePanel().getRefreshTimeBpmLabel().getText() == "1 BAR"; });
+    EXPECT_EQ (editor->getTimePanel().getRefreshTimeBpmLabel().getText(), "1 BAR");
 }
 
 // ---------------------------------------------------------------------------
@@ -489,26 +509,25 @@ TEST_F (EditorRefresh, TickFeedsMetersAndClampedProgress)
     OpenEditor editor (processor);
 
     processor.inputLevelLeft.store (0.4f);
-    pumpMessagesUntil ([&] { return editor->inputMeters[0]->level.load() == 0.4f; });
+    pumpMessagesUntil ([&] { return editor->getSlidersAndMeters().getInputMeters()[0].level.load() == 0.4f; });
     processor.inputLevelLeft.store (0.5f);
     processor.stutterModule.stutterProgress.store (1.3f);
     processor.stutterModule.refreshProgress.store (-0.2f);
     pumpMessagesUntil ([&] {
-        return editor->inputMeters[0]->level.load() == 0.5f && editor->progressIndicator->stutterProgress.load() == 1.0f
-               && editor->progressIndicator->refreshProgress.load() == 0.0f;
+        return editor->getSlidersAndMeters().getInputMeters()[0].level.load() == 0.5f && editor->getProgressIndicator().stutterProgress.load() == 1.0f
+               && editor->getProgressIndicator().refreshProgress.load() == 0.0f;
     });
 
-    EXPECT_FLOAT_EQ (editor->inputMeters[0]->level.load(), 0.5f);
-    EXPECT_GE (editor->inputMeters[0]->peakLevel.load(), 0.5f);
-    EXPECT_FLOAT_EQ (editor->progressIndicator->stutterProgress.load(), 1.0f);
-    EXPECT_FLOAT_EQ (editor->progressIndicator->refreshProgress.load(), 0.0f);
+    EXPECT_FLOAT_EQ (editor->getSlidersAndMeters().getInputMeters()[0].level.load(), 0.5f);
+    EXPECT_GE (editor->getSlidersAndMeters().getInputMeters()[0].peakLevel.load(), 0.5f);
+    EXPECT_FLOAT_EQ (editor->getProgressIndicator().stutterProgress.load(), 1.0f);
+    EXPECT_FLOAT_EQ (editor->getProgressIndicator().refreshProgress.load(), 0.0f);
 
     // The status message goes at the tick that counts it down to zero.
-    editor->statusLabel.setVisible (true);
-    editor->statusMessageTicks = 2;
-    pumpMessagesUntil ([&] { return editor->statusMessageTicks == 0; });
-    EXPECT_EQ (editor->statusMessageTicks, 0);
-    EXPECT_FALSE (editor->statusLabel.isVisible());
+    editor->getStatusLabel().show ("Frozen at 0:01.000", 2);
+    pumpMessagesUntil ([&] { return editor->getStatusLabel().ticksLeft() == 0; });
+    EXPECT_EQ (editor->getStatusLabel().ticksLeft(), 0);
+    EXPECT_FALSE (editor->getStatusLabel().isVisible());
 }
 
 namespace
@@ -532,11 +551,11 @@ TEST_F (EditorRefresh, EditorMetersAndOverlayTickEvery16Ms)
     };
     const Case cases[] = {
         { "editor", timerOf (*editor) },
-        { "input meter left", timerOf (*editor->inputMeters[0]) },
-        { "input meter right", timerOf (*editor->inputMeters[1]) },
-        { "output meter left", timerOf (*editor->outputMeters[0]) },
-        { "output meter right", timerOf (*editor->outputMeters[1]) },
-        { "progress overlay", timerOf (*editor->progressIndicator) },
+        { "input meter left", timerOf (editor->getSlidersAndMeters().getInputMeters()[0]) },
+        { "input meter right", timerOf (editor->getSlidersAndMeters().getInputMeters()[1]) },
+        { "output meter left", timerOf (editor->getSlidersAndMeters().getOutputMeters()[0]) },
+        { "output meter right", timerOf (editor->getSlidersAndMeters().getOutputMeters()[1]) },
+        { "progress overlay", timerOf (editor->getProgressIndicator()) },
     };
     for (const auto& c : cases)
     {
@@ -552,20 +571,20 @@ TEST_F (EditorRefresh, EditorMetersAndOverlayTickEvery16Ms)
         EXPECT_TRUE (timer.isTimerRunning()) << owner;
         EXPECT_EQ (timer.getTimerInterval(), 16) << owner;
     };
-    hideAndShow ("input meter left", *editor->inputMeters[0], timerOf (*editor->inputMeters[0]));
-    hideAndShow ("progress overlay", *editor->progressIndicator, timerOf (*editor->progressIndicator));
+    hideAndShow ("input meter left", editor->getSlidersAndMeters().getInputMeters()[0], timerOf (editor->getSlidersAndMeters().getInputMeters()[0]));
+    hideAndShow ("progress overlay", editor->getProgressIndicator(), timerOf (editor->getProgressIndicator()));
 }
 
 namespace
 {
 // While audio plays only these move: the four meters, the strips the two
 // progress bars can cover, and the status message.
-juce::RectangleList<int> movingAreas (const TamborelAudioProcessorEditor& editor)
+juce::RectangleList<int> movingAreas (TamborelAudioProcessorEditor& editor)
 {
     juce::RectangleList<int> areas;
-    for (const auto* meters : { &editor.inputMeters, &editor.outputMeters })
+    for (const auto* meters : { &editor.getSlidersAndMeters().getInputMeters(), &editor.getSlidersAndMeters().getOutputMeters() })
         for (const auto& meter : *meters)
-            areas.add (meter->getBoundsInParent());
+            areas.add (editor.getLocalArea (&meter, meter.getLocalBounds()));
 
     const auto space = DesignSpace::forWindow (editor.getWidth(), editor.getHeight());
     for (const auto& bar : { EditorLayout::stutterProgressBar, EditorLayout::refreshProgressBar })
@@ -573,7 +592,7 @@ juce::RectangleList<int> movingAreas (const TamborelAudioProcessorEditor& editor
                                            bar.width * space.scale, bar.height * space.scale)
                        .getSmallestIntegerContainer());
 
-    areas.add (editor.statusLabel.getBounds());
+    areas.add (editor.getStatusLabel().getBounds());
     return areas;
 }
 
@@ -604,9 +623,7 @@ void feed (TamborelAudioProcessor& processor, const PlayingTick& tick)
 
 void showStatus (TamborelAudioProcessorEditor& editor, int ticks)
 {
-    editor.statusLabel.setText ("Frozen at 0:01.000", juce::dontSendNotification);
-    editor.statusLabel.setVisible (true);
-    editor.statusMessageTicks = ticks;
+    editor.getStatusLabel().show ("Frozen at 0:01.000", ticks);
 }
 
 // Ticks of silence until the held peaks have fallen and nothing moves.
@@ -672,10 +689,10 @@ TEST_F (EditorRefresh, AtRestATickRepaintsNothingAndWhilePlayingOnlyWhatMoves)
                 EXPECT_TRUE (allowed.containsRectangle (area)) << area.toString();
             repainted.add (requests);
         }
-        EXPECT_TRUE (repainted.containsRectangle (editor->statusLabel.getBounds()));
-        for (const auto* meters : { &editor->inputMeters, &editor->outputMeters })
+        EXPECT_TRUE (repainted.containsRectangle (editor->getStatusLabel().getBounds()));
+        for (const auto* meters : { &editor->getSlidersAndMeters().getInputMeters(), &editor->getSlidersAndMeters().getOutputMeters() })
             for (const auto& meter : *meters)
-                EXPECT_TRUE (repainted.intersectsRectangle (meter->getBoundsInParent()));
+                EXPECT_TRUE (repainted.intersectsRectangle (editor->getLocalArea (&meter, meter.getLocalBounds())));
     }
 }
 
@@ -717,6 +734,35 @@ TEST_F (EditorRefresh, PartialRepaintsPaintTheSamePictureAsAWholeRepaint)
 
 // ---------------------------------------------------------------------------
 
+using EditorFocus = EditorFixture;
+
+TEST_F (EditorFocus, KeyboardFocusRunsThroughTheControlsAsTheWindowReads)
+{
+    OpenEditor editor (processor);
+    // A value label showing under the pointer would take the focus too.
+    UserPointer (*editor).moveAway();
+    auto& bar = editor->getPresetBar();
+    auto& modules = editor->getModuleRow();
+    std::vector<juce::Component*> controls { &modules.getPrevPageButton(), &modules.getNextPageButton(),
+                                             &editor->getTimePanel().getStutterSyncButton(), &editor->getTimePanel().getRefreshSyncButton(),
+                                             &editor->getAiGenButton(), &editor->getFreezeButton(),
+                                             &bar.getBurgerMenuButton(), &bar.getPresetSaveButton(), &bar.getPresetComboBox(),
+                                             &bar.getPrevPresetButton(), &bar.getNextPresetButton() };
+
+    // The gear buttons take no focus. The rest: top to bottom, then left to right, wherever in the window's parts a control lives.
+    const auto readingPlace = [&] (juce::Component* control) {
+        const auto area = editor->getLocalArea (control, control->getLocalBounds());
+        return std::pair { area.getY(), area.getX() };
+    };
+    std::sort (controls.begin(), controls.end(), [&] (auto* a, auto* b) { return readingPlace (a) < readingPlace (b); });
+
+    juce::KeyboardFocusTraverser traverser;
+    EXPECT_EQ (traverser.getAllComponents (&*editor), controls);
+    EXPECT_EQ (traverser.getDefaultComponent (&*editor), controls.front()) << "the control that takes the focus first";
+}
+
+// ---------------------------------------------------------------------------
+
 using EditorPixels = EditorFixture;
 
 TEST_F (EditorPixels, EveryControlLiesOverItsDrawnElement)
@@ -739,7 +785,7 @@ TEST_F (EditorPixels, PageChangeRedrawsTheModulePanels)
     OpenEditor editor (processor);
     const auto titles = DesignSpace::forWindow (800, 600).place ({ 64.0f, 430.0f, 672.0f, 20.0f });
     const auto page1 = snapshotOf (*editor).getClippedImage (titles).createCopy();
-    clickOn (editor->prevPageButton);
+    clickOn (editor->getModuleRow().getPrevPageButton());
     ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getBoundPage() == 8; }));
     const auto page8 = snapshotOf (*editor).getClippedImage (titles).createCopy();
 

@@ -53,7 +53,9 @@ void typeReplacingAll (juce::Component& window, const juce::String& text)
 /** The main window's controls a popup hides (a sample of every kind). */
 std::vector<juce::Component*> mainControls (TamborelAudioProcessorEditor& e)
 {
-    return { &e.inputSlider, &e.mixSlider, e.moduleMainKnobs[0].get(), &e.gearButtons[1], &e.aiGenButton, &e.freezeButton, &e.presetComboBox };
+    auto& levels = e.getSlidersAndMeters();
+    return { &levels.getInputSlider(), &levels.getMixSlider(), &e.getModuleRow().getMainKnob (0), &e.getModuleRow().getGearButton (1),
+             &e.getAiGenButton(), &e.getFreezeButton(), &e.getPresetBar().getPresetComboBox() };
 }
 
 /** "id = value" lines of a result text, after its count line. */
@@ -86,9 +88,9 @@ void showResultHeldOpen (TamborelAudioProcessor& processor, AiGenPopup& popup, c
 TEST_F (GeneratorPopup, OpeningFocusesTheBoxHidesTheLabelsAndOnlyTheCloseMarkCloses)
 {
     OpenEditor editor (processor);
-    auto& popup = *editor->aiGenPopup;
+    auto& popup = editor->getAiGenPopup();
 
-    clickOn (editor->aiGenButton);
+    clickOn (editor->getAiGenButton());
     ASSERT_TRUE (popup.isVisible());
     EXPECT_TRUE (popup.descriptionEditor.hasKeyboardFocus (false));
     EXPECT_EQ (popup.descriptionEditor.getText(), "Enter your sound description...");
@@ -105,7 +107,7 @@ TEST_F (GeneratorPopup, OpeningFocusesTheBoxHidesTheLabelsAndOnlyTheCloseMarkClo
 
     // The artwork and the blocker swallow clicks beside the controls.
     const auto valuesBefore = allParameterValues (processor);
-    clickAt (*editor, editor->stutterSyncButton.getBounds().getCentre());
+    clickAt (*editor, editor->getTimePanel().getStutterSyncButton().getBounds().getCentre());
     clickAt (*editor, { 20, 20 });
     EXPECT_TRUE (popup.isVisible());
     EXPECT_EQ (allParameterValues (processor), valuesBefore);
@@ -117,7 +119,7 @@ TEST_F (GeneratorPopup, OpeningFocusesTheBoxHidesTheLabelsAndOnlyTheCloseMarkClo
     EXPECT_FALSE (popup.isVisible());
     for (auto* control : mainControls (*editor))
         EXPECT_TRUE (control->isVisible());
-    clickOn (editor->aiGenButton);
+    clickOn (editor->getAiGenButton());
     EXPECT_FALSE (popup.resultLabel.isVisible());
     EXPECT_TRUE (popup.descriptionEditor.hasKeyboardFocus (false));
 }
@@ -125,8 +127,8 @@ TEST_F (GeneratorPopup, OpeningFocusesTheBoxHidesTheLabelsAndOnlyTheCloseMarkClo
 TEST_F (GeneratorPopup, AnEmptyOrUntouchedDescriptionAsksForOneAndStartsNothing)
 {
     OpenEditor editor (processor);
-    auto& popup = *editor->aiGenPopup;
-    clickOn (editor->aiGenButton);
+    auto& popup = editor->getAiGenPopup();
+    clickOn (editor->getAiGenButton());
     const auto valuesBefore = allParameterValues (processor);
 
     const char* descriptions[] { "", "   \n\t  \n", "Enter your sound description...", "\n  Enter your sound description...  \n" };
@@ -153,10 +155,10 @@ TEST_F (GeneratorPopup, AnEmptyOrUntouchedDescriptionAsksForOneAndStartsNothing)
 TEST_F (GeneratorPopup, TypedDescriptionIsAppliedListedAndThePopupClosesByItself)
 {
     OpenEditor editor (processor);
-    auto& popup = *editor->aiGenPopup;
+    auto& popup = editor->getAiGenPopup();
     HostChangeCounter host (processor);
 
-    clickOn (editor->aiGenButton);
+    clickOn (editor->getAiGenButton());
     typeReplacingAll (*editor, "Warm vintage tape,\nwith a big hall reverb!");
     EXPECT_EQ (popup.descriptionEditor.getText(), "Warm vintage tape,\nwith a big hall reverb!");
 
@@ -211,7 +213,7 @@ TEST_F (GeneratorPopup, TypedDescriptionIsAppliedListedAndThePopupClosesByItself
     EXPECT_NE (plainValue (processor.apvts, "reverbMix"), 0.0f);
 
     // Reopened: the same description, no labels, Generate ready.
-    clickOn (editor->aiGenButton);
+    clickOn (editor->getAiGenButton());
     EXPECT_EQ (popup.descriptionEditor.getText(), "Warm vintage tape,\nwith a big hall reverb!");
     EXPECT_FALSE (popup.resultLabel.isVisible());
     EXPECT_FALSE (popup.statusLabel.isVisible());
@@ -221,19 +223,19 @@ TEST_F (GeneratorPopup, TypedDescriptionIsAppliedListedAndThePopupClosesByItself
 TEST_F (GeneratorPopup, ClosedAndReopenedDuringAGenerationItStillAppliesAndClosesAgain)
 {
     OpenEditor editor (processor);
-    auto& popup = *editor->aiGenPopup;
+    auto& popup = editor->getAiGenPopup();
     ParameterWriteLatch latch (processor);
 
-    clickOn (editor->aiGenButton);
+    clickOn (editor->getAiGenButton());
     popup.descriptionEditor.setText ("ping pong"); // every rule of its entry always takes part
     clickOn (popup.generateButton);
     ASSERT_TRUE (latch.waitUntilHolding());
 
     clickOn (popup.closeButton);
     EXPECT_FALSE (popup.isVisible());
-    EXPECT_TRUE (editor->inputSlider.isVisible());
+    EXPECT_TRUE (editor->getSlidersAndMeters().getInputSlider().isVisible());
 
-    clickOn (editor->aiGenButton);
+    clickOn (editor->getAiGenButton());
     EXPECT_FALSE (popup.generateButton.isEnabled());
     EXPECT_EQ (popup.generateButton.getButtonText(), "Generating...");
     clickOn (popup.closeButton);
@@ -269,8 +271,8 @@ TEST_F (GeneratorPopup, ControlsTakeTheirScaledRectanglesAndTheArtworkIsCentred)
     {
         SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height));
         OpenEditor editor (processor, c.width, c.height);
-        auto& popup = *editor->aiGenPopup;
-        clickOn (editor->aiGenButton);
+        auto& popup = editor->getAiGenPopup();
+        clickOn (editor->getAiGenButton());
         EXPECT_EQ (popup.getBounds(), editor->getLocalBounds());
         EXPECT_EQ (popup.closeButton.getBounds(), c.close);
         EXPECT_EQ (popup.descriptionEditor.getBounds(), c.description);
@@ -298,8 +300,8 @@ TEST_F (GeneratorPopup, AResultIsDrawnOverThePanelAtTheSmallestAndLargestSize)
     {
         SCOPED_TRACE (size.toString());
         OpenEditor editor (processor, size.x, size.y);
-        auto& popup = *editor->aiGenPopup;
-        clickOn (editor->aiGenButton);
+        auto& popup = editor->getAiGenPopup();
+        clickOn (editor->getAiGenButton());
         showResultHeldOpen (processor, popup, "filtered plate reverb");
         ASSERT_TRUE (popup.resultLabel.isVisible());
         ASSERT_TRUE (popup.statusLabel.isVisible());
@@ -335,11 +337,11 @@ TEST_F (GeneratorPopup, TheResultLabelTellsWhatHappened)
         { "ping pong", "Applied Settings:\n4 parameters applied:\ndelayFeedback = ", true },
     };
     OpenEditor editor (processor);
-    auto& popup = *editor->aiGenPopup;
+    auto& popup = editor->getAiGenPopup();
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.description);
-        clickOn (editor->aiGenButton);
+        clickOn (editor->getAiGenButton());
         popup.descriptionEditor.setText (c.description);
         clickOn (popup.generateButton);
         if (c.generates)

@@ -6,6 +6,7 @@
 
 #include "controls/RangeKnobSlider.h"
 #include "controls/lookandfeel/BurgerMenuButtonLookAndFeel.h"
+#include "controls/lookandfeel/FreezeButtonLookAndFeel.h"
 #include "controls/lookandfeel/GearButtonLookAndFeel.h"
 #include "controls/lookandfeel/HorizontalSliderLookAndFeel.h"
 #include "controls/lookandfeel/LargeKnobLookAndFeel.h"
@@ -173,6 +174,14 @@ struct LookAndFeel : testing::Test
     static void SetUpTestSuite() { ensureDisplay(); }
 };
 using LookAndFeelWindow = LookAndFeel;
+
+/** The scale of the look a control draws with; -1 when it draws with another. */
+template <typename Look>
+float scaleOfLook (juce::Component& control)
+{
+    const auto* look = dynamic_cast<const Look*> (&control.getLookAndFeel());
+    return look != nullptr ? look->scale : -1.0f;
+}
 } // namespace
 
 // Every look-and-feel below is declared before the controls that use it, so
@@ -664,23 +673,29 @@ TEST_F (LookAndFeelWindow, WholeWindowShowsTheLooksOverTheArtwork)
         EXPECT_TRUE (faults.isEmpty()) << faults.joinIntoString ("\n");
 
         const auto s = DesignSpace::forWindow (width, height).scale;
-        for (const auto* scaled : { &editor->largeKnobLookAndFeel->scale, &editor->syncButtonLookAndFeel->scale,
-                                    &editor->horizontalSliderLookAndFeel->scale, &editor->burgerMenuButtonLookAndFeel->scale,
-                                    &editor->presetSaveButtonLookAndFeel->scale, &editor->presetDropdownLookAndFeel->scale,
-                                    &editor->presetNavButtonLookAndFeel->scale })
-            EXPECT_EQ (*scaled, s) << "the layout hands its scale on";
-        EXPECT_EQ (editor->smallKnobLookAndFeel->scale, 1.0f) << "the pointer keeps its pixel width";
+        auto& time = editor->getTimePanel();
+        auto& bar = editor->getPresetBar();
+        for (const auto scaled : { scaleOfLook<LargeKnobLookAndFeel> (time.getStutterTimeBpmKnob()),
+                                   scaleOfLook<SyncButtonLookAndFeel> (time.getRefreshSyncButton()),
+                                   scaleOfLook<HorizontalSliderLookAndFeel> (editor->getSlidersAndMeters().getOutputSlider()),
+                                   scaleOfLook<BurgerMenuButtonLookAndFeel> (bar.getBurgerMenuButton()),
+                                   scaleOfLook<PresetSaveButtonLookAndFeel> (bar.getPresetSaveButton()),
+                                   scaleOfLook<PresetDropdownLookAndFeel> (bar.getPresetComboBox()),
+                                   scaleOfLook<PresetNavButtonLookAndFeel> (bar.getPrevPresetButton()),
+                                   scaleOfLook<FreezeButtonLookAndFeel> (editor->getFreezeButton()) })
+            EXPECT_EQ (scaled, s) << "the layout hands its scale on";
+        EXPECT_EQ (scaleOfLook<SmallKnobLookAndFeel> (editor->getModuleRow().getMainKnob (2)), 1.0f) << "the pointer keeps its pixel width";
 
         const auto discCentre = [s] (juce::Component& button) {
             return button.getBounds().getTopLeft().toFloat() + juce::Point<float> (8.0f * s, 8.0f * s);
         };
-        const auto on = discCentre (editor->stutterSyncButton), off = discCentre (editor->refreshSyncButton);
+        const auto on = discCentre (editor->getTimePanel().getStutterSyncButton()), off = discCentre (editor->getTimePanel().getRefreshSyncButton());
         EXPECT_EQ (colourAt (image, on.x, on.y).getARGB(), SyncButtonLookAndFeel::onColour) << "slice sync on";
         EXPECT_EQ (colourAt (image, off.x, off.y).getARGB(), SyncButtonLookAndFeel::offColour) << "refresh sync off";
 
         for (size_t slot = 0; slot < 3; ++slot)
         {
-            auto& knob = *editor->moduleMixKnobs[slot];
+            auto& knob = editor->getModuleRow().getMixKnob (slot);
             const auto rotary = knob.getRotaryParameters();
             const auto proportion = (float) knob.valueToProportionOfLength (knob.getValue());
             const auto angle = rotary.startAngleRadians + proportion * (rotary.endAngleRadians - rotary.startAngleRadians);
@@ -689,7 +704,7 @@ TEST_F (LookAndFeelWindow, WholeWindowShowsTheLooksOverTheArtwork)
             EXPECT_GT (whitestNear (image, onCircle (bounds.getCentre(), 0.85f * radius, angle)), 0.7f) << "mix knob pointer " << slot;
         }
 
-        auto& slider = editor->mixSlider;
+        auto& slider = editor->getSlidersAndMeters().getMixSlider();
         const auto trackArea = slider.getBounds();
         // The thumb's centre where the slider itself puts it (its look lays out the track).
         const auto thumbCentre = (float) trackArea.getX() + slider.getPositionOfValue (slider.getValue());
@@ -760,7 +775,8 @@ TEST_F (LookAndFeelWindow, MainSliderPressedOnItsThumbStaysAndDragsUnderThePoint
     {
         OpenEditor editor (processor, width, height);
         UserPointer pointer (*editor);
-        for (auto* slider : { &editor->inputSlider, &editor->mixSlider, &editor->outputSlider })
+        auto& levels = editor->getSlidersAndMeters();
+        for (auto* slider : { &levels.getInputSlider(), &levels.getMixSlider(), &levels.getOutputSlider() })
             for (const double proportion : { 0.0, 0.2, 0.5, 0.8, 1.0 })
             {
                 SCOPED_TRACE (juce::String (width) + "x" + juce::String (height) + " slider at x " + juce::String (slider->getX())
@@ -804,7 +820,7 @@ TEST_F (LookAndFeelWindow, PresetListOpensFromTheBoxInItsOwnLooks)
             editor->toFront (true);
             return editor->getPeer()->isFocused() && juce::Process::isForegroundProcess();
         })) << "the window takes the focus";
-        clickOn (editor->presetComboBox);
+        clickOn (editor->getPresetBar().getPresetComboBox());
         pumpMessagesUntil ([&] { return openListWindow (*editor) != nullptr; });
         auto* list = openListWindow (*editor);
         ASSERT_NE (list, nullptr) << "a click on the preset box opens its list";

@@ -139,8 +139,8 @@ TEST_F (MenuText, TheGenerateCaptionGrowsWithThePopupsOtherText)
         SCOPED_TRACE (size.toString());
         TamborelAudioProcessor processor;
         OpenEditor editor (processor, size.x, size.y);
-        auto& popup = *editor->aiGenPopup;
-        clickOn (editor->aiGenButton);
+        auto& popup = editor->getAiGenPopup();
+        clickOn (editor->getAiGenButton());
         auto& button = popup.generateButton;
         const auto caption = button.getLookAndFeel().getTextButtonFont (button, button.getHeight()).getHeight();
         captionToDescription.push_back (caption / popup.descriptionEditor.getFont().getHeight());
@@ -162,9 +162,9 @@ TEST_F (MenuText, OpenMenusPictured)
             // A menu stays open only while its application has the focus, which no window manager gives here.
             editor->toFront (true);
             if (menu == "burger-menu")
-                clickOn (editor->burgerMenuButton);
+                clickOn (editor->getPresetBar().getBurgerMenuButton());
             else
-                clickOn (editor->presetComboBox);
+                clickOn (editor->getPresetBar().getPresetComboBox());
             juce::Component* menuWindow = nullptr;
             const auto menuShows = [&]
             {

@@ -967,7 +967,7 @@ bool hasDarkInk (const juce::Image& picture, juce::Rectangle<int> area)
 TEST_F (ModulePopupWindow, EveryModuleOpensFromItsGearAndClosesThroughTheCross)
 {
     OpenEditor editor (processor);
-    auto& popup = *editor->fxModulePopup;
+    auto& popup = editor->getFxModulePopup();
     const auto layout = FxModulePopup::RowLayout::forSize (800, 600);
     const juce::Rectangle<int> panel (160, 130, 480, 282);
 
@@ -977,9 +977,9 @@ TEST_F (ModulePopupWindow, EveryModuleOpensFromItsGearAndClosesThroughTheCross)
         SCOPED_TRACE (FxModulePopup::getModuleNameForIndex (module));
         // Forward through the pages as a user would, one click a page.
         while ((int) processor.apvts.getRawParameterValue ("pageNum")->load() < page)
-            clickOn (editor->nextPageButton);
+            clickOn (editor->getModuleRow().getNextPageButton());
 
-        clickOn (editor->gearButtons[(size_t) slot]);
+        clickOn (editor->getModuleRow().getGearButton ((size_t) slot));
         ASSERT_TRUE (popup.isVisible());
         EXPECT_EQ (popup.titleLabel.getText(), FxModulePopup::getModuleNameForIndex (module));
         EXPECT_EQ (popup.getCurrentFollowParameterID(), juce::String (tamborel::moduleWords()[module]) + "Follow");
@@ -1015,17 +1015,17 @@ TEST_F (ModulePopupWindow, EveryModuleOpensFromItsGearAndClosesThroughTheCross)
         clickOn (popup.closeButton);
         EXPECT_FALSE (popup.isVisible());
         EXPECT_TRUE (popup.parameterControls.empty());
-        EXPECT_TRUE (editor->gearButtons[(size_t) slot].isVisible());
+        EXPECT_TRUE (editor->getModuleRow().getGearButton ((size_t) slot).isVisible());
     }
 }
 
 TEST_F (ModulePopupWindow, RowsEditTheirParametersAndValueLabelsFollow)
 {
     OpenEditor editor (processor);
-    auto& popup = *editor->fxModulePopup;
+    auto& popup = editor->getFxModulePopup();
     setPlainValue (processor, "pageNum", 7.0f);
     pumpMessages (30);
-    clickOn (editor->gearButtons[1]); // DELAY
+    clickOn (editor->getModuleRow().getGearButton (1)); // DELAY
     ASSERT_EQ (popup.parameterControls.size(), 6u);
     pumpMessages (40);
     EXPECT_EQ (popup.valueLabels[1]->getText(), "0.30"); // feedback: a bare number
@@ -1056,8 +1056,8 @@ TEST_F (ModulePopupWindow, RowsEditTheirParametersAndValueLabelsFollow)
 TEST_F (ModulePopupWindow, ShapeListReachesFiveOfTheSevenShapes)
 {
     OpenEditor editor (processor);
-    auto& popup = *editor->fxModulePopup;
-    clickOn (editor->gearButtons[1]); // SIDECHAIN
+    auto& popup = editor->getFxModulePopup();
+    clickOn (editor->getModuleRow().getGearButton (1)); // SIDECHAIN
     auto* shape = dynamic_cast<juce::ComboBox*> (popup.parameterControls[1].get());
     ASSERT_NE (shape, nullptr);
 
@@ -1081,8 +1081,8 @@ TEST_F (ModulePopupWindow, ShapeListReachesFiveOfTheSevenShapes)
 TEST_F (ModulePopupWindow, FollowChoiceFollowsAutomationFromAnotherThread)
 {
     OpenEditor editor (processor);
-    auto& popup = *editor->fxModulePopup;
-    clickOn (editor->gearButtons[0]); // GATE
+    auto& popup = editor->getFxModulePopup();
+    clickOn (editor->getModuleRow().getGearButton (0)); // GATE
     auto* follow = dynamic_cast<juce::ComboBox*> (popup.parameterControls[0].get());
     ASSERT_NE (follow, nullptr);
     EXPECT_EQ (follow->getText(), "Stutter");
@@ -1145,7 +1145,7 @@ TEST_F (ModulePopupWindow, EditorGoesWithThePopupOpenAndUpdatesPosted)
 {
     {
         OpenEditor editor (processor);
-        clickOn (editor->gearButtons[0]); // GATE
+        clickOn (editor->getModuleRow().getGearButton (0)); // GATE
         setPlainValue (processor, "pageNum", 2.0f);
         // A Follow update and a slider update posted, neither delivered yet.
         setFromAnotherThread (processor.apvts, { { "gateFollow", 2.0f }, { "gateAttack", 40.0f }, { "gateInputRange", -3.0f } });

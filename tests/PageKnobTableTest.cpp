@@ -3,7 +3,7 @@
 // reads the table without the editor's code, finds the same parameters there.
 
 #include "editor/PageKnobTable.h"
-#include "editor/PluginEditor.h"
+#include "editor/ModuleRow.h"
 #include "plugin/PluginProcessor.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 TEST (PageKnobTable, EveryKnobBindsAParameterOfItsModuleAndThatParameterRangeCompanion)
 {
     TamborelAudioProcessor processor;
-    const auto& table = TamborelAudioProcessorEditor::moduleKnobTable();
+    const auto& table = ModuleRow::moduleKnobTable();
 
     for (size_t module = 0; module < table.size(); ++module)
     {

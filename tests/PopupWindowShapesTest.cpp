@@ -47,8 +47,8 @@ const Shape shapes[] {
 juce::Component& popupIn (TamborelAudioProcessorEditor& editor, Popup popup)
 {
     if (popup == Popup::module)
-        return *editor.fxModulePopup;
-    return *editor.aiGenPopup;
+        return editor.getFxModulePopup();
+    return editor.getAiGenPopup();
 }
 
 /** Opens the popup as the user does, then rests the pointer in the
@@ -57,11 +57,11 @@ juce::Component& popupIn (TamborelAudioProcessorEditor& editor, Popup popup)
 void openPopup (TamborelAudioProcessorEditor& editor, Popup popup)
 {
     if (popup == Popup::module)
-        clickOn (editor.gearButtons[0]);
+        clickOn (editor.getModuleRow().getGearButton (0));
     else
-        clickOn (editor.aiGenButton);
+        clickOn (editor.getAiGenButton());
     UserPointer (editor).moveAway();
-    editor.aiGenPopup->descriptionEditor.setCaretVisible (false);
+    editor.getAiGenPopup().descriptionEditor.setCaretVisible (false);
 
     // The calls the opening posted (the range sliders' re-sync) run before
     // one posted after them.
@@ -148,7 +148,7 @@ TEST (PopupWindowShapes, AClickOnTheDrawnCrossClosesEitherPopup)
 
             clickAt (*editor, *cross);
             EXPECT_FALSE (popupIn (*editor, popup).isVisible()) << "the click at " << cross->toString() << " missed the close button";
-            EXPECT_TRUE (editor->inputSlider.isVisible());
+            EXPECT_TRUE (editor->getSlidersAndMeters().getInputSlider().isVisible());
         }
 }
 

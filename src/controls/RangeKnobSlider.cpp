@@ -68,7 +68,8 @@ juce::RangedAudioParameter* RangeKnobSlider::rangeParameter() const
 
 EditorServices* RangeKnobSlider::parentWindow() const
 {
-    return dynamic_cast<EditorServices*> (getParentComponent());
+    // The window may hold the knob in one of its parts rather than directly.
+    return findParentComponentOfClass<EditorServices>();
 }
 
 //==============================================================================

@@ -67,12 +67,11 @@ void fireTimerOf (Owner& owner)
 inline void runRefreshPeriod (TamborelAudioProcessorEditor& editor)
 {
     fireTimerOf (editor);
-    for (auto* meters : { &editor.inputMeters, &editor.outputMeters })
+    auto& levels = editor.getSlidersAndMeters();
+    for (auto* meters : { &levels.getInputMeters(), &levels.getOutputMeters() })
         for (auto& meter : *meters)
-            if (meter != nullptr)
-                fireTimerOf (*meter);
-    if (editor.progressIndicator != nullptr)
-        fireTimerOf (*editor.progressIndicator);
+            fireTimerOf (meter);
+    fireTimerOf (editor.getProgressIndicator());
 }
 
 /** Paints `region` of the window into `canvas` as the window's peer does:

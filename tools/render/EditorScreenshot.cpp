@@ -83,6 +83,10 @@ bool writeEditorScreenshot (PluginSession& session, std::optional<juce::Point<in
     if (beforePicture && ! beforePicture (*editor, error))
         return false;
     const auto window = windowOf (*editor);
+    // The framework's drawing of a shape depends a little on the area being
+    // redrawn, so pixels a small redraw left could differ from one run to the
+    // next: the picture is of the window redrawn whole.
+    x11::redrawWhole (window);
     const auto picture = settledPicture (window);
     editor.reset();
 

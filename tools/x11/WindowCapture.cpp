@@ -360,6 +360,33 @@ Picture waitForPicture (const std::string& name, int timeoutMs, const std::funct
     return picture;
 }
 
+void redrawWhole (unsigned long window)
+{
+    auto* display = connection();
+    if (display == nullptr || window == 0)
+        return;
+
+    std::vector<Window> pending { window };
+    while (! pending.empty())
+    {
+        const auto current = pending.back();
+        pending.pop_back();
+        // A window's contents stay as they are; only the exposure is reported.
+        // A window that only takes input has nothing to draw.
+        XWindowAttributes attributes {};
+        if (XGetWindowAttributes (display, current, &attributes) != 0 && attributes.c_class == InputOutput)
+            XClearArea (display, current, 0, 0, 0, 0, True);
+
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree (display, current, &root, &parent, &children, &count) != 0)
+            pending.insert (pending.end(), children, children + count);
+        if (children != nullptr)
+            XFree (children);
+    }
+    XSync (display, False);
+}
+
 void parkPointer()
 {
     auto* display = connection();

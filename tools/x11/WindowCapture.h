@@ -59,4 +59,11 @@ Picture waitForPicture (const std::string& name, int timeoutMs, const std::funct
 /** Moves the pointer to the bottom-right corner of the screen, away from any
     window a picture is taken of, so no hover state shows in it. */
 void parkPointer();
+
+/** Tells the window and every window inside it (a hosted plug-in's editor)
+    that all of it needs drawing again, as uncovering it would. A program
+    then redraws it whole, in one piece, whatever parts it redrew on their
+    own before: pictures taken afterwards no longer depend on which small
+    areas happened to be redrawn last. */
+void redrawWhole (unsigned long window);
 } // namespace tamborel::x11

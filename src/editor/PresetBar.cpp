@@ -1,17 +1,11 @@
-// What the main window does when the user works the preset bar, the burger
-// menu and the freeze button.
-//
-// Results that arrive later (a file chooser, the menu, a question) never act
-// inside the arriving callback: it posts a call that holds a safe pointer to
-// the window and does nothing once the window is gone.
+#include "PresetBar.h"
 
-#include "PluginEditor.h"
-#include "ValueDisplay.h"
+#include "EditorLayout.h"
+#include "plugin/PluginProcessor.h"
 
 namespace
 {
 constexpr int burgerMenuItemHeight = 25;
-constexpr int freezeMessageTicks = 50;
 
 enum BurgerMenuItem
 {
@@ -30,7 +24,7 @@ enum PresetListItem
 
 constexpr const char* presetFilePattern = "*.tmbp";
 
-using SafeEditor = juce::Component::SafePointer<TamborelAudioProcessorEditor>;
+using SafeBar = juce::Component::SafePointer<PresetBar>;
 
 #ifndef TAMBOREL_MANUAL_URL
   #define TAMBOREL_MANUAL_URL ""
@@ -40,7 +34,7 @@ using SafeEditor = juce::Component::SafePointer<TamborelAudioProcessorEditor>;
 #endif
 } // namespace
 
-TamborelAudioProcessorEditor::UserQuestions TamborelAudioProcessorEditor::UserQuestions::framework()
+PresetBar::UserQuestions PresetBar::UserQuestions::framework()
 {
     UserQuestions questions;
     questions.chooseFile = [] (juce::FileChooser& chooser, int flags, FileAnswer answer)
@@ -55,36 +49,115 @@ TamborelAudioProcessorEditor::UserQuestions TamborelAudioProcessorEditor::UserQu
     return questions;
 }
 
-tamborel::manual::Pages TamborelAudioProcessorEditor::locateHelpPages()
+tamborel::manual::Pages PresetBar::locateHelpPages()
 {
     // Inside a plug-in this is the loaded library in its bundle, not the host.
     const auto loadedBinary = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
     return tamborel::manual::pagesFor (loadedBinary, TAMBOREL_MANUAL_URL, TAMBOREL_HELP_URL);
 }
 
-// ---------------------------------------------------------------------------
-// Preset bar
+PresetBar::PresetBar (TamborelAudioProcessor& processor, StatusMessage& statusMessage)
+    : audioProcessor (processor), statusLabel (statusMessage), presetManager (processor)
+{
+    presetManager.initializeFactoryPresets();
+    presetManager.usePresetFolder (PresetManager::defaultPresetFolder());
+    presetManager.adoptFactoryPresetFromParameter();
 
-void TamborelAudioProcessorEditor::showPresetName (const juce::String& name)
+    burgerMenuButton.setLookAndFeel (&burgerMenuButtonLookAndFeel);
+    presetSaveButton.setLookAndFeel (&presetSaveButtonLookAndFeel);
+    presetComboBox.setLookAndFeel (&presetDropdownLookAndFeel);
+    prevPresetButton.setLookAndFeel (&presetNavButtonLookAndFeel);
+    nextPresetButton.setLookAndFeel (&presetNavButtonLookAndFeel);
+    fillPresetList();
+
+    presetComboBox.onChange = [this] { onPresetDropdownChanged(); };
+    prevPresetButton.onClick = [this] { showPreviousPreset(); };
+    nextPresetButton.onClick = [this] { showNextPreset(); };
+    presetSaveButton.onClick = [this] { onPresetSaveClicked(); };
+    burgerMenuButton.onClick = [this] { showBurgerMenuDropdown(); };
+
+    for (auto* control : controls())
+    {
+        control->setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        addAndMakeVisible (control);
+    }
+
+    presetComboBox.setText (presetManager.currentPresetName, juce::dontSendNotification);
+}
+
+PresetBar::~PresetBar()
+{
+    // Menus (the preset list's, the burger menu), a file chooser and the
+    // overwrite question reach into the bar: end them while it is still
+    // whole. Their late results find it gone and do nothing.
+    juce::PopupMenu::dismissAllActiveMenus();
+    overwriteQuestion.reset();
+    activeChooser.reset();
+}
+
+void PresetBar::fillPresetList()
+{
+    presetComboBox.clear (juce::dontSendNotification);
+    presetComboBox.addItem ("Load Custom Preset...", loadCustomPresetItem);
+    presetComboBox.addSeparator();
+    const auto names = presetManager.getFactoryPresetNames();
+    for (int index = 0; index < names.size(); ++index)
+        presetComboBox.addItem (names[index], index + firstFactoryPresetItem);
+}
+
+std::array<juce::Component*, 5> PresetBar::controls()
+{
+    return { &burgerMenuButton, &presetSaveButton, &presetComboBox, &prevPresetButton, &nextPresetButton };
+}
+
+void PresetBar::resized()
+{
+    const auto space = designSpace();
+    for (auto* scaled : { &burgerMenuButtonLookAndFeel.scale, &presetSaveButtonLookAndFeel.scale,
+                          &presetDropdownLookAndFeel.scale, &presetNavButtonLookAndFeel.scale })
+        *scaled = space.scale;
+
+    burgerMenuButton.setBounds (space.place (EditorLayout::burgerMenuButton));
+    presetSaveButton.setBounds (space.place (EditorLayout::presetSaveButton));
+    presetComboBox.setBounds (space.place (EditorLayout::presetComboBox));
+    prevPresetButton.setBounds (space.place (EditorLayout::prevPresetButton));
+    nextPresetButton.setBounds (space.place (EditorLayout::nextPresetButton));
+}
+
+void PresetBar::hideControls()
+{
+    for (auto* control : controls())
+        control->setVisible (false);
+}
+
+void PresetBar::showControls()
+{
+    for (auto* control : controls())
+        control->setVisible (true);
+}
+
+// ---------------------------------------------------------------------------
+// Preset list, previous and next
+
+void PresetBar::showPresetName (const juce::String& name)
 {
     // Showing a name never applies a preset: the list selects the item of that
     // name when it has one, else shows the text alone.
     presetComboBox.setText (name, juce::dontSendNotification);
 }
 
-void TamborelAudioProcessorEditor::postPresetRefresh (bool onlyWhileShowing)
+void PresetBar::postPresetRefresh (bool onlyWhileShowing)
 {
-    juce::MessageManager::callAsync ([safe = SafeEditor (this), onlyWhileShowing]
+    juce::MessageManager::callAsync ([safe = SafeBar (this), onlyWhileShowing]
     {
         if (safe == nullptr || (onlyWhileShowing && ! safe->isShowing()))
             return;
-        safe->updateModuleVisibility();
-        safe->updateLabelText();
-        safe->resized();
+        if (safe->onPresetApplied)
+            safe->onPresetApplied();
     });
 }
 
-void TamborelAudioProcessorEditor::onPresetDropdownChanged()
+void PresetBar::onPresetDropdownChanged()
 {
     const auto id = presetComboBox.getSelectedId();
     if (id == loadCustomPresetItem)
@@ -92,69 +165,60 @@ void TamborelAudioProcessorEditor::onPresetDropdownChanged()
         loadCustomPreset();
         return;
     }
-    if (id < firstFactoryPresetItem || presetManager == nullptr)
+    if (id < firstFactoryPresetItem)
         return;
 
-    presetManager->loadFactoryPreset (id - firstFactoryPresetItem);
-    showPresetName (presetManager->currentPresetName);
+    presetManager.loadFactoryPreset (id - firstFactoryPresetItem);
+    showPresetName (presetManager.currentPresetName);
     postPresetRefresh (false);
 }
 
-void TamborelAudioProcessorEditor::showPreviousPreset()
+void PresetBar::showPreviousPreset()
 {
-    if (presetManager == nullptr)
-        return;
-
-    const auto index = presetManager->currentPresetIndex;
+    const auto index = presetManager.currentPresetIndex;
     if (index <= 0)
-        presetManager->loadDefaultPreset();
+        presetManager.loadDefaultPreset();
     else
-        presetManager->loadFactoryPreset (index - 1);
+        presetManager.loadFactoryPreset (index - 1);
 
-    showPresetName (presetManager->currentPresetName);
+    showPresetName (presetManager.currentPresetName);
     postPresetRefresh (false);
 }
 
-void TamborelAudioProcessorEditor::showNextPreset()
+void PresetBar::showNextPreset()
 {
-    if (presetManager == nullptr)
-        return;
-
-    const auto index = presetManager->currentPresetIndex;
-    const auto count = (int) presetManager->factoryPresets.size();
+    const auto index = presetManager.currentPresetIndex;
+    const auto count = (int) presetManager.factoryPresets.size();
     if (index == -1)
     {
         if (count > 0)
-            presetManager->loadFactoryPreset (0);
+            presetManager.loadFactoryPreset (0);
     }
     else if (index < count - 1)
-        presetManager->loadFactoryPreset (index + 1);
+        presetManager.loadFactoryPreset (index + 1);
     else
-        presetManager->loadDefaultPreset();
+        presetManager.loadDefaultPreset();
 
-    showPresetName (presetManager->currentPresetName);
+    showPresetName (presetManager.currentPresetName);
     postPresetRefresh (false);
 }
 
 // ---------------------------------------------------------------------------
 // User preset files
 
-void TamborelAudioProcessorEditor::releaseChooser (juce::FileChooser* chooser)
+void PresetBar::releaseChooser (juce::FileChooser* chooser)
 {
     // A later load or save may have started its own chooser meanwhile.
     if (activeChooser.get() == chooser)
         activeChooser.reset();
 }
 
-void TamborelAudioProcessorEditor::loadCustomPreset()
+void PresetBar::loadCustomPreset()
 {
-    if (presetManager == nullptr)
-        return;
-
-    activeChooser = std::make_unique<juce::FileChooser> ("Load Preset", presetManager->presetFolder, presetFilePattern);
+    activeChooser = std::make_unique<juce::FileChooser> ("Load Preset", presetManager.presetFolder, presetFilePattern);
     auto* chooser = activeChooser.get();
     userQuestions.chooseFile (*chooser, juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                              [safe = SafeEditor (this), chooser] (const juce::File& file)
+                              [safe = SafeBar (this), chooser] (const juce::File& file)
                               {
                                   juce::MessageManager::callAsync ([safe, chooser, file]
                                   {
@@ -164,40 +228,37 @@ void TamborelAudioProcessorEditor::loadCustomPreset()
                               });
 }
 
-void TamborelAudioProcessorEditor::finishLoadingPreset (juce::FileChooser* chooser, const juce::File& file)
+void PresetBar::finishLoadingPreset (juce::FileChooser* chooser, const juce::File& file)
 {
     // A cancelled chooser changes nothing. A file that is no preset changes
     // no parameter either, and the list keeps showing what it showed, but the
     // user learns why nothing happened.
-    if (isShowing() && presetManager != nullptr && file != juce::File())
+    if (isShowing() && file != juce::File())
     {
-        const auto result = presetManager->loadPresetFromFile (file);
+        const auto result = presetManager.loadPresetFromFile (file);
         if (result)
         {
-            showPresetName (presetManager->currentPresetName);
+            showPresetName (presetManager.currentPresetName);
             postPresetRefresh (true);
         }
         else
         {
-            showStatusMessage (result.message(), presetMessageTicks);
+            statusLabel.show (result.message(), presetMessageTicks);
         }
     }
     releaseChooser (chooser);
 }
 
-void TamborelAudioProcessorEditor::onPresetSaveClicked()
+void PresetBar::onPresetSaveClicked()
 {
-    if (presetManager == nullptr)
-        return;
-
-    activeChooser = std::make_unique<juce::FileChooser> ("Save Preset", presetManager->presetFolder, presetFilePattern);
+    activeChooser = std::make_unique<juce::FileChooser> ("Save Preset", presetManager.presetFolder, presetFilePattern);
     auto* chooser = activeChooser.get();
-    // The chooser asks before replacing the name as typed; the window asks
+    // The chooser asks before replacing the name as typed; the bar asks
     // itself when the extension it adds leads to another existing file.
     userQuestions.chooseFile (*chooser,
                               juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                                   | juce::FileBrowserComponent::warnAboutOverwriting,
-                              [safe = SafeEditor (this), chooser] (const juce::File& file)
+                              [safe = SafeBar (this), chooser] (const juce::File& file)
                               {
                                   juce::MessageManager::callAsync ([safe, chooser, file]
                                   {
@@ -207,9 +268,9 @@ void TamborelAudioProcessorEditor::onPresetSaveClicked()
                               });
 }
 
-void TamborelAudioProcessorEditor::finishSavingPreset (juce::FileChooser* chooser, const juce::File& file)
+void PresetBar::finishSavingPreset (juce::FileChooser* chooser, const juce::File& file)
 {
-    if (isShowing() && presetManager != nullptr && file != juce::File())
+    if (isShowing() && file != juce::File())
     {
         const auto target = PresetManager::presetFileFor (file);
         if (target != file && target.existsAsFile())
@@ -220,20 +281,18 @@ void TamborelAudioProcessorEditor::finishSavingPreset (juce::FileChooser* choose
     releaseChooser (chooser);
 }
 
-void TamborelAudioProcessorEditor::writePresetFile (const juce::File& target)
+void PresetBar::writePresetFile (const juce::File& target)
 {
-    if (presetManager == nullptr)
-        return;
     // No parameter changed, so nothing is refreshed. A failed write keeps
     // the name shown before and says why.
-    const auto result = presetManager->savePresetToFile (target);
+    const auto result = presetManager.savePresetToFile (target);
     if (result)
-        showPresetName (presetManager->currentPresetName);
+        showPresetName (presetManager.currentPresetName);
     else
-        showStatusMessage (result.message(), presetMessageTicks);
+        statusLabel.show (result.message(), presetMessageTicks);
 }
 
-void TamborelAudioProcessorEditor::askBeforeReplacing (const juce::File& target)
+void PresetBar::askBeforeReplacing (const juce::File& target)
 {
     enum { cancel = 0, replace = 1 };
     overwriteQuestion = std::make_unique<juce::AlertWindow> ("Save Preset",
@@ -243,7 +302,7 @@ void TamborelAudioProcessorEditor::askBeforeReplacing (const juce::File& target)
     overwriteQuestion->addButton ("Cancel", cancel, juce::KeyPress (juce::KeyPress::escapeKey));
 
     auto* question = overwriteQuestion.get();
-    overwriteQuestion->enterModalState (true, juce::ModalCallbackFunction::create ([safe = SafeEditor (this), question, target] (int result)
+    overwriteQuestion->enterModalState (true, juce::ModalCallbackFunction::create ([safe = SafeBar (this), question, target] (int result)
     {
         // The window may close the question itself on its way out.
         juce::MessageManager::callAsync ([safe, question, target, result]
@@ -260,10 +319,10 @@ void TamborelAudioProcessorEditor::askBeforeReplacing (const juce::File& target)
 // ---------------------------------------------------------------------------
 // Burger menu
 
-void TamborelAudioProcessorEditor::showBurgerMenuDropdown()
+void PresetBar::showBurgerMenuDropdown()
 {
     juce::PopupMenu menu;
-    menu.setLookAndFeel (presetDropdownLookAndFeel.get());
+    menu.setLookAndFeel (&presetDropdownLookAndFeel);
     menu.addItem (resetItem, "Reset");
     menu.addSeparator();
     menu.addItem (savePresetItem, "Save Preset");
@@ -273,7 +332,7 @@ void TamborelAudioProcessorEditor::showBurgerMenuDropdown()
     menu.addItem (helpItem, "Help", helpPages.help.isNotEmpty());
 
     const auto options = juce::PopupMenu::Options().withTargetComponent (&burgerMenuButton).withStandardItemHeight (burgerMenuItemHeight);
-    userQuestions.pickFromMenu (menu, options, [safe = SafeEditor (this)] (int resultId)
+    userQuestions.pickFromMenu (menu, options, [safe = SafeBar (this)] (int resultId)
     {
         juce::MessageManager::callAsync ([safe, resultId]
         {
@@ -283,7 +342,7 @@ void TamborelAudioProcessorEditor::showBurgerMenuDropdown()
     });
 }
 
-void TamborelAudioProcessorEditor::actOnBurgerMenu (int resultId)
+void PresetBar::actOnBurgerMenu (int resultId)
 {
     if (! isShowing())
         return;
@@ -305,64 +364,26 @@ void TamborelAudioProcessorEditor::actOnBurgerMenu (int resultId)
     }
 }
 
-void TamborelAudioProcessorEditor::resetAllParameters()
+void PresetBar::resetAllParameters()
 {
     if (! isShowing())
         return;
 
+    auto& tree = audioProcessor.apvts;
     for (auto* parameter : audioProcessor.getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-            if (auto* target = apvts.getParameter (ranged->paramID))
+            if (auto* target = tree.getParameter (ranged->paramID))
                 target->setValueNotifyingHost (ranged->getDefaultValue());
 
     // The manager's index stays, so previous and next carry on from the
     // factory preset applied last.
-    juce::MessageManager::callAsync ([safe = SafeEditor (this)]
+    juce::MessageManager::callAsync ([safe = SafeBar (this)]
     {
         if (safe == nullptr || ! safe->isShowing())
             return;
-        safe->updateModuleVisibility();
-        safe->updateLabelText();
-        if (safe->presetManager != nullptr)
-            safe->presetManager->currentPresetName = TamborelAudioProcessor::programName;
+        if (safe->onParametersReset)
+            safe->onParametersReset();
+        safe->presetManager.currentPresetName = TamborelAudioProcessor::programName;
         safe->showPresetName (TamborelAudioProcessor::programName);
     });
-}
-
-// ---------------------------------------------------------------------------
-// Freeze
-
-void TamborelAudioProcessorEditor::toggleFreeze()
-{
-    const auto wasOn = audioProcessor.freezeEnabled.load();
-    audioProcessor.freezeEnabled.store (! wasOn);
-
-    if (wasOn)
-    {
-        audioProcessor.freezeStartSample.store (std::numeric_limits<double>::quiet_NaN());
-        freezeButton.setToggleState (false, juce::dontSendNotification);
-        return;
-    }
-
-    // The position the audio thread published last; the host's play head
-    // belongs to the audio thread alone.
-    const auto position = audioProcessor.publishedHostSample.load();
-    const auto message = ValueDisplay::freezeMessage (position, audioProcessor.getSampleRate());
-    audioProcessor.freezeStartSample.store (message.isNotEmpty() ? position : std::numeric_limits<double>::quiet_NaN());
-    freezeButton.setToggleState (true, juce::dontSendNotification);
-
-    if (message.isEmpty())
-        return;
-
-    showStatusMessage (message, freezeMessageTicks);
-}
-
-void TamborelAudioProcessorEditor::showStatusMessage (const juce::String& message, int ticks)
-{
-    // The window's timer counts the message down and hides it.
-    statusLabel.setText (message, juce::dontSendNotification);
-    statusLabel.setVisible (true);
-    statusMessageTicks = ticks;
-    if (! isTimerRunning())
-        startTimer (timerPeriodMs);
 }
