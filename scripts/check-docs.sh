@@ -1,0 +1,189 @@
+#!/bin/sh
+# Checks the README and docs/ against the tree:
+#   - every relative link and picture points at a file or folder that exists;
+#   - every #anchor names a heading of the markdown file it points into (as
+#     GitHub makes anchors from headings), or an id of the HTML page;
+#   - every path that a command or a code span names (scripts/..., build/...,
+#     docs/... and the like) exists in the tree, or is something the build or
+#     the documented scripts make (the list below, each entry with the target
+#     or script that makes it, which must be named in the build).
+# Paths with placeholders (<target>, $VARIABLE, patterns) are left alone.
+#
+#   scripts/check-docs.sh [file.md ...]     default: README.md and docs/*.md
+#
+# Not part of scripts/test.sh: it checks text, not the product.
+set -eu
+cd "$(dirname "$0")/.."
+
+# What the build and the documented commands make, as shell patterns, each
+# with what makes it: a CMake call that must appear in the build's files, or a
+# script of the tree.
+made_by_the_build='
+build*/                                         scripts/test.sh
+build*/Tamborel_artefacts/Release/*             juce_add_plugin(Tamborel
+build*/tools/render/tamborel-render             add_executable(tamborel-render
+build*/tools/tamborel-describe                  add_executable(tamborel-describe
+build*/bench/TamborelBenchmarks                 add_executable(TamborelBenchmarks
+build*/tests/                                   add_executable(TamborelTests
+build*/tests/TamborelTests                      add_executable(TamborelTests
+build*/tests/screenshots/*                      add_executable(TamborelTests
+build*/make_factory_presets                     tamborel_add_build_tool(make_factory_presets
+build*/artwork-check/*                          add_custom_target(artwork-check
+build-fuzz/*                                    add_custom_target(tamborel_fuzz_targets
+out/*                                           scripts/build-and-demo.sh
+'
+
+build_files=$(find . -path ./build -prune -o -path './build-*' -prune -o \( -name CMakeLists.txt -o -name '*.cmake' \) -print)
+
+if [ $# -eq 0 ]; then
+    set -- README.md docs/*.md
+fi
+
+failures=0
+fail() {
+    echo "$1: $2" >&2
+    failures=$((failures + 1))
+}
+
+# The anchors GitHub gives a markdown file's headings, one per line: lower
+# case, punctuation dropped, spaces as hyphens, repeats numbered.
+markdown_anchors() {
+    awk '
+        /^```/ { fenced = !fenced; next }
+        fenced || !/^#+ / { next }
+        {
+            heading = $0
+            sub(/^#+ +/, "", heading)
+            slug = tolower(heading)
+            gsub(/[^a-z0-9 _-]/, "", slug)
+            gsub(/ /, "-", slug)
+            if (slug in seen) { seen[slug]++; print slug "-" seen[slug] } else { seen[slug] = 0; print slug }
+        }' "$1"
+}
+
+has_anchor() {
+    case $1 in
+        *.md) markdown_anchors "$1" | grep -qxF "$2" ;;
+        *.html | *.htm) grep -qF "id=\"$2\"" "$1" ;;
+        *) return 1 ;;
+    esac
+}
+
+# file<TAB>line<TAB>target for every link and picture outside code.
+links_of() {
+    awk '
+        /^```/ { fenced = !fenced; next }
+        fenced { next }
+        {
+            line = $0
+            gsub(/`[^`]*`/, "", line)
+            while (match(line, /\]\([^)]+\)/)) {
+                print FILENAME "\t" FNR "\t" substr(line, RSTART + 2, RLENGTH - 3)
+                line = substr(line, RSTART + RLENGTH)
+            }
+        }' "$1"
+}
+
+# file<TAB>line<TAB>word for every word of code (fenced blocks and code spans)
+# that looks like a path into the tree or the build.
+code_paths_of() {
+    awk '
+        function emit(text,    n, words, i, word) {
+            n = split(text, words, /[ \t]+/)
+            for (i = 1; i <= n; i++) {
+                word = words[i]
+                sub(/^[("'\'']+/, "", word)
+                if (word ~ /^[-A-Za-z0-9_]+=/) sub(/^[^=]*=/, "", word)
+                sub(/^[("'\'']+/, "", word)
+                sub(/["'\'',;:.)]+$/, "", word)
+                if (word ~ /[<>$*|\[\]{}]/) continue
+                if (word ~ /^(\.\/)?(scripts|tools|tests|src|resources|docs|bench|cmake|\.ci|out|build[-A-Za-z0-9_]*)\//)
+                    print FILENAME "\t" FNR "\t" word
+            }
+        }
+        /^```/ { fenced = !fenced; next }
+        fenced { emit($0); next }
+        {
+            n = split($0, parts, "`")
+            if (n > 0 && n % 2 == 0) print FILENAME "\t" FNR "\t`unbalanced"
+            for (i = 2; i <= n; i += 2) emit(parts[i])
+        }' "$1"
+}
+
+made_by() {
+    path=$1
+    echo "$made_by_the_build" | while read -r pattern maker; do
+        [ -n "$pattern" ] || continue
+        # shellcheck disable=SC2254 # the patterns are meant to match
+        case $path in
+            $pattern) echo "$maker"; return ;;
+        esac
+    done
+}
+
+maker_exists() {
+    case $1 in
+        scripts/*) [ -f "$1" ] ;;
+        *) echo "$build_files" | xargs grep -qF "$1" ;;
+    esac
+}
+
+tab=$(printf '\t')
+for doc in "$@"; do
+    [ -f "$doc" ] || { fail "$doc" "no such file"; continue; }
+    dir=$(dirname "$doc")
+
+    while IFS=$tab read -r file line target; do
+        case $target in
+            http://* | https://* | mailto:*) continue ;;
+        esac
+        path=${target%%#*}
+        anchor=
+        case $target in *#*) anchor=${target#*#} ;; esac
+        if [ -z "$path" ]; then
+            resolved=$doc
+        else
+            resolved=$dir/$path
+        fi
+        if [ ! -e "$resolved" ]; then
+            fail "$file:$line" "link to $target: no $resolved"
+        elif [ -n "$anchor" ] && ! has_anchor "$resolved" "$anchor"; then
+            fail "$file:$line" "link to $target: no anchor #$anchor in $resolved"
+        fi
+    done <<EOF
+$(links_of "$doc")
+EOF
+
+    while IFS=$tab read -r file line word; do
+        [ -n "$word" ] || continue
+        if [ "$word" = '`unbalanced' ]; then
+            fail "$file:$line" "a code span does not close on its line"
+            continue
+        fi
+        word=${word#./}
+        # Build outputs are judged by the list, whatever this clone has built.
+        case $word in
+            build*/* | out/*) ;;
+            *) [ -e "$word" ] && continue ;;
+        esac
+        maker=$(made_by "$word")
+        if [ -z "$maker" ]; then
+            fail "$file:$line" "$word: neither in the tree nor made by the build"
+        elif ! maker_exists "$maker"; then
+            fail "$file:$line" "$word: made by $maker, which the build does not have"
+        fi
+    done <<EOF
+$(code_paths_of "$doc")
+EOF
+done
+
+# The scripts the documents tell people to run must be runnable as written.
+for script in scripts/*.sh; do
+    [ -x "$script" ] || fail "$script" "not executable"
+done
+
+if [ "$failures" -gt 0 ]; then
+    echo "check-docs: $failures problem(s)" >&2
+    exit 1
+fi
+echo "check-docs: $# file(s), every link, anchor and path found"
