@@ -33,12 +33,8 @@ build_render_host () {
 }
 
 # The old revision in a worktree of its own.
-old_commit=$(git rev-parse --verify "$old_revision^{commit}")
-if [ -d "$old_dir" ]; then
-    git -C "$old_dir" checkout --quiet --detach "$old_commit"
-else
-    git worktree add --quiet --detach "$old_dir" "$old_commit"
-fi
+. scripts/old-revision.sh
+check_out_old_revision "$old_revision" "$old_dir"
 echo "building $old_revision ($old_commit) in $old_dir/build"
 build_render_host "$old_dir" "$old_dir/build"
 echo "building this tree in $new_build"
