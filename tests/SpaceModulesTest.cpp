@@ -305,6 +305,41 @@ TEST (ReverbModule, ChunkLoopWithOnlyTheGainsMovingIsProcessSampleBySample)
     }
 }
 
+// Each call of a chunk takes its settings' pass before its combs run, so a
+// room sweeping across the slice (new feedback, damping and pre-delay within a
+// stretch of calls), a mix dropping out and odd channel counts must still give
+// what process() gives sample by sample.
+TEST (ReverbModule, ChunkLoopMatchesSampleBySampleWhileTheRoomSweeps)
+{
+    struct Case
+    {
+        const char* name;
+        float mixFrom, mixTo;
+        bool roomSweeps;
+        int channels;
+    };
+    const Case cases[] { { "room sweeping", 60.0f, 60.0f, true, 2 },
+                         { "room sweeping, dry for half the slice", -30.0f, 30.0f, true, 2 },
+                         { "room sweeping, one channel", 40.0f, 100.0f, true, 1 },
+                         { "room sweeping, three channels", 60.0f, 60.0f, true, 3 },
+                         { "steady, three channels", 60.0f, 60.0f, false, 3 } };
+    for (const auto& c : cases)
+    {
+        const auto input = noiseWithBadSamples (c.channels, 6000);
+        const auto range = [&c] (float from, float to) { return c.roomSweeps ? to : from; };
+        EXPECT_TRUE (chunkLoopMatchesSampleBySample<ReverbModule> (
+            [&] (ReverbModule& m) {
+                m.setInput (3.0f), m.setInputRange (-3.0f);
+                m.setTail (1.0f), m.setTailRange (range (1.0f, 9.0f));
+                m.setPreDelay (0.0f), m.setPreDelayRange (range (0.0f, 20.0f));
+                m.setDiffuse (10.0f), m.setDiffuseRange (range (10.0f, 90.0f));
+                m.setMix (c.mixFrom), m.setMixRange (c.mixTo);
+            },
+            input, 2400, c.channels))
+            << c.name;
+    }
+}
+
 TEST (ReverbModule, MixZeroIsIdentity)
 {
     const auto input = makeSignal (Signal::fullScaleNoise, 2, 8192, 44100.0);
