@@ -252,6 +252,44 @@ TEST (DelayModule, ChunkLoopMatchesSampleBySampleThroughBadInputAndMixDropouts)
 // Reverb
 // ---------------------------------------------------------------------------
 
+namespace
+{
+/** Two reverbs made by `prepared`, one run through its chunk loop and one
+    through process() sample by sample, over the input in chunks of 256 with a
+    3000-sample slice; `beforeChunk` may change a reverb's settings before each
+    chunk. True when they agree bit for bit. */
+bool reverbChunksMatchSamples (const std::function<std::unique_ptr<ReverbModule>()>& prepared, const juce::AudioBuffer<float>& input,
+                               const std::function<void (ReverbModule&, int chunkIndex)>& beforeChunk = {})
+{
+    constexpr int chunkLength = 256, sliceLength = 3000;
+    auto chunked = prepared(), sampled = prepared();
+    auto viaChunks = input, viaSamples = input;
+
+    std::array<ChainPosition, chunkLength> positions;
+    std::array<float, chunkLength> progress, none {};
+    for (int start = 0; start < input.getNumSamples(); start += chunkLength)
+    {
+        if (beforeChunk)
+            for (auto* reverb : { chunked.get(), sampled.get() })
+                beforeChunk (*reverb, start / chunkLength);
+        const auto length = juce::jmin (chunkLength, input.getNumSamples() - start);
+        for (int k = 0; k < length; ++k)
+        {
+            positions[(size_t) k] = { (start + k) % sliceLength, sliceLength, 0, 0 };
+            progress[(size_t) k] = moduleProgress (0, positions[(size_t) k].slicePosition, sliceLength, 0, 0);
+            for (int channel = 0; channel < 2; ++channel)
+            {
+                auto& x = viaSamples.getWritePointer (channel)[start + k];
+                x = sampled->process (x, channel, positions[(size_t) k].slicePosition, sliceLength, 0, 0);
+            }
+        }
+        chunked->processChunk ({ viaChunks.getArrayOfWritePointers(), start, length, 2, positions.data(), progress.data(), none.data(),
+                                 none.data() });
+    }
+    return bitIdentical (viaChunks, viaSamples);
+}
+} // namespace
+
 // The chunk loop runs a settled room in stretches, combs first and all-passes
 // after; a mix moving across the slice (and leaving single calls dry where it
 // crosses zero) must still give what process() gives sample by sample.
@@ -263,46 +301,47 @@ TEST (ReverbModule, ChunkLoopWithOnlyTheGainsMovingIsProcessSampleBySample)
     };
     const Case cases[] { { 60.0f, 0.0f }, { -30.0f, 30.0f }, { 0.0f, 0.0015f } };
     constexpr double rate = 48000.0;
-    constexpr int chunkLength = 256, sliceLength = 3000;
     const auto input = makeSignal (Signal::fullScaleNoise, 2, 24000, rate);
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.mix) + " to " + juce::String (c.mixRange));
-        const auto prepared = [&] {
-            auto reverb = std::make_unique<ReverbModule>();
-            reverb->setMix (c.mix);
-            reverb->setMixRange (c.mixRange);
-            reverb->setTail (6.0f);
-            reverb->setTailRange (6.0f);
-            reverb->setInput (3.0f);
-            reverb->setInputRange (-3.0f);
-            reverb->setOutputRange (-6.0f);
-            reverb->prepare ({ rate, (juce::uint32) chunkLength, 2 });
-            return reverb;
-        };
-        auto chunked = prepared(), sampled = prepared();
-        auto viaChunks = input, viaSamples = input;
-
-        std::array<ChainPosition, chunkLength> positions;
-        std::array<float, chunkLength> progress, none {};
-        for (int start = 0; start < input.getNumSamples(); start += chunkLength)
-        {
-            const auto length = juce::jmin (chunkLength, input.getNumSamples() - start);
-            for (int k = 0; k < length; ++k)
-            {
-                positions[(size_t) k] = { (start + k) % sliceLength, sliceLength, 0, 0 };
-                progress[(size_t) k] = moduleProgress (0, positions[(size_t) k].slicePosition, sliceLength, 0, 0);
-                for (int channel = 0; channel < 2; ++channel)
-                {
-                    auto& x = viaSamples.getWritePointer (channel)[start + k];
-                    x = sampled->process (x, channel, positions[(size_t) k].slicePosition, sliceLength, 0, 0);
-                }
-            }
-            chunked->processChunk ({ viaChunks.getArrayOfWritePointers(), start, length, 2, positions.data(), progress.data(), none.data(),
-                                     none.data() });
-        }
-        EXPECT_TRUE (bitIdentical (viaChunks, viaSamples));
+        EXPECT_TRUE (reverbChunksMatchSamples (
+            [&] {
+                auto reverb = std::make_unique<ReverbModule>();
+                reverb->setMix (c.mix);
+                reverb->setMixRange (c.mixRange);
+                reverb->setTail (6.0f);
+                reverb->setTailRange (6.0f);
+                reverb->setInput (3.0f);
+                reverb->setInputRange (-3.0f);
+                reverb->setOutputRange (-6.0f);
+                reverb->prepare ({ rate, 256, 2 });
+                return reverb;
+            },
+            input));
     }
+}
+
+// A mix moved between chunks reaches the wet level at the room's next move,
+// which may fall within a stretch of calls: the calls before it keep the old level.
+TEST (ReverbModule, ChunkLoopTakesAMixMovedBetweenChunksWhereProcessTakesIt)
+{
+    constexpr double rate = 48000.0;
+    const auto input = makeSignal (Signal::fullScaleNoise, 2, 12000, rate);
+    EXPECT_TRUE (reverbChunksMatchSamples (
+        [&] {
+            auto reverb = std::make_unique<ReverbModule>();
+            reverb->setTail (1.0f);
+            reverb->setTailRange (9.0f);
+            reverb->prepare ({ rate, 256, 2 });
+            return reverb;
+        },
+        input,
+        [] (ReverbModule& reverb, int chunkIndex) {
+            const auto mix = 30.0f + 15.0f * (float) (chunkIndex % 5);
+            reverb.setMix (mix);
+            reverb.setMixRange (mix);
+        }));
 }
 
 // Each call of a chunk takes its settings' pass before its combs run, so a
