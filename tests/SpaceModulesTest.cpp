@@ -211,9 +211,10 @@ TEST (DelayModule, LoopTanhIsTheRoundedTanhAndStaysBounded)
 }
 
 // The chunk loop reads a whole chunk's echoes before it writes any when no
-// delay is shorter than the chunk, and goes call by call otherwise; either way
-// it must give what process() gives, through bad samples, dry stretches,
-// crossings between the sides and odd channel counts.
+// delay is shorter than the chunk, and does so piece by piece, each no longer
+// than the shortest echo, otherwise; either way it must give what process()
+// gives, through bad samples, dry stretches, crossings between the sides and
+// odd channel counts.
 TEST (DelayModule, ChunkLoopMatchesSampleBySampleThroughBadInputAndMixDropouts)
 {
     struct Case
