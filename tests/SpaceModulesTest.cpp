@@ -6,6 +6,7 @@
 #include "engine/modules/Reverb.h"
 #include "engine/modules/Spreader.h"
 #include "support/AudioChecks.h"
+#include "support/CacheChecks.h"
 #include "support/ChunkStepping.h"
 
 #include <bit>
@@ -714,6 +715,71 @@ TEST (SpreaderHighPass, IsAButterworthAtTenHertzAtEveryRate)
 // ---------------------------------------------------------------------------
 // Caches and torture
 // ---------------------------------------------------------------------------
+
+// What the spread keeps in a SettingCache, and the gains every module keeps:
+// each input of the function (the smoothed width, the rate, the line's
+// length, the setting) moving on its own.
+TEST (SpaceCaches, EachWorksItsFunctionOutAgainWhenAndOnlyWhenAnInputMoves)
+{
+    expectCacheFollowsItsInputs<spreadDelay> ({ { 80.0f, 48000.0f, 1440 }, { 80.0f, 48000.0f, 1440 }, { 30.0f, 48000.0f, 1440 },
+                                                { 30.0f, 44100.0f, 1440 }, { 30.0f, 44100.0f, 1440 }, { 100.0f, 44100.0f, 300 } });
+    expectCacheFollowsItsInputs<decibelGain> ({ { 3.0f }, { 3.0f }, { -6.0f }, { -6.0f }, { 0.0f } });
+}
+
+// A setting or the rate moved after the caches filled (the spread's delay,
+// the gains of the delay and the reverb, the delay line's setting): what the
+// module gives from there is what a new module gives.
+TEST (SpaceCaches, AModuleWhoseSettingOrRateMovedGivesWhatANewOneGives)
+{
+    struct Case
+    {
+        const char* name;
+        float inputDb, outputDb, setting;
+        double rate;
+    };
+    const Case before { "", 0.0f, 0.0f, 0.0f, 48000.0 };
+    const auto withGains = [] (ModuleBase& m, Case c) {
+        m.setMix (60.0f), m.setMixRange (60.0f);
+        m.setInput (c.inputDb), m.setInputRange (c.inputDb);
+        m.setOutput (c.outputDb), m.setOutputRange (c.outputDb);
+    };
+
+    const Case spreadMoves[] { { "width", 0.0f, 0.0f, -50.0f, 48000.0 }, { "rate", 0.0f, 0.0f, 0.0f, 44100.0 } };
+    const auto spread = [&] (Case c) {
+        return std::function<void (SpreaderModule&)> ([=] (SpreaderModule& m) {
+            withGains (m, c);
+            m.setWidth (80.0f + c.setting), m.setWidthRange (80.0f + c.setting);
+        });
+    };
+    for (const auto& c : spreadMoves)
+    {
+        SCOPED_TRACE (juce::String ("spread, ") + c.name);
+        expectCachesFollowAMove<SpreaderModule> (spread (before), spread (c), before.rate, c.rate);
+    }
+
+    const Case gainMoves[] { { "input gain", 3.0f, 0.0f, 0.0f, 48000.0 },
+                             { "output gain", 0.0f, -6.0f, 0.0f, 48000.0 },
+                             { "time or tail", 0.0f, 0.0f, 5.0f, 48000.0 } };
+    const auto delay = [&] (Case c) {
+        return std::function<void (DelayModule&)> ([=] (DelayModule& m) {
+            withGains (m, c);
+            m.setTime (10.0f + c.setting), m.setTimeRange (10.0f + c.setting);
+            m.setFeedback (0.5f), m.setFeedbackRange (0.5f);
+        });
+    };
+    const auto reverb = [&] (Case c) {
+        return std::function<void (ReverbModule&)> ([=] (ReverbModule& m) {
+            withGains (m, c);
+            m.setTail (2.0f + c.setting), m.setTailRange (2.0f + c.setting);
+        });
+    };
+    for (const auto& c : gainMoves)
+    {
+        SCOPED_TRACE (juce::String ("delay and reverb, ") + c.name);
+        expectCachesFollowAMove<DelayModule> (delay (before), delay (c), before.rate, c.rate);
+        expectCachesFollowAMove<ReverbModule> (reverb (before), reverb (c), before.rate, c.rate);
+    }
+}
 
 TEST (SpaceTorture, DelayReverbAndSpreadSurviveEveryRateAndBlockSize)
 {
