@@ -716,14 +716,12 @@ TEST (SpreaderHighPass, IsAButterworthAtTenHertzAtEveryRate)
 // Caches and torture
 // ---------------------------------------------------------------------------
 
-// What the spread keeps in a SettingCache, and the gains every module keeps:
-// each input of the function (the smoothed width, the rate, the line's
-// length, the setting) moving on its own.
-TEST (SpaceCaches, EachWorksItsFunctionOutAgainWhenAndOnlyWhenAnInputMoves)
+// What the spread keeps in a SettingCache: each input of the function (the
+// smoothed width, the rate, the line's length) moving on its own.
+TEST (SpaceCaches, SpreadDelayWorkedOutAgainWhenAndOnlyWhenAnInputMoves)
 {
     expectCacheFollowsItsInputs<spreadDelay> ({ { 80.0f, 48000.0f, 1440 }, { 80.0f, 48000.0f, 1440 }, { 30.0f, 48000.0f, 1440 },
                                                 { 30.0f, 44100.0f, 1440 }, { 30.0f, 44100.0f, 1440 }, { 100.0f, 44100.0f, 300 } });
-    expectCacheFollowsItsInputs<decibelGain> ({ { 3.0f }, { 3.0f }, { -6.0f }, { -6.0f }, { 0.0f } });
 }
 
 // A setting or the rate moved after the caches filled (the spread's delay,

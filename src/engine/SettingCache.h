@@ -1,9 +1,9 @@
 #pragma once
 
 // Settings are swept per sample, but most of the time the swept value does not
-// move: a costly pure function of it (a dB gain, a drive curve) is then computed
-// once, not for every sample. The cached result is the very float a fresh
-// computation gives, so caching never changes the output.
+// move: a costly pure function of it (a dB gain, a drive curve, a filter
+// design) is then computed once, not for every sample. The cached result is
+// the very one a fresh computation gives, so caching never changes the output.
 
 #include "ModuleKit.h"
 
