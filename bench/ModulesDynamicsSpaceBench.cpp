@@ -114,8 +114,20 @@ static void SpaceSpread (benchmark::State& state)
 }
 BENCHMARK (SpaceSpread);
 
-// Worst cases: a swept threshold re-solves the knee for every sample, and swept
-// reverb ranges move the targets and re-apply the combs as the slice runs.
+// Worst cases: a swept threshold re-solves the knee for every sample, a swept
+// crossover is designed again for every sample, and swept reverb ranges move
+// the targets and re-apply the combs as the slice runs.
+static void DynamicsDeesserSweeping (benchmark::State& state)
+{
+    runModuleBench<DeessModule> (state, [] (DeessModule& m) {
+        m.setFreq (3000.0f);
+        m.setFreqRange (9000.0f);
+        m.setThreshold (-40.0f);
+        m.setThresholdRange (-20.0f);
+    });
+}
+BENCHMARK (DynamicsDeesserSweeping);
+
 static void DynamicsCompressorSweeping (benchmark::State& state)
 {
     runModuleBench<CompressorModule> (state, [] (CompressorModule& m) {

@@ -6,6 +6,7 @@
 #include "engine/modules/Deess.h"
 #include "engine/modules/Limiter.h"
 #include "support/AudioChecks.h"
+#include "support/CacheChecks.h"
 #include "support/ChunkStepping.h"
 
 using namespace tamborel;
@@ -664,6 +665,86 @@ TEST (CompressorCurve, StoredStepsAreTheStepsWorkedOutAfresh)
             EXPECT_EQ (curve.gentleReleaseStep, std::pow (10.0f, 0.05f * std::max (2.0f, -targetDb) * curve.inverseStepLength) - 1.0f) << gain;
         }
         EXPECT_EQ (curve.smallOvershootStep, 1.0f - std::pow (0.5f, curve.inverseAttackLength)) << c.attackMs;
+    }
+}
+
+// What the de-esser and the compressor keep in a SettingCache: each input of
+// the function (a setting, a level, the rate) moving on its own.
+TEST (DynamicsCaches, EachWorksItsFunctionOutAgainWhenAndOnlyWhenAnInputMoves)
+{
+    expectCacheFollowsItsInputs<designCrossover> ({ { 4000.0f, 48000.0 }, { 4000.0f, 48000.0 }, { 7000.0f, 48000.0 }, { 7000.0f, 44100.0 },
+                                                   { 7000.0f, 44100.0 }, { 4000.0f, 44100.0 } });
+    expectCacheFollowsItsInputs<deessThresholdLevels> ({ { -30.0f }, { -30.0f }, { -20.0f }, { -20.5f }, { -20.5f } });
+    expectCacheFollowsItsInputs<designCompressorCurve> ({ { 2.0f, 8.0f, -24.0f, 48000.0f },
+                                                          { 2.0f, 8.0f, -24.0f, 48000.0f },
+                                                          { 20.0f, 8.0f, -24.0f, 48000.0f },
+                                                          { 20.0f, 3.0f, -24.0f, 48000.0f },
+                                                          { 20.0f, 3.0f, -12.0f, 48000.0f },
+                                                          { 20.0f, 3.0f, -12.0f, 44100.0f },
+                                                          { 20.0f, 3.0f, -12.0f, 44100.0f } });
+    expectCacheFollowsItsInputs<compressorReleaseStep> ({ { 50.0f, 48000.0f }, { 50.0f, 48000.0f }, { 300.0f, 48000.0f }, { 300.0f, 44100.0f } });
+    expectCacheFollowsItsInputs<compressorEasedAttackStep> ({ { 1.0f, 0.01f }, { 1.0f, 0.01f }, { 3.0f, 0.01f }, { 3.0f, 0.02f } });
+    expectCacheFollowsItsInputs<compressorArcOfGain> ({ { 1.0f }, { 1.0f }, { 0.5f }, { 0.25f }, { 0.25f } });
+    expectCacheFollowsItsInputs<compressorGainOfArc> ({ { 1.0f }, { 1.0f }, { 0.5f }, { 0.25f }, { 0.25f } });
+}
+
+// A setting or the rate moved after the caches filled (the crossover's design,
+// the threshold's powers, the compressor's curve and steps, the gains): what
+// the module gives from there is what a new module gives.
+TEST (DynamicsCaches, AModuleWhoseSettingOrRateMovedGivesWhatANewOneGives)
+{
+    struct DeessCase
+    {
+        const char* name;
+        float freq, thresholdDb;
+        double rate;
+    };
+    const auto deesser = [] (DeessCase c) {
+        return std::function<void (DeessModule&)> ([c] (DeessModule& m) {
+            m.setMix (100.0f), m.setMixRange (100.0f);
+            m.setFreq (c.freq), m.setFreqRange (c.freq);
+            m.setThreshold (c.thresholdDb), m.setThresholdRange (c.thresholdDb);
+        });
+    };
+    const DeessCase deessBefore { "", 4000.0f, -40.0f, 48000.0 };
+    const DeessCase deessMoves[] { { "crossover frequency", 7000.0f, -40.0f, 48000.0 },
+                                   { "threshold", 4000.0f, -25.0f, 48000.0 },
+                                   { "rate", 4000.0f, -40.0f, 44100.0 } };
+    for (const auto& c : deessMoves)
+    {
+        SCOPED_TRACE (juce::String ("de-esser, ") + c.name);
+        expectCachesFollowAMove<DeessModule> (deesser (deessBefore), deesser (c), deessBefore.rate, c.rate);
+    }
+
+    struct CompressorCase
+    {
+        const char* name;
+        float thresholdDb, ratio, attackMs, releaseMs, inputDb, outputDb;
+        double rate;
+    };
+    const auto compressor = [] (CompressorCase c) {
+        return std::function<void (CompressorModule&)> ([c] (CompressorModule& m) {
+            m.setMix (100.0f), m.setMixRange (100.0f);
+            m.setThreshold (c.thresholdDb), m.setThresholdRange (c.thresholdDb);
+            m.setRatio (c.ratio), m.setRatioRange (c.ratio);
+            m.setAttack (c.attackMs), m.setAttackRange (c.attackMs);
+            m.setRelease (c.releaseMs), m.setReleaseRange (c.releaseMs);
+            m.setInput (c.inputDb), m.setInputRange (c.inputDb);
+            m.setOutput (c.outputDb), m.setOutputRange (c.outputDb);
+        });
+    };
+    const CompressorCase compressorBefore { "", -24.0f, 8.0f, 2.0f, 50.0f, 0.0f, 0.0f, 48000.0 };
+    const CompressorCase compressorMoves[] { { "threshold", -12.0f, 8.0f, 2.0f, 50.0f, 0.0f, 0.0f, 48000.0 },
+                                             { "ratio", -24.0f, 3.0f, 2.0f, 50.0f, 0.0f, 0.0f, 48000.0 },
+                                             { "attack", -24.0f, 8.0f, 20.0f, 50.0f, 0.0f, 0.0f, 48000.0 },
+                                             { "release", -24.0f, 8.0f, 2.0f, 300.0f, 0.0f, 0.0f, 48000.0 },
+                                             { "input gain", -24.0f, 8.0f, 2.0f, 50.0f, 6.0f, 0.0f, 48000.0 },
+                                             { "output gain", -24.0f, 8.0f, 2.0f, 50.0f, 0.0f, -6.0f, 48000.0 },
+                                             { "rate", -24.0f, 8.0f, 2.0f, 50.0f, 0.0f, 0.0f, 44100.0 } };
+    for (const auto& c : compressorMoves)
+    {
+        SCOPED_TRACE (juce::String ("compressor, ") + c.name);
+        expectCachesFollowAMove<CompressorModule> (compressor (compressorBefore), compressor (c), compressorBefore.rate, c.rate);
     }
 }
 

@@ -95,6 +95,7 @@ TEST (LinearSmoother, ZeroRampJumpsAndNonFiniteTargetsStayPut)
 }
 
 #include "engine/SettingCache.h"
+#include "support/CacheChecks.h"
 
 namespace
 {
@@ -121,6 +122,14 @@ TEST (SettingCache, GivesExactlyTheFreshResult)
 {
     expectCacheGivesTheFreshResult<CachedDecibelGain> (decibelGain);
     expectCacheGivesTheFreshResult<CachedUnflooredGain> (unflooredDecibelGain);
+}
+
+// The gains every module keeps (the delay's and the reverb's among them):
+// worked out again when the setting moves, and only then.
+TEST (SettingCache, WorksTheGainOutAgainWhenAndOnlyWhenTheSettingMoves)
+{
+    test::expectCacheFollowsItsInputs<decibelGain> ({ { 3.0f }, { 3.0f }, { -6.0f }, { -6.0f }, { 0.0f }, { 24.0f } });
+    test::expectCacheFollowsItsInputs<unflooredDecibelGain> ({ { 3.0f }, { 3.0f }, { -6.0f }, { -120.0f }, { -120.0f }, { 0.0f } });
 }
 
 TEST (FastMath, OscillatorSineMatchesTheLibraryAcrossPhases)

@@ -6,6 +6,7 @@
 #include "engine/modules/Reverb.h"
 #include "engine/modules/Spreader.h"
 #include "support/AudioChecks.h"
+#include "support/CacheChecks.h"
 #include "support/ChunkStepping.h"
 
 #include <bit>
@@ -211,9 +212,10 @@ TEST (DelayModule, LoopTanhIsTheRoundedTanhAndStaysBounded)
 }
 
 // The chunk loop reads a whole chunk's echoes before it writes any when no
-// delay is shorter than the chunk, and goes call by call otherwise; either way
-// it must give what process() gives, through bad samples, dry stretches,
-// crossings between the sides and odd channel counts.
+// delay is shorter than the chunk, and does so piece by piece, each no longer
+// than the shortest echo, otherwise; either way it must give what process()
+// gives, through bad samples, dry stretches, crossings between the sides and
+// odd channel counts.
 TEST (DelayModule, ChunkLoopMatchesSampleBySampleThroughBadInputAndMixDropouts)
 {
     struct Case
@@ -252,6 +254,44 @@ TEST (DelayModule, ChunkLoopMatchesSampleBySampleThroughBadInputAndMixDropouts)
 // Reverb
 // ---------------------------------------------------------------------------
 
+namespace
+{
+/** Two reverbs made by `prepared`, one run through its chunk loop and one
+    through process() sample by sample, over the input in chunks of 256 with a
+    3000-sample slice; `beforeChunk` may change a reverb's settings before each
+    chunk. True when they agree bit for bit. */
+bool reverbChunksMatchSamples (const std::function<std::unique_ptr<ReverbModule>()>& prepared, const juce::AudioBuffer<float>& input,
+                               const std::function<void (ReverbModule&, int chunkIndex)>& beforeChunk = {})
+{
+    constexpr int chunkLength = 256, sliceLength = 3000;
+    auto chunked = prepared(), sampled = prepared();
+    auto viaChunks = input, viaSamples = input;
+
+    std::array<ChainPosition, chunkLength> positions;
+    std::array<float, chunkLength> progress, none {};
+    for (int start = 0; start < input.getNumSamples(); start += chunkLength)
+    {
+        if (beforeChunk)
+            for (auto* reverb : { chunked.get(), sampled.get() })
+                beforeChunk (*reverb, start / chunkLength);
+        const auto length = juce::jmin (chunkLength, input.getNumSamples() - start);
+        for (int k = 0; k < length; ++k)
+        {
+            positions[(size_t) k] = { (start + k) % sliceLength, sliceLength, 0, 0 };
+            progress[(size_t) k] = moduleProgress (0, positions[(size_t) k].slicePosition, sliceLength, 0, 0);
+            for (int channel = 0; channel < 2; ++channel)
+            {
+                auto& x = viaSamples.getWritePointer (channel)[start + k];
+                x = sampled->process (x, channel, positions[(size_t) k].slicePosition, sliceLength, 0, 0);
+            }
+        }
+        chunked->processChunk ({ viaChunks.getArrayOfWritePointers(), start, length, 2, positions.data(), progress.data(), none.data(),
+                                 none.data() });
+    }
+    return bitIdentical (viaChunks, viaSamples);
+}
+} // namespace
+
 // The chunk loop runs a settled room in stretches, combs first and all-passes
 // after; a mix moving across the slice (and leaving single calls dry where it
 // crosses zero) must still give what process() gives sample by sample.
@@ -263,45 +303,81 @@ TEST (ReverbModule, ChunkLoopWithOnlyTheGainsMovingIsProcessSampleBySample)
     };
     const Case cases[] { { 60.0f, 0.0f }, { -30.0f, 30.0f }, { 0.0f, 0.0015f } };
     constexpr double rate = 48000.0;
-    constexpr int chunkLength = 256, sliceLength = 3000;
     const auto input = makeSignal (Signal::fullScaleNoise, 2, 24000, rate);
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.mix) + " to " + juce::String (c.mixRange));
-        const auto prepared = [&] {
-            auto reverb = std::make_unique<ReverbModule>();
-            reverb->setMix (c.mix);
-            reverb->setMixRange (c.mixRange);
-            reverb->setTail (6.0f);
-            reverb->setTailRange (6.0f);
-            reverb->setInput (3.0f);
-            reverb->setInputRange (-3.0f);
-            reverb->setOutputRange (-6.0f);
-            reverb->prepare ({ rate, (juce::uint32) chunkLength, 2 });
-            return reverb;
-        };
-        auto chunked = prepared(), sampled = prepared();
-        auto viaChunks = input, viaSamples = input;
+        EXPECT_TRUE (reverbChunksMatchSamples (
+            [&] {
+                auto reverb = std::make_unique<ReverbModule>();
+                reverb->setMix (c.mix);
+                reverb->setMixRange (c.mixRange);
+                reverb->setTail (6.0f);
+                reverb->setTailRange (6.0f);
+                reverb->setInput (3.0f);
+                reverb->setInputRange (-3.0f);
+                reverb->setOutputRange (-6.0f);
+                reverb->prepare ({ rate, 256, 2 });
+                return reverb;
+            },
+            input));
+    }
+}
 
-        std::array<ChainPosition, chunkLength> positions;
-        std::array<float, chunkLength> progress, none {};
-        for (int start = 0; start < input.getNumSamples(); start += chunkLength)
-        {
-            const auto length = juce::jmin (chunkLength, input.getNumSamples() - start);
-            for (int k = 0; k < length; ++k)
-            {
-                positions[(size_t) k] = { (start + k) % sliceLength, sliceLength, 0, 0 };
-                progress[(size_t) k] = moduleProgress (0, positions[(size_t) k].slicePosition, sliceLength, 0, 0);
-                for (int channel = 0; channel < 2; ++channel)
-                {
-                    auto& x = viaSamples.getWritePointer (channel)[start + k];
-                    x = sampled->process (x, channel, positions[(size_t) k].slicePosition, sliceLength, 0, 0);
-                }
-            }
-            chunked->processChunk ({ viaChunks.getArrayOfWritePointers(), start, length, 2, positions.data(), progress.data(), none.data(),
-                                     none.data() });
-        }
-        EXPECT_TRUE (bitIdentical (viaChunks, viaSamples));
+// A mix moved between chunks reaches the wet level at the room's next move,
+// which may fall within a stretch of calls: the calls before it keep the old level.
+TEST (ReverbModule, ChunkLoopTakesAMixMovedBetweenChunksWhereProcessTakesIt)
+{
+    constexpr double rate = 48000.0;
+    const auto input = makeSignal (Signal::fullScaleNoise, 2, 12000, rate);
+    EXPECT_TRUE (reverbChunksMatchSamples (
+        [&] {
+            auto reverb = std::make_unique<ReverbModule>();
+            reverb->setTail (1.0f);
+            reverb->setTailRange (9.0f);
+            reverb->prepare ({ rate, 256, 2 });
+            return reverb;
+        },
+        input,
+        [] (ReverbModule& reverb, int chunkIndex) {
+            const auto mix = 30.0f + 15.0f * (float) (chunkIndex % 5);
+            reverb.setMix (mix);
+            reverb.setMixRange (mix);
+        }));
+}
+
+// Each call of a chunk takes its settings' pass before its combs run, so a
+// room sweeping across the slice (new feedback, damping and pre-delay within a
+// stretch of calls), a mix dropping out and odd channel counts must still give
+// what process() gives sample by sample.
+TEST (ReverbModule, ChunkLoopMatchesSampleBySampleWhileTheRoomSweeps)
+{
+    struct Case
+    {
+        const char* name;
+        float mixFrom, mixTo;
+        bool roomSweeps;
+        int channels;
+    };
+    const Case cases[] { { "room sweeping", 60.0f, 60.0f, true, 2 },
+                         { "room sweeping, dry for half the slice", -30.0f, 30.0f, true, 2 },
+                         { "room sweeping, one channel", 40.0f, 100.0f, true, 1 },
+                         { "room sweeping, three channels", 60.0f, 60.0f, true, 3 },
+                         { "steady, three channels", 60.0f, 60.0f, false, 3 } };
+    for (const auto& c : cases)
+    {
+        const auto input = noiseWithBadSamples (c.channels, 6000);
+        const auto range = [&c] (float from, float to) { return c.roomSweeps ? to : from; };
+        EXPECT_TRUE (chunkLoopMatchesSampleBySample<ReverbModule> (
+            [&] (ReverbModule& m) {
+                m.setInput (3.0f), m.setInputRange (-3.0f);
+                m.setTail (1.0f), m.setTailRange (range (1.0f, 9.0f));
+                m.setPreDelay (0.0f), m.setPreDelayRange (range (0.0f, 20.0f));
+                m.setDiffuse (10.0f), m.setDiffuseRange (range (10.0f, 90.0f));
+                m.setMix (c.mixFrom), m.setMixRange (c.mixTo);
+            },
+            input, 2400, c.channels))
+            << c.name;
     }
 }
 
@@ -639,6 +715,69 @@ TEST (SpreaderHighPass, IsAButterworthAtTenHertzAtEveryRate)
 // ---------------------------------------------------------------------------
 // Caches and torture
 // ---------------------------------------------------------------------------
+
+// What the spread keeps in a SettingCache: each input of the function (the
+// smoothed width, the rate, the line's length) moving on its own.
+TEST (SpaceCaches, SpreadDelayWorkedOutAgainWhenAndOnlyWhenAnInputMoves)
+{
+    expectCacheFollowsItsInputs<spreadDelay> ({ { 80.0f, 48000.0f, 1440 }, { 80.0f, 48000.0f, 1440 }, { 30.0f, 48000.0f, 1440 },
+                                                { 30.0f, 44100.0f, 1440 }, { 30.0f, 44100.0f, 1440 }, { 100.0f, 44100.0f, 300 } });
+}
+
+// A setting or the rate moved after the caches filled (the spread's delay,
+// the gains of the delay and the reverb, the delay line's setting): what the
+// module gives from there is what a new module gives.
+TEST (SpaceCaches, AModuleWhoseSettingOrRateMovedGivesWhatANewOneGives)
+{
+    struct Case
+    {
+        const char* name;
+        float inputDb, outputDb, setting;
+        double rate;
+    };
+    const Case before { "", 0.0f, 0.0f, 0.0f, 48000.0 };
+    const auto withGains = [] (ModuleBase& m, Case c) {
+        m.setMix (60.0f), m.setMixRange (60.0f);
+        m.setInput (c.inputDb), m.setInputRange (c.inputDb);
+        m.setOutput (c.outputDb), m.setOutputRange (c.outputDb);
+    };
+
+    const Case spreadMoves[] { { "width", 0.0f, 0.0f, -50.0f, 48000.0 }, { "rate", 0.0f, 0.0f, 0.0f, 44100.0 } };
+    const auto spread = [&] (Case c) {
+        return std::function<void (SpreaderModule&)> ([=] (SpreaderModule& m) {
+            withGains (m, c);
+            m.setWidth (80.0f + c.setting), m.setWidthRange (80.0f + c.setting);
+        });
+    };
+    for (const auto& c : spreadMoves)
+    {
+        SCOPED_TRACE (juce::String ("spread, ") + c.name);
+        expectCachesFollowAMove<SpreaderModule> (spread (before), spread (c), before.rate, c.rate);
+    }
+
+    const Case gainMoves[] { { "input gain", 3.0f, 0.0f, 0.0f, 48000.0 },
+                             { "output gain", 0.0f, -6.0f, 0.0f, 48000.0 },
+                             { "time or tail", 0.0f, 0.0f, 5.0f, 48000.0 } };
+    const auto delay = [&] (Case c) {
+        return std::function<void (DelayModule&)> ([=] (DelayModule& m) {
+            withGains (m, c);
+            m.setTime (10.0f + c.setting), m.setTimeRange (10.0f + c.setting);
+            m.setFeedback (0.5f), m.setFeedbackRange (0.5f);
+        });
+    };
+    const auto reverb = [&] (Case c) {
+        return std::function<void (ReverbModule&)> ([=] (ReverbModule& m) {
+            withGains (m, c);
+            m.setTail (2.0f + c.setting), m.setTailRange (2.0f + c.setting);
+        });
+    };
+    for (const auto& c : gainMoves)
+    {
+        SCOPED_TRACE (juce::String ("delay and reverb, ") + c.name);
+        expectCachesFollowAMove<DelayModule> (delay (before), delay (c), before.rate, c.rate);
+        expectCachesFollowAMove<ReverbModule> (reverb (before), reverb (c), before.rate, c.rate);
+    }
+}
 
 TEST (SpaceTorture, DelayReverbAndSpreadSurviveEveryRateAndBlockSize)
 {

@@ -1,14 +1,15 @@
 #pragma once
 
 // Settings are swept per sample, but most of the time the swept value does not
-// move: a costly pure function of it (a dB gain, a drive curve) is then computed
-// once, not for every sample. The cached result is the very float a fresh
-// computation gives, so caching never changes the output.
+// move: a costly pure function of it (a dB gain, a drive curve, a filter
+// design) is then computed once, not for every sample. The cached result is
+// the very one a fresh computation gives, so caching never changes the output.
 
 #include "ModuleKit.h"
 
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 namespace tamborel
 {
@@ -25,25 +26,34 @@ inline float finiteOrZero (float sample) noexcept
     return std::isfinite (sample) ? sample : 0.0f;
 }
 
-template <float (*function) (float) noexcept>
-class SettingCache
+/** A costly pure function of a module's settings, worked out again only when
+    one of its inputs moves: what a setting held still asks for, the cache
+    gives without a computation. Its key is the function's whole argument
+    list, so no input (a sample rate, a line's length) can be left out of it. */
+template <auto function>
+class SettingCache;
+
+template <typename Result, typename... Inputs, Result (*function) (Inputs...) noexcept>
+class SettingCache<function>
 {
 public:
-    /** The function's result for this value. */
-    float operator() (float value) noexcept
+    /** The function's result for these inputs. */
+    const Result& operator() (Inputs... inputs) noexcept
     {
         // NaN never equals itself, so it is recomputed every time, as it should be.
-        if (! (value == lastValue))
+        if (! (known && lastInputs == std::tuple<Inputs...> (inputs...)))
         {
-            lastValue = value;
-            lastResult = function (value);
+            lastInputs = { inputs... };
+            lastResult = function (inputs...);
+            known = true;
         }
         return lastResult;
     }
 
 private:
-    float lastValue = std::numeric_limits<float>::quiet_NaN();
-    float lastResult = 0.0f;
+    std::tuple<Inputs...> lastInputs {};
+    Result lastResult {};
+    bool known = false;
 };
 
 using CachedDecibelGain = SettingCache<decibelGain>;

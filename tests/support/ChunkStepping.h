@@ -30,6 +30,45 @@ inline ChannelSamples noiseWithBadSamples (int channels, int length)
     return samples;
 }
 
+/** Runs the input, in place, through a prepared module's own chunk loop in
+    chunks of chunkLength samples, as the chain hands them out; the slice runs
+    over sliceLength samples, so swept settings move. channelLimit: the
+    channels the module runs on. */
+template <typename Module>
+void renderThroughChunks (Module& module, ChannelSamples& samples, int chunkLength, int sliceLength = 2400, int channelLimit = 2)
+{
+    const auto channels = (int) samples.size();
+    const auto length = (int) samples[0].size();
+    const auto refreshLength = 2 * sliceLength;
+    std::vector<float*> pointers;
+    for (auto& channel : samples)
+        pointers.push_back (channel.data());
+    std::vector<ChainPosition> positions ((size_t) length);
+    std::vector<float> sliceProgress ((size_t) length), refreshProgress ((size_t) length), noProgress ((size_t) length);
+    for (int n = 0; n < length; ++n)
+    {
+        const auto at = positions[(size_t) n] = { n % sliceLength, sliceLength, n % refreshLength, refreshLength };
+        sliceProgress[(size_t) n] = moduleProgress (0, at.slicePosition, at.sliceLength, at.refreshCounter, at.refreshLength);
+        refreshProgress[(size_t) n] = moduleProgress (1, at.slicePosition, at.sliceLength, at.refreshCounter, at.refreshLength);
+    }
+    for (int start = 0; start < length; start += chunkLength)
+    {
+        const auto offset = (size_t) start;
+        module.processChunk ({ pointers.data(), start, std::min (chunkLength, length - start), std::min (channels, channelLimit),
+                               positions.data() + offset, sliceProgress.data() + offset, refreshProgress.data() + offset,
+                               noProgress.data() + offset });
+    }
+}
+
+inline std::vector<std::uint32_t> bitsOf (const ChannelSamples& samples)
+{
+    std::vector<std::uint32_t> bits;
+    for (const auto& channel : samples)
+        for (const auto x : channel)
+            bits.push_back (std::bit_cast<std::uint32_t> (x));
+    return bits;
+}
+
 /** Renders the input through two modules set up alike by `configure`: in
     chunks (of 256 and of 37 samples) through processChunk, as the chain hands
     them out, and one sample at a time through process. The slice runs over
@@ -42,13 +81,6 @@ bool chunkLoopMatchesSampleBySample (Configure configure, const ChannelSamples& 
     const auto length = (int) input[0].size();
     const auto refreshLength = 2 * sliceLength;
     const auto positionAt = [&] (int n) { return ChainPosition { n % sliceLength, sliceLength, n % refreshLength, refreshLength }; };
-    const auto bitsOf = [] (const ChannelSamples& samples) {
-        std::vector<std::uint32_t> bits;
-        for (const auto& channel : samples)
-            for (const auto x : channel)
-                bits.push_back (std::bit_cast<std::uint32_t> (x));
-        return bits;
-    };
 
     Module bySample;
     configure (bySample);
@@ -72,24 +104,7 @@ bool chunkLoopMatchesSampleBySample (Configure configure, const ChannelSamples& 
         byChunk.prepare ({ 48000.0, 512, (juce::uint32) channels });
         byChunk.reset();
         auto rendered = input;
-        std::vector<float*> pointers;
-        for (auto& channel : rendered)
-            pointers.push_back (channel.data());
-        std::vector<ChainPosition> positions ((size_t) length);
-        std::vector<float> sliceProgress ((size_t) length), refreshProgress ((size_t) length), noProgress ((size_t) length);
-        for (int n = 0; n < length; ++n)
-        {
-            const auto at = positions[(size_t) n] = positionAt (n);
-            sliceProgress[(size_t) n] = moduleProgress (0, at.slicePosition, at.sliceLength, at.refreshCounter, at.refreshLength);
-            refreshProgress[(size_t) n] = moduleProgress (1, at.slicePosition, at.sliceLength, at.refreshCounter, at.refreshLength);
-        }
-        for (int start = 0; start < length; start += chunkLength)
-        {
-            const auto size = (size_t) start;
-            byChunk.processChunk ({ pointers.data(), start, std::min (chunkLength, length - start), std::min (channels, channelLimit),
-                                    positions.data() + size, sliceProgress.data() + size, refreshProgress.data() + size,
-                                    noProgress.data() + size });
-        }
+        renderThroughChunks (byChunk, rendered, chunkLength, sliceLength, channelLimit);
         if (bitsOf (rendered) != bitsOf (expected))
             return false;
     }

@@ -93,14 +93,15 @@ void ChorusModule::processChunk (const ChainChunk& chunk) noexcept
     // sines, the taps and the saturation of one sample no longer wait on the
     // previous sample's smoothing, so they overlap.
     planFrames (chunk);
-    packWetFrames (chunk.length);
+    packWetFrames (chunk);
     planLfos();
     planTaps();
-    for (int c = 0; c < channels; ++c)
-        voicesStage (chunk.channel (c), (size_t) c);
+    for (size_t c = 0; c < (size_t) channels; ++c)
+        voicesStage (c);
     smoothStage ((size_t) channels);
-    for (int c = 0; c < channels; ++c)
-        wetAndDryStage (chunk.channel (c), (size_t) c, chunk.length);
+    for (size_t c = 0; c < (size_t) channels; ++c)
+        wetAndDryStage (c);
+    unpackWetFrames (chunk);
 
     if (channels == 2)
         groups[1].phases = groups[0].phases;
@@ -123,9 +124,10 @@ void ChorusModule::planFrames (const ChainChunk& chunk) noexcept
                     [&] (float p) { return voiceSteps[v] (limitTo (rateNow.at (p) * rateFactors[v], 0.01f, 50.0f), sampleRate); });
 }
 
-void ChorusModule::packWetFrames (int length) noexcept
+void ChorusModule::packWetFrames (const ChainChunk& chunk) noexcept
 {
     auto& s = plan;
+    const auto length = chunk.length;
     auto count = 0;
     for (int k = 0; k < length; ++k)
     {
@@ -133,14 +135,46 @@ void ChorusModule::packWetFrames (int length) noexcept
         count += s.wet[(size_t) k] ? 1 : 0;
     }
     s.wetCount = count;
+    for (size_t c = 0; c < (size_t) chunk.numChannels; ++c)
+        s.wetSamples[c] = chunk.channel ((int) c);
+    if (count == length)
+        return;
+
+    // The dry frames through their gains at once; the wet frames' samples
+    // packed apart, their planned values moved down over the dry frames' (in
+    // place: a wet frame's place is never past its frame).
+    for (size_t c = 0; c < (size_t) chunk.numChannels; ++c)
+    {
+        auto* samples = chunk.channel ((int) c);
+        for (size_t k = 0; k < (size_t) length; ++k)
+            if (! s.wet[k])
+                samples[k] = samples[k] * s.gainIn[k] * s.gainOut[k];
+        for (size_t i = 0; i < (size_t) count; ++i)
+            s.packedSamples[c][i] = samples[s.wetFrames[i]];
+        s.wetSamples[c] = s.packedSamples[c].data();
+    }
     for (size_t i = 0; i < (size_t) count; ++i)
     {
         const auto k = (size_t) s.wetFrames[i];
-        s.wetGainOut[i] = s.gainOut[k];
-        s.wetFractionOf[i] = s.wetFraction[k];
-        s.wetModulationDepth[i] = s.modulationDepth[k];
+        s.gainIn[i] = s.gainIn[k];
+        s.gainOut[i] = s.gainOut[k];
+        s.wetFraction[i] = s.wetFraction[k];
+        s.modulationDepth[i] = s.modulationDepth[k];
         for (size_t v = 0; v < voicesPerGroup; ++v)
-            s.steps[v][i] = s.steps[v][k]; // in place: a wet frame's place is never past its frame
+            s.steps[v][i] = s.steps[v][k];
+    }
+}
+
+void ChorusModule::unpackWetFrames (const ChainChunk& chunk) noexcept
+{
+    auto& s = plan;
+    if (s.wetCount == chunk.length)
+        return;
+    for (size_t c = 0; c < (size_t) chunk.numChannels; ++c)
+    {
+        auto* samples = chunk.channel ((int) c);
+        for (size_t i = 0; i < (size_t) s.wetCount; ++i)
+            samples[s.wetFrames[i]] = s.packedSamples[c][i];
     }
 }
 
@@ -175,7 +209,7 @@ void ChorusModule::planTaps() noexcept
         {
             // tapsFor's limits chosen on the bits, so that the loop vectorises:
             // NaN and anything below 1 read the sample just written.
-            const auto delay = voiceDelays[v] + s.lfos[v][i] * s.wetModulationDepth[i];
+            const auto delay = voiceDelays[v] + s.lfos[v][i] * s.modulationDepth[i];
             const auto atLeastOne = chooseBits (delay >= 1.0f, delay, 1.0f);
             const auto limited = chooseBits (atLeastOne > (float) ringMask, (float) ringMask, atLeastOne);
             s.wholeDelays[v][i] = (int) limited;
@@ -184,16 +218,16 @@ void ChorusModule::planTaps() noexcept
 }
 
 // chorusSample's ring and voices over the wet frames.
-void ChorusModule::voicesStage (const float* samples, size_t slot) noexcept
+void ChorusModule::voicesStage (size_t slot) noexcept
 {
     auto& s = plan;
     auto& group = groups[slot];
     const auto count = (size_t) s.wetCount;
+    const auto* samples = s.wetSamples[slot];
     auto writeIndex = group.writeIndex;
     for (size_t i = 0; i < count; ++i)
     {
-        const auto k = (size_t) s.wetFrames[i];
-        const auto u = samples[k] * s.gainIn[k];
+        const auto u = samples[i] * s.gainIn[i];
         s.inputs[slot][i] = u;
         // Keep a non-finite sample out of the ring, where it would sound again 15 ms later.
         group.ring[(size_t) writeIndex] = std::isfinite (u) ? u : 0.0f;
@@ -275,25 +309,17 @@ void ChorusModule::smoothStage (size_t channels) noexcept
     }
 }
 
-void ChorusModule::wetAndDryStage (float* samples, size_t slot, int length) noexcept
+// The wet samples in a loop of their own, where the tanh vectorises.
+void ChorusModule::wetAndDryStage (size_t slot) noexcept
 {
-    auto& s = plan;
-    const auto count = (size_t) s.wetCount;
-    // The wet samples in a loop of their own, where the tanh vectorises; the
-    // smoothed values give way to the outputs in place.
-    auto& outputs = s.smoothed[slot];
-    for (size_t i = 0; i < count; ++i)
+    const auto& s = plan;
+    auto* samples = s.wetSamples[slot];
+    for (size_t i = 0; i < (size_t) s.wetCount; ++i)
     {
         const auto u = s.inputs[slot][i];
-        const auto wet = saturated (outputs[i]);
-        outputs[i] = (u + (wet - u) * s.wetFractionOf[i]) * s.wetGainOut[i];
+        const auto wet = saturated (s.smoothed[slot][i]);
+        samples[i] = (u + (wet - u) * s.wetFraction[i]) * s.gainOut[i];
     }
-    if ((int) count < length)
-        for (int k = 0; k < length; ++k)
-            if (! s.wet[(size_t) k])
-                samples[k] = samples[k] * s.gainIn[(size_t) k] * s.gainOut[(size_t) k];
-    for (size_t i = 0; i < count; ++i)
-        samples[s.wetFrames[i]] = outputs[i];
 }
 
 ChorusModule::Frame ChorusModule::frameAt (float p, float wetMix, SweptPair::Snapshot depthNow, SweptPair::Snapshot rateNow,

@@ -74,10 +74,10 @@ private:
     };
 
     /** What a chunk's frames share, worked out before any sample goes through
-        the ring, and what each stage hands the next. Per frame (k) the gains and
-        whether it is wet; the rest per wet frame (i), packed, since a dry frame
-        leaves the LFOs and the ring alone; v: the voice. One set of LFOs serves
-        every group. */
+        the ring, and what each stage hands the next. Planned per frame (k),
+        then packed in place to the wet frames (i), since a dry frame leaves the
+        LFOs and the ring alone: a chunk wet throughout is its own packing.
+        v: the voice. One set of LFOs serves every group. */
     struct ChunkPlan
     {
         template <typename T>
@@ -88,19 +88,21 @@ private:
 
         PerFrame<int> wetFrames;
         int wetCount = 0;
-        PerFrame<float> wetGainOut, wetFractionOf, wetModulationDepth;
+        std::array<float*, 2> wetSamples {}; // the chunk's channels, or their wet frames packed below
+        std::array<PerFrame<float>, 2> packedSamples;
         std::array<PerFrame<float>, voicesPerGroup> lfos, olderWeights;
         std::array<PerFrame<int>, voicesPerGroup> wholeDelays;
         std::array<PerFrame<float>, 2> inputs, means, smoothed;
     };
 
     void planFrames (const ChainChunk& chunk) noexcept;
-    void packWetFrames (int length) noexcept;
+    void packWetFrames (const ChainChunk& chunk) noexcept;
     void planLfos() noexcept;
     void planTaps() noexcept;
-    void voicesStage (const float* samples, size_t slot) noexcept;
+    void voicesStage (size_t slot) noexcept;
     void smoothStage (size_t channels) noexcept;
-    void wetAndDryStage (float* samples, size_t slot, int length) noexcept;
+    void wetAndDryStage (size_t slot) noexcept;
+    void unpackWetFrames (const ChainChunk& chunk) noexcept;
 
     Frame frameAt (float p, float wetMix, SweptPair::Snapshot depthNow, SweptPair::Snapshot rateNow, SweptPair::Snapshot outputNow) noexcept;
     static Lfos lfosThenAdvance (Group& group, const Frame& frame) noexcept;

@@ -83,120 +83,24 @@ float compressorStaticGain (float level, const CompressorCurve& c) noexcept
     return beyondKnee (level, c) ? gainBeyondKnee (level, c) : gainInKnee (level, c);
 }
 
-// ---------------------------------------------------------------------------
-
-void CompressorModule::_updateCoefficients (float attackMs, float newRatio, float thresholdDb) noexcept
+float compressorReleaseStep (float releaseMs, float sampleRate) noexcept
 {
-    if (! (sampleRate > 0.0f))
-        return;
-    // The curve depends on nothing else, so an unchanged setting keeps it.
-    if (curveValid && attackMs == lastAttackMs && newRatio == curve.ratio && thresholdDb == curve.thresholdDb)
-        return;
-    curve = designCompressorCurve (attackMs, newRatio, thresholdDb, sampleRate);
-    lastAttackMs = attackMs;
-    curveValid = true;
+    return std::pow (10.0f, 0.25f / (releaseMs * sampleRate * 0.001f));
 }
 
-// Both gains stay put for as long as nothing is compressed, and the second
-// for as long as it rests at unity: their curves are recomputed only on a move.
-float CompressorModule::arcGainOf (size_t slot, float g1) noexcept
+float compressorEasedAttackStep (float peakDb, float inverseAttackLength) noexcept
 {
-    auto& cache = arcCaches[slot];
-    if (! (g1 == cache.from))
-    {
-        cache.from = g1;
-        cache.to = std::asin (g1) * quarterTurnsPerRadian;
-    }
-    return cache.to;
+    return 1.0f - std::pow (0.25f / peakDb, inverseAttackLength);
 }
 
-float CompressorModule::gainOfArc (size_t slot, float g2) noexcept
+float compressorArcOfGain (float gain) noexcept
 {
-    auto& cache = gainCaches[slot];
-    if (! (g2 == cache.from))
-    {
-        cache.from = g2;
-        cache.to = sineOfQuarterTurn (g2 * quarterTurn);
-    }
-    return cache.to;
+    return std::asin (gain) * quarterTurnsPerRadian;
 }
 
-void CompressorModule::clearGains() noexcept
+float compressorGainOfArc (float arc) noexcept
 {
-    detectorGain = { 1.0f, 1.0f };
-    smoothedGain = { 1.0f, 1.0f };
-    attackPeakDb = { -1.0f, -1.0f };
-}
-
-void CompressorModule::prepare (const juce::dsp::ProcessSpec& spec)
-{
-    storeSpec (spec);
-    curveValid = false;
-    releaseMs = -1.0f;
-    reset();
-}
-
-void CompressorModule::reset()
-{
-    if (! (sampleRate > 0.0f))
-        return;
-    clearGains();
-    _updateCoefficients (attack.get(), ratio.get(), threshold.get());
-}
-
-CompressorModule::SettingsNow CompressorModule::settingsNow() const noexcept
-{
-    return { input.snapshot(), mix.snapshot(), output.snapshot(), attack.snapshot(), ratio.snapshot(), threshold.snapshot(), release.snapshot() };
-}
-
-CompressorModule::Frame CompressorModule::frameAt (float p, const SettingsNow& now) noexcept
-{
-    const Frame frame { inputGain (now.input.at (p)), now.mix.at (p), outputGain (now.output.at (p)) };
-    if (frame.mixPercent < 0.001f)
-        return frame;
-
-    _updateCoefficients (now.attack.at (p), now.ratio.at (p), now.threshold.at (p));
-    const auto releaseSetting = now.release.at (p);
-    if (! (releaseSetting == releaseMs))
-    {
-        releaseMs = releaseSetting;
-        // The second stage rises 5 dB per release time.
-        releaseStep = std::pow (10.0f, 0.25f / (releaseSetting * sampleRate * 0.001f));
-    }
-    return frame;
-}
-
-float CompressorModule::process (float sample, int channel, int slicePosition, int sliceLength, int refreshCounter, int refreshLength)
-{
-    const auto p = progress (slicePosition, sliceLength, refreshCounter, refreshLength);
-    const auto frame = frameAt (p, settingsNow());
-    const auto x = sample * frame.inputGain;
-    if (frame.mixPercent < 0.001f)
-        return x * frame.outputGain;
-    return compressSample (x, (size_t) (channel == 0 ? 0 : 1), frame.mixPercent) * frame.outputGain;
-}
-
-void CompressorModule::processChunk (const ChainChunk& chunk) noexcept
-{
-    const auto* progressAt = chunk.progressFor (getFollow());
-    const auto now = settingsNow();
-    if (compressChunkInStages (chunk, progressAt, now))
-        return;
-
-    // Frame by frame where the stages cannot go: a curve or release that moves
-    // between samples, a dry frame, a third channel. The stages sort a chunk's
-    // samples by the part of one curve each meets, so they need one curve for
-    // the chunk; they carry the module's steady cost, this loop its sweeps.
-    for (int k = 0; k < chunk.length; ++k)
-    {
-        const auto frame = frameAt (progressAt[k], now);
-        for (int c = 0; c < chunk.numChannels; ++c)
-        {
-            auto& sample = chunk.channel (c)[k];
-            const auto x = sample * frame.inputGain;
-            sample = (frame.mixPercent < 0.001f ? x : compressSample (x, (size_t) (c == 0 ? 0 : 1), frame.mixPercent)) * frame.outputGain;
-        }
-    }
+    return sineOfQuarterTurn (arc * quarterTurn);
 }
 
 namespace
@@ -222,8 +126,108 @@ namespace
 
 float compressorGentleReleaseFloor() noexcept { return gentleReleaseFloor; }
 
+// ---------------------------------------------------------------------------
+
+void CompressorModule::clearGains() noexcept
+{
+    detectorGain = { 1.0f, 1.0f };
+    smoothedGain = { 1.0f, 1.0f };
+    attackPeakDb = { -1.0f, -1.0f };
+}
+
+void CompressorModule::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    storeSpec (spec);
+    reset();
+}
+
+void CompressorModule::reset()
+{
+    if (! (sampleRate > 0.0f))
+        return;
+    clearGains();
+}
+
+CompressorModule::SettingsNow CompressorModule::settingsNow() const noexcept
+{
+    return { input.snapshot(), mix.snapshot(), output.snapshot(), attack.snapshot(), ratio.snapshot(), threshold.snapshot(), release.snapshot() };
+}
+
+// A wet frame's curve and release step; before a positive sample rate the curve stays as it was.
+const CompressorModule::Shape& CompressorModule::shapeAt (float p, const SettingsNow& now) noexcept
+{
+    if (sampleRate > 0.0f)
+        shape.curve = curveFor (now.attack.at (p), now.ratio.at (p), now.threshold.at (p), sampleRate);
+    shape.releaseStep = releaseStepOf (now.release.at (p), sampleRate);
+    return shape;
+}
+
+float CompressorModule::process (float sample, int channel, int slicePosition, int sliceLength, int refreshCounter, int refreshLength)
+{
+    const auto p = progress (slicePosition, sliceLength, refreshCounter, refreshLength);
+    const auto now = settingsNow();
+    const auto x = sample * inputGain (now.input.at (p));
+    const auto mixPercent = now.mix.at (p);
+    const auto gainOut = outputGain (now.output.at (p));
+    if (isDry (mixPercent))
+        return x * gainOut;
+    return compressSample (x, (size_t) (channel == 0 ? 0 : 1), mixPercent, shapeAt (p, now)) * gainOut;
+}
+
+void CompressorModule::processChunk (const ChainChunk& chunk) noexcept
+{
+    // A third channel takes the second's gains in turn with it, frame by
+    // frame: left to process(), as is a module without a sample rate.
+    if (chunk.numChannels > 2 || ! (sampleRate > 0.0f))
+    {
+        processSampleBySample (*this, chunk);
+        return;
+    }
+
+    if (runInPiecesAPlanHolds (chunk, [this] (const ChainChunk& piece) { processChunk (piece); }))
+        return;
+
+    // Each stage runs over the chunk's wet frames before the next begins: the
+    // library calls of a stage (static gain, arcsine) no longer wait on the
+    // previous sample's gains, so they overlap.
+    const auto* progressAt = chunk.progressFor (getFollow());
+    const auto now = settingsNow();
+    planFrames (chunk, progressAt, now);
+    for (int c = 0; c < chunk.numChannels; ++c)
+    {
+        if (now.curveMoves())
+            compressInStages<true> (chunk.channel (c), (size_t) c, chunk.length);
+        else
+            compressInStages<false> (chunk.channel (c), (size_t) c, chunk.length);
+    }
+}
+
+void CompressorModule::planFrames (const ChainChunk& chunk, const float* progressAt, const SettingsNow& now) noexcept
+{
+    auto& s = plan;
+    const auto length = chunk.length;
+    fillFrames (s.gainIn, length, progressAt, now.input.moves, [&] (float p) { return inputGain (now.input.at (p)); });
+    fillFrames (s.gainOut, length, progressAt, now.output.moves, [&] (float p) { return outputGain (now.output.at (p)); });
+    fillFrames (s.mixPercent, length, progressAt, now.mix.moves, [&] (float p) { return now.mix.at (p); });
+
+    size_t count = 0;
+    for (int k = 0; k < length; ++k)
+    {
+        s.wetFrames[count] = (uint16_t) k;
+        count += isDry (s.mixPercent[(size_t) k]) ? 0u : 1u;
+    }
+    s.wetCount = count;
+
+    // Only a wet frame designs a curve, as in process().
+    if (now.curveMoves())
+        for (size_t i = 0; i < count; ++i)
+            s.shapes[i] = shapeAt (progressAt[s.wetFrames[i]], now);
+    else if (count > 0)
+        s.shapes[0] = shapeAt (0.0f, now);
+}
+
 // First stage's release: faster the more the gain is reduced.
-float CompressorModule::releaseStepFor (float targetGain) const noexcept
+float CompressorModule::releaseStepFor (float targetGain, const CompressorCurve& curve) noexcept
 {
     if (targetGain >= gentleReleaseFloor)
         return curve.gentleReleaseStep;
@@ -232,7 +236,7 @@ float CompressorModule::releaseStepFor (float targetGain) const noexcept
 }
 
 // Second stage's attack: eased by the largest overshoot (in dB) since it began.
-float CompressorModule::attackStepFor (size_t slot, float overshoot) noexcept
+float CompressorModule::attackStepFor (size_t slot, float overshoot, const CompressorCurve& curve) noexcept
 {
     auto& peak = attackPeakDb[slot];
     // The level never falls as the overshoot rises, so one no larger than the
@@ -251,23 +255,15 @@ float CompressorModule::attackStepFor (size_t slot, float overshoot) noexcept
 
     if (peak < 0.5f)
         return curve.smallOvershootStep;
-
-    auto& cache = attackSteps[slot];
-    if (! (peak == cache.peakDb && curve.inverseAttackLength == cache.inverseLength))
-    {
-        cache.peakDb = peak;
-        cache.inverseLength = curve.inverseAttackLength;
-        cache.step = 1.0f - std::pow (0.25f / peak, curve.inverseAttackLength);
-    }
-    return cache.step;
+    return easedAttackStepOf[slot] (peak, curve.inverseAttackLength);
 }
 
-float CompressorModule::firstStage (float g1, float targetGain) const noexcept
+float CompressorModule::firstStage (float g1, float targetGain, const CompressorCurve& curve) const noexcept
 {
     // Instant attack, a release that speeds up with the reduction.
     if (targetGain <= g1 || std::isnan (targetGain) || std::isnan (g1))
         return afterFirstStage (targetGain);
-    return afterFirstStage (g1 + (targetGain - g1) * releaseStepFor (targetGain));
+    return afterFirstStage (g1 + (targetGain - g1) * releaseStepFor (targetGain, curve));
 }
 
 float CompressorModule::afterFirstStage (float g1) noexcept
@@ -276,109 +272,107 @@ float CompressorModule::afterFirstStage (float g1) noexcept
     return std::isfinite (g1) ? g1 : 1.0f;
 }
 
-float CompressorModule::secondStage (size_t slot, float g2, float arcGain) noexcept
+float CompressorModule::secondStage (size_t slot, float g2, float arcGain, const Shape& frameShape) noexcept
 {
     // In the arcsine domain: attack eased by the overshoot, release at a fixed rate.
     // An overshoot of at least 1 is exactly one of at least 0 dB: its level in
     // decibels is needed only then, while the gain eases down.
     const auto overshoot = g2 / arcGain;
     if (overshoot >= 1.0f)
-        return g2 + (arcGain - g2) * attackStepFor (slot, overshoot);
+        return g2 + (arcGain - g2) * attackStepFor (slot, overshoot, frameShape.curve);
     attackPeakDb[slot] = -1.0f;
-    return std::min (g2 * releaseStep, 1.0f);
+    return std::min (g2 * frameShape.releaseStep, 1.0f);
 }
 
-float CompressorModule::wetAndDry (float x, float gain, float mixPercent) const noexcept
+float CompressorModule::wetAndDry (float x, float gain, float mixPercent, float makeupGain) noexcept
 {
     const auto fraction = mixPercent / 100.0f;
-    return x * (fraction * curve.makeupGain * gain + (1.0f - fraction));
+    return x * (fraction * makeupGain * gain + (1.0f - fraction));
 }
 
-float CompressorModule::compressSample (float x, size_t slot, float mixPercent) noexcept
+float CompressorModule::compressSample (float x, size_t slot, float mixPercent, const Shape& frameShape) noexcept
 {
-    detectorGain[slot] = firstStage (detectorGain[slot], compressorStaticGain (std::abs (x), curve));
-    smoothedGain[slot] = secondStage (slot, smoothedGain[slot], arcGainOf (slot, detectorGain[slot]));
-    return wetAndDry (x, gainOfArc (slot, smoothedGain[slot]), mixPercent);
+    const auto& curve = frameShape.curve;
+    detectorGain[slot] = firstStage (detectorGain[slot], compressorStaticGain (std::abs (x), curve), curve);
+    smoothedGain[slot] = secondStage (slot, smoothedGain[slot], arcOf[slot] (detectorGain[slot]), frameShape);
+    return wetAndDry (x, gainOf[slot] (smoothedGain[slot]), mixPercent, curve.makeupGain);
 }
 
-bool CompressorModule::compressChunkInStages (const ChainChunk& chunk, const float* progressAt, const SettingsNow& now) noexcept
+// compressSample's steps, each over the chunk's wet frames before the next.
+template <bool eachWetFrameItsOwnShape>
+void CompressorModule::compressInStages (float* samples, size_t slot, int length) noexcept
 {
-    const auto curveSteady = ! (now.attack.moves || now.ratio.moves || now.threshold.moves || now.release.moves);
-    if (! curveSteady || chunk.numChannels > 2 || chunk.length > ChainChunk::maxLength)
-        return false;
+    auto& s = plan;
+    const auto count = s.wetCount;
+    const auto steady = s.shapes[0]; // a copy, which the stores below cannot reach
+    const auto shapeOf = [&] (size_t i) -> const Shape& { return eachWetFrameItsOwnShape ? s.shapes[i] : steady; };
 
-    if (chunk.length == 0)
-        return true;
-
-    for (int k = 0; k < chunk.length; ++k)
+    for (size_t i = 0; i < count; ++i)
     {
-        const auto frame = frameAt (progressAt[k], now);
-        if (frame.mixPercent < 0.001f)
-            return false; // a dry frame leaves the gains where they are: frame by frame
-        stages.frames[(size_t) k] = frame;
+        const auto k = s.wetFrames[i];
+        s.input[i] = samples[k] * s.gainIn[k];
     }
-    for (int c = 0; c < chunk.numChannels; ++c)
-        compressChannelInStages (chunk.channel (c), (size_t) c, (size_t) chunk.length);
-    return true;
-}
 
-// Each stage runs over the whole chunk before the next begins: the library
-// calls of a stage (static gain, arcsine) no longer wait on the previous
-// sample's gains, so they overlap.
-void CompressorModule::compressChannelInStages (float* samples, size_t slot, size_t length) noexcept
-{
-    auto& s = stages;
     // The static curve, sorted first by the part of the curve each sample meets:
     // an unpredictable branch per sample costs more than the sort.
     size_t inKnee = 0, pastKnee = 0;
-    for (size_t k = 0; k < length; ++k)
+    for (size_t i = 0; i < count; ++i)
     {
-        s.input[k] = samples[k] * s.frames[k].inputGain;
-        const auto level = std::abs (s.input[k]);
-        s.target[k] = 1.0f;
+        const auto& curve = shapeOf (i).curve;
+        const auto level = std::abs (s.input[i]);
+        s.target[i] = 1.0f;
         const auto compressed = compresses (level, curve);
         const auto past = beyondKnee (level, curve);
-        s.kneeSamples[inKnee] = (uint16_t) k;
+        s.kneeSamples[inKnee] = (uint16_t) i;
         inKnee += compressed && ! past ? 1 : 0;
-        s.pastKneeSamples[pastKnee] = (uint16_t) k;
+        s.pastKneeSamples[pastKnee] = (uint16_t) i;
         pastKnee += compressed && past ? 1 : 0;
     }
-    for (size_t i = 0; i < inKnee; ++i)
-        s.target[s.kneeSamples[i]] = gainInKnee (std::abs (s.input[s.kneeSamples[i]]), curve);
-    for (size_t i = 0; i < pastKnee; ++i)
-        s.target[s.pastKneeSamples[i]] = gainBeyondKnee (std::abs (s.input[s.pastKneeSamples[i]]), curve);
+    for (size_t j = 0; j < inKnee; ++j)
+    {
+        const auto i = s.kneeSamples[j];
+        s.target[i] = gainInKnee (std::abs (s.input[i]), shapeOf (i).curve);
+    }
+    for (size_t j = 0; j < pastKnee; ++j)
+    {
+        const auto i = s.pastKneeSamples[j];
+        s.target[i] = gainBeyondKnee (std::abs (s.input[i]), shapeOf (i).curve);
+    }
 
     auto g1 = detectorGain[slot];
-    for (size_t k = 0; k < length; ++k)
-        s.detector[k] = g1 = firstStage (g1, s.target[k]);
+    for (size_t i = 0; i < count; ++i)
+        s.detector[i] = g1 = firstStage (g1, s.target[i], shapeOf (i).curve);
     detectorGain[slot] = g1;
 
-    for (size_t k = 0; k < length; ++k)
-        s.arc[k] = arcGainOf (slot, s.detector[k]);
+    for (size_t i = 0; i < count; ++i)
+        s.arc[i] = arcOf[slot] (s.detector[i]);
 
     auto g2 = smoothedGain[slot];
-    for (size_t k = 0; k < length; ++k)
-        s.smoothed[k] = g2 = secondStage (slot, g2, s.arc[k]);
+    for (size_t i = 0; i < count; ++i)
+        s.smoothed[i] = g2 = secondStage (slot, g2, s.arc[i], shapeOf (i));
     smoothedGain[slot] = g2;
 
     // The gains always lie in the polynomial's quarter turn; checked first, so
     // that the sines of the whole chunk run side by side.
     auto allWithin = true;
-    for (size_t k = 0; k < length; ++k)
-        allWithin = allWithin && withinQuarterTurn (s.smoothed[k] * quarterTurn);
+    for (size_t i = 0; i < count; ++i)
+        allWithin = allWithin && withinQuarterTurn (s.smoothed[i] * quarterTurn);
     if (allWithin)
-    {
-        for (size_t k = 0; k < length; ++k)
-            s.sine[k] = quarterTurnSine (s.smoothed[k] * quarterTurn);
-        gainCaches[slot] = { s.smoothed[length - 1], s.sine[length - 1] };
-    }
+        for (size_t i = 0; i < count; ++i)
+            s.sine[i] = quarterTurnSine (s.smoothed[i] * quarterTurn);
     else
-    {
-        for (size_t k = 0; k < length; ++k)
-            s.sine[k] = gainOfArc (slot, s.smoothed[k]);
-    }
+        for (size_t i = 0; i < count; ++i)
+            s.sine[i] = gainOf[slot] (s.smoothed[i]);
 
-    for (size_t k = 0; k < length; ++k)
-        samples[k] = wetAndDry (s.input[k], s.sine[k], s.frames[k].mixPercent) * s.frames[k].outputGain;
+    // A dry frame takes the gains alone.
+    if (count < (size_t) length)
+        for (size_t k = 0; k < (size_t) length; ++k)
+            if (isDry (s.mixPercent[k]))
+                samples[k] = samples[k] * s.gainIn[k] * s.gainOut[k];
+    for (size_t i = 0; i < count; ++i)
+    {
+        const auto k = s.wetFrames[i];
+        samples[k] = wetAndDry (s.input[i], s.sine[i], s.mixPercent[k], shapeOf (i).curve.makeupGain) * s.gainOut[k];
+    }
 }
 } // namespace tamborel

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "../ModuleKit.h"
+#include "../ChunkPlans.h"
 #include "../SettingCache.h"
 
 #include <array>
+#include <cstdint>
 
 namespace tamborel
 {
@@ -40,6 +41,18 @@ float compressorStaticGain (float level, const CompressorCurve& curve) noexcept;
     lowest whose reduction, 20 log10 of it, is at most 2 dB. */
 float compressorGentleReleaseFloor() noexcept;
 
+/** The second stage's release factor per sample: 5 dB per release time. */
+float compressorReleaseStep (float releaseMs, float sampleRate) noexcept;
+
+/** The second stage's attack step for the largest overshoot since it began (in dB). */
+float compressorEasedAttackStep (float peakDb, float inverseAttackLength) noexcept;
+
+/** The first stage's gain as the second stage follows it: its arcsine in quarter turns. */
+float compressorArcOfGain (float gain) noexcept;
+
+/** The second stage's quarter turns back to a gain. */
+float compressorGainOfArc (float arc) noexcept;
+
 /** Feed-forward compressor with automatic make-up. */
 class CompressorModule : public ModuleBase
 {
@@ -65,12 +78,9 @@ public:
     void reset();
     float process (float sample, int channel, int slicePosition, int sliceLength, int refreshCounter, int refreshLength);
 
-    /** The chain's loop: settings read once per chunk, the curve and gains of a
-        frame derived once for all its channels. */
+    /** The chain's loop: settings read once per chunk, then each stage of the
+        gain over the chunk's wet frames. */
     void processChunk (const ChainChunk& chunk) noexcept;
-
-    /** Re-derives the curve; does nothing before a positive sample rate. */
-    void _updateCoefficients (float attackMs, float newRatio, float thresholdDb) noexcept;
 
     const SweptPair& getThreshold() const noexcept { return threshold; }
     const SweptPair& getRatio() const noexcept { return ratio; }
@@ -79,51 +89,58 @@ public:
     float getLinearThreshold() const noexcept { return storedLinearThreshold.load (std::memory_order_relaxed); }
     float getInverseRatio() const noexcept { return storedInverseRatio.load (std::memory_order_relaxed); }
 
-    const CompressorCurve& getCurve() const noexcept { return curve; }
     float getDetectorGain (int slot) const noexcept { return detectorGain[(size_t) slot]; }
     float getSmoothedGain (int slot) const noexcept { return smoothedGain[(size_t) slot]; }
-
 
 private:
     /** The settings as they stand, read once for a chunk (or a single call). */
     struct SettingsNow
     {
         SweptPair::Snapshot input, mix, output, attack, ratio, threshold, release;
+
+        bool curveMoves() const noexcept { return attack.moves || ratio.moves || threshold.moves || release.moves; }
     };
 
-    /** What one frame's channels share: the input gain, mix and output gain. */
-    struct Frame
+    /** What a wet frame's channels share besides their gains: the curve and the release step. */
+    struct Shape
     {
-        float inputGain, mixPercent, outputGain;
+        CompressorCurve curve;
+        float releaseStep = 1.0f;
     };
 
-    SettingsNow settingsNow() const noexcept;
-    Frame frameAt (float p, const SettingsNow& now) noexcept;
-    float compressSample (float x, size_t slot, float mixPercent) noexcept;
-    float firstStage (float g1, float targetGain) const noexcept;
+    float compressSample (float x, size_t slot, float mixPercent, const Shape& shape) noexcept;
+    float firstStage (float g1, float targetGain, const CompressorCurve& curve) const noexcept;
     static float afterFirstStage (float g1) noexcept;
-    float secondStage (size_t slot, float g2, float arcGain) noexcept;
-    float wetAndDry (float x, float gain, float mixPercent) const noexcept;
+    float secondStage (size_t slot, float g2, float arcGain, const Shape& shape) noexcept;
+    static float wetAndDry (float x, float gain, float mixPercent, float makeupGain) noexcept;
+    static float releaseStepFor (float targetGain, const CompressorCurve& curve) noexcept;
+    float attackStepFor (size_t slot, float overshoot, const CompressorCurve& curve) noexcept;
 
-    /** The chunk stage by stage, each stage over every sample of a channel.
-        False where that would not give the frame-by-frame result (a curve or
-        release moving, a dry frame, more than two channels): the caller then
-        runs frame by frame, and reading the frames again changes nothing. */
-    bool compressChunkInStages (const ChainChunk& chunk, const float* progressAt, const SettingsNow& now) noexcept;
-    void compressChannelInStages (float* samples, size_t slot, size_t length) noexcept;
-    float releaseStepFor (float targetGain) const noexcept;
-    float attackStepFor (size_t slot, float overshoot) noexcept;
+    static bool isDry (float mixPercent) noexcept { return mixPercent < 0.001f; }
+    SettingsNow settingsNow() const noexcept;
+    const Shape& shapeAt (float p, const SettingsNow& now) noexcept;
+
+    /** What a chunk's frames share, worked out before any sample meets the
+        curve, and each wet sample's value after every stage. Per frame (k) the
+        gains and the mix; the rest per wet frame (i), packed, since a dry frame
+        leaves the gains where they are. While the curve's settings hold still,
+        every wet frame takes shapes[0]. */
+    struct ChunkPlan
+    {
+        template <typename T>
+        using PerFrame = std::array<T, ChainChunk::maxLength>;
+        PerFrame<float> gainIn, gainOut, mixPercent;
+        PerFrame<uint16_t> wetFrames;
+        size_t wetCount = 0;
+        PerFrame<Shape> shapes;
+        PerFrame<float> input, target, detector, arc, smoothed, sine;
+        PerFrame<uint16_t> kneeSamples, pastKneeSamples;
+    };
+    void planFrames (const ChainChunk& chunk, const float* progressAt, const SettingsNow& now) noexcept;
+    template <bool eachWetFrameItsOwnShape>
+    void compressInStages (float* samples, size_t slot, int length) noexcept;
 
     void clearGains() noexcept;
-    float arcGainOf (size_t slot, float g1) noexcept;
-    float gainOfArc (size_t slot, float g2) noexcept;
-
-    struct CurveCache
-    {
-        float from = std::numeric_limits<float>::quiet_NaN();
-        float to = 0.0f;
-    };
-    std::array<CurveCache, 2> arcCaches, gainCaches;
 
     SweptPair threshold { -12.0f };
     SweptPair ratio { 4.0f };
@@ -132,34 +149,25 @@ private:
     std::atomic<float> storedLinearThreshold { 0.25118864f };
     std::atomic<float> storedInverseRatio { 0.25f };
 
-    CompressorCurve curve;
-    bool curveValid = false;
-    float lastAttackMs = 0.0f;
-    float releaseMs = -1.0f, releaseStep = 1.0f;
+    // The curve and release step depend on nothing but their settings and the
+    // rate, and the gain's arcsine and sine on nothing but the gain: each is
+    // worked out again only when what it depends on moves.
+    SettingCache<designCompressorCurve> curveFor;
+    SettingCache<compressorReleaseStep> releaseStepOf;
+    Shape shape;
+    std::array<SettingCache<compressorArcOfGain>, 2> arcOf;
+    std::array<SettingCache<compressorGainOfArc>, 2> gainOf;
+    std::array<SettingCache<compressorEasedAttackStep>, 2> easedAttackStepOf;
 
     std::array<float, 2> detectorGain { 1.0f, 1.0f };
     std::array<float, 2> smoothedGain { 1.0f, 1.0f };
     std::array<float, 2> attackPeakDb { -1.0f, -1.0f };
 
-    // The overshoot whose level is the peak, and the attack step for that peak:
-    // a smaller overshoot cannot raise the peak, so its level need not be taken.
+    // The overshoot whose level is the peak: a smaller overshoot cannot raise
+    // the peak, so its level need not be taken.
     std::array<float, 2> peakOvershoot { 0.0f, 0.0f };
-    struct AttackStepCache
-    {
-        float peakDb = std::numeric_limits<float>::quiet_NaN(), inverseLength = 0.0f, step = 0.0f;
-    };
-    std::array<AttackStepCache, 2> attackSteps;
 
     CachedUnflooredGain inputGain, outputGain;
-
-    // A chunk's frames and each sample's value after every stage.
-    struct Stages
-    {
-        using Samples = std::array<float, ChainChunk::maxLength>;
-        std::array<Frame, ChainChunk::maxLength> frames;
-        Samples input, target, detector, arc, smoothed, sine;
-        std::array<uint16_t, ChainChunk::maxLength> kneeSamples, pastKneeSamples;
-    };
-    Stages stages;
+    ChunkPlan plan;
 };
 } // namespace tamborel

@@ -15,19 +15,12 @@ float deessBandGain (float envelope, float thresholdDb) noexcept
 
 // ---------------------------------------------------------------------------
 
-void LinkwitzRileySplit::setSampleRate (double newSampleRate) noexcept
+CrossoverCoefficients designCrossover (float cutoff, double sampleRate) noexcept
 {
-    sampleRate = newSampleRate;
-    cutoff = -1.0f;
-}
-
-void LinkwitzRileySplit::design (float newCutoff) noexcept
-{
-    cutoff = newCutoff;
     // The same arithmetic, in the same precision, as the framework's filter.
     const auto r2 = (float) std::sqrt (2.0);
-    g = (float) std::tan (juce::MathConstants<double>::pi * cutoff / sampleRate);
-    h = (float) (1.0 / (1.0 + r2 * g + g * g));
+    const auto g = (float) std::tan (juce::MathConstants<double>::pi * cutoff / sampleRate);
+    return { g, (float) (1.0 / (1.0 + r2 * g + g * g)) };
 }
 
 void LinkwitzRileySplit::reset() noexcept
@@ -36,17 +29,20 @@ void LinkwitzRileySplit::reset() noexcept
 }
 
 void LinkwitzRileySplit::processPairs (LinkwitzRileySplit& first, LinkwitzRileySplit& second, const float* firstInputs, const float* secondInputs,
-                                       int count, float* firstLows, float* firstHighs, float* secondLows, float* secondHighs) noexcept
+                                       const CrossoverCoefficients* firstCoefficients, const CrossoverCoefficients* secondCoefficients, int count,
+                                       float* firstLows, float* firstHighs, float* secondLows, float* secondHighs) noexcept
 {
 #if defined(__SSE2__) || defined(_M_X64)
-    if (first.g == second.g && first.h == second.h)
+    const auto lanes = [&] (float LinkwitzRileySplit::*member) { return _mm_setr_ps (first.*member, second.*member, 0.0f, 0.0f); };
+    auto shared1 = lanes (&LinkwitzRileySplit::shared1), shared2 = lanes (&LinkwitzRileySplit::shared2);
+    auto low3 = lanes (&LinkwitzRileySplit::low3), low4 = lanes (&LinkwitzRileySplit::low4);
+    auto high3 = lanes (&LinkwitzRileySplit::high3), high4 = lanes (&LinkwitzRileySplit::high4);
+    const auto r2 = _mm_set1_ps ((float) std::sqrt (2.0));
+    for (int i = 0; i < count; ++i)
     {
-        const auto lanes = [&] (float LinkwitzRileySplit::*member) { return _mm_setr_ps (first.*member, second.*member, 0.0f, 0.0f); };
-        auto shared1 = lanes (&LinkwitzRileySplit::shared1), shared2 = lanes (&LinkwitzRileySplit::shared2);
-        auto low3 = lanes (&LinkwitzRileySplit::low3), low4 = lanes (&LinkwitzRileySplit::low4);
-        auto high3 = lanes (&LinkwitzRileySplit::high3), high4 = lanes (&LinkwitzRileySplit::high4);
-        const auto g = _mm_set1_ps (first.g), h = _mm_set1_ps (first.h);
-        const auto r2g = _mm_set1_ps ((float) std::sqrt (2.0) + first.g);
+        const auto g = _mm_setr_ps (firstCoefficients[i].g, secondCoefficients[i].g, 0.0f, 0.0f);
+        const auto h = _mm_setr_ps (firstCoefficients[i].h, secondCoefficients[i].h, 0.0f, 0.0f);
+        const auto r2g = _mm_add_ps (r2, g);
         const auto section = [&] (__m128 input, __m128& state1, __m128& state2, __m128& lowOut) {
             const auto yH = _mm_mul_ps (_mm_sub_ps (_mm_sub_ps (input, _mm_mul_ps (r2g, state1)), state2), h);
             const auto yB = _mm_add_ps (_mm_mul_ps (g, yH), state1);
@@ -56,55 +52,52 @@ void LinkwitzRileySplit::processPairs (LinkwitzRileySplit& first, LinkwitzRileyS
             lowOut = yL;
             return yH;
         };
-        for (int i = 0; i < count; ++i)
-        {
-            __m128 yL, lowL, highL;
-            const auto yH = section (_mm_setr_ps (firstInputs[i], secondInputs[i], 0.0f, 0.0f), shared1, shared2, yL);
-            section (yL, low3, low4, lowL);
-            const auto highH = section (yH, high3, high4, highL);
-            alignas (16) float lows[4], highs[4];
-            _mm_store_ps (lows, lowL);
-            _mm_store_ps (highs, highH);
-            firstLows[i] = lows[0], secondLows[i] = lows[1];
-            firstHighs[i] = highs[0], secondHighs[i] = highs[1];
-        }
-        const auto store = [&] (__m128 value, float LinkwitzRileySplit::*member) {
-            alignas (16) float both[4];
-            _mm_store_ps (both, value);
-            first.*member = both[0];
-            second.*member = both[1];
-        };
-        store (shared1, &LinkwitzRileySplit::shared1), store (shared2, &LinkwitzRileySplit::shared2);
-        store (low3, &LinkwitzRileySplit::low3), store (low4, &LinkwitzRileySplit::low4);
-        store (high3, &LinkwitzRileySplit::high3), store (high4, &LinkwitzRileySplit::high4);
-        return;
+        __m128 yL, lowL, highL;
+        const auto yH = section (_mm_setr_ps (firstInputs[i], secondInputs[i], 0.0f, 0.0f), shared1, shared2, yL);
+        section (yL, low3, low4, lowL);
+        const auto highH = section (yH, high3, high4, highL);
+        alignas (16) float lows[4], highs[4];
+        _mm_store_ps (lows, lowL);
+        _mm_store_ps (highs, highH);
+        firstLows[i] = lows[0], secondLows[i] = lows[1];
+        firstHighs[i] = highs[0], secondHighs[i] = highs[1];
     }
-#endif
+    const auto store = [&] (__m128 value, float LinkwitzRileySplit::*member) {
+        alignas (16) float both[4];
+        _mm_store_ps (both, value);
+        first.*member = both[0];
+        second.*member = both[1];
+    };
+    store (shared1, &LinkwitzRileySplit::shared1), store (shared2, &LinkwitzRileySplit::shared2);
+    store (low3, &LinkwitzRileySplit::low3), store (low4, &LinkwitzRileySplit::low4);
+    store (high3, &LinkwitzRileySplit::high3), store (high4, &LinkwitzRileySplit::high4);
+#else
     for (int i = 0; i < count; ++i)
     {
-        first.process (firstInputs[i], firstLows[i], firstHighs[i]);
-        second.process (secondInputs[i], secondLows[i], secondHighs[i]);
+        first.processWith (firstCoefficients[i], firstInputs[i], firstLows[i], firstHighs[i]);
+        second.processWith (secondCoefficients[i], secondInputs[i], secondLows[i], secondHighs[i]);
     }
+#endif
+}
+
+DeessThresholdLevels deessThresholdLevels (float thresholdDb) noexcept
+{
+    return { std::pow (10.0f, thresholdDb / 20.0f), std::pow (10.0f, DeessModule::reductionFactor * thresholdDb / 20.0f) };
 }
 
 // ---------------------------------------------------------------------------
 
 // deessBandGain without its logarithm and power per sample: above the
 // threshold the gain falls as the envelope to the power -3/4, which two square
-// roots give; the power of the threshold is computed only when it moves.
+// roots give; the powers of the threshold are computed only when it moves.
 float DeessModule::bandGain (ChannelState& state, float thresholdDb) noexcept
 {
-    if (! (thresholdDb == state.levelsThresholdDb))
-    {
-        state.levelsThresholdDb = thresholdDb;
-        state.thresholdLevel = std::pow (10.0f, thresholdDb / 20.0f);
-        state.unitEnvelopeGain = std::pow (10.0f, reductionFactor * thresholdDb / 20.0f);
-    }
+    const auto& levels = state.levels (thresholdDb);
     const auto envelope = state.envelope;
-    if (! (envelope > state.thresholdLevel))
+    if (! (envelope > levels.thresholdLevel))
         return 1.0f;
     const auto root = std::sqrt (envelope);
-    return state.unitEnvelopeGain / (root * std::sqrt (root));
+    return levels.unitEnvelopeGain / (root * std::sqrt (root));
 }
 
 void DeessModule::prepare (const juce::dsp::ProcessSpec& spec)
@@ -160,47 +153,53 @@ float DeessModule::process (float sample, int channel, int slicePosition, int sl
 
 void DeessModule::processChunk (const ChainChunk& chunk) noexcept
 {
-    const auto* progressAt = chunk.progressFor (getFollow());
-    const auto now = settingsNow();
-    if (chunk.length <= ChainChunk::maxLength && chunk.numChannels <= channelCount && holdsStill (now))
+    // A channel without a state of its own takes the last one's in turn with
+    // it, frame by frame: left to process().
+    if (chunk.numChannels > channelCount)
     {
-        deessChunkInStages (chunk, progressAt, now);
+        processSampleBySample (*this, chunk);
         return;
     }
 
-    // Frame by frame while the crossover or the threshold moves (each sample
-    // then designs its own crossover) or a channel has no state of its own.
-    // The stages, with both channels' crossovers in one vector, need one
-    // design for the chunk; they carry the module's steady cost.
+    if (runInPiecesAPlanHolds (chunk, [this] (const ChainChunk& piece) { processChunk (piece); }))
+        return;
 
-    for (int k = 0; k < chunk.length; ++k)
+    // Each stage runs over the chunk's wet frames before the next begins: the
+    // two channels' crossovers overlap in one vector, and the gains and the mix
+    // run in loops free of calls.
+    const auto* progressAt = chunk.progressFor (getFollow());
+    const auto now = settingsNow();
+    const auto channelsNow = (size_t) chunk.numChannels;
+    planFrames (chunk, progressAt, now);
+    for (size_t c = 0; c < channelsNow; ++c)
     {
-        const auto frame = frameAt (progressAt[k], now);
-        const auto bypassed = std::abs (frame.mixPercent) < 0.001f;
-        for (int c = 0; c < chunk.numChannels; ++c)
-        {
-            auto& sample = chunk.channel (c)[k];
-            const auto x = sample * frame.inputGain;
-            sample = (bypassed ? x : deessSample (x, stateOf (c), frame)) * frame.outputGain;
-        }
+        planChannel (c, progressAt, now);
+        inputStage (chunk.channel ((int) c), c, chunk.length);
+    }
+    crossoverStage (channelsNow);
+    for (size_t c = 0; c < channelsNow; ++c)
+    {
+        envelopeAndGainStage (c);
+        mixStage (chunk.channel ((int) c), c, chunk.length);
     }
 }
 
 namespace
 {
-    /** bandGain's arithmetic over many envelopes at once, in place, without its
-        branch (which goes either way as the envelope crosses the threshold). */
-    void gainsForEnvelopes (float* envelopes, int count, float thresholdLevel, float unitEnvelopeGain) noexcept
+    /** bandGain's arithmetic over many envelopes at once, each against its own
+        threshold, in place, without its branch (which goes either way as the
+        envelope crosses the threshold). */
+    void gainsForEnvelopes (float* envelopes, int count, const float* thresholdLevels, const float* unitEnvelopeGains) noexcept
     {
         int i = 0;
 #if defined(__SSE2__) || defined(_M_X64)
-        const auto threshold = _mm_set1_ps (thresholdLevel), unit = _mm_set1_ps (unitEnvelopeGain), one = _mm_set1_ps (1.0f);
+        const auto one = _mm_set1_ps (1.0f);
         for (; i + 4 <= count; i += 4)
         {
             const auto e = _mm_loadu_ps (envelopes + i);
             const auto root = _mm_sqrt_ps (e);
-            const auto reduced = _mm_div_ps (unit, _mm_mul_ps (root, _mm_sqrt_ps (root)));
-            const auto above = _mm_cmpgt_ps (e, threshold);
+            const auto reduced = _mm_div_ps (_mm_loadu_ps (unitEnvelopeGains + i), _mm_mul_ps (root, _mm_sqrt_ps (root)));
+            const auto above = _mm_cmpgt_ps (e, _mm_loadu_ps (thresholdLevels + i));
             _mm_storeu_ps (envelopes + i, _mm_or_ps (_mm_and_ps (above, reduced), _mm_andnot_ps (above, one)));
         }
 #endif
@@ -208,109 +207,10 @@ namespace
         {
             const auto e = envelopes[i];
             const auto root = std::sqrt (e);
-            envelopes[i] = e > thresholdLevel ? unitEnvelopeGain / (root * std::sqrt (root)) : 1.0f;
+            envelopes[i] = e > thresholdLevels[i] ? unitEnvelopeGains[i] / (root * std::sqrt (root)) : 1.0f;
         }
     }
-} // namespace
 
-// The crossover frequency and the threshold stand still (their settings fixed,
-// every channel's smoothers resting on them): deessSample would then only run
-// the filters, the envelope and the gain, with nothing that moves them.
-bool DeessModule::holdsStill (const SettingsNow& now) const noexcept
-{
-    if (now.freq.moves || now.threshold.moves)
-        return false;
-    for (int c = 0; c < channelCount; ++c)
-    {
-        const auto& state = channels[(size_t) c];
-        if (state.frequency.isRamping() || state.threshold.isRamping() || ! (state.frequency.getTargetValue() == now.freq.start)
-            || ! (state.threshold.getTargetValue() == now.threshold.start))
-            return false;
-    }
-    return true;
-}
-
-// With the settings holding still, each stage of deessSample runs over the
-// whole chunk before the next: the channels' crossovers side by side (two
-// independent chains overlap), then each envelope, then the gains and the mix
-// in loops free of calls. Dry frames (the mix below 0.001 %) leave every
-// channel's state alone, as in process(); the wet ones are gathered first.
-void DeessModule::deessChunkInStages (const ChainChunk& chunk, const float* progressAt, const SettingsNow& now) noexcept
-{
-    std::array<float, ChainChunk::maxLength> inputGains, fractions, outputGains;
-    std::array<int, ChainChunk::maxLength> wetFrames;
-    int wetCount = 0;
-    for (int k = 0; k < chunk.length; ++k)
-    {
-        const auto p = progressAt[k];
-        inputGains[(size_t) k] = inputGain (now.input.at (p));
-        const auto mixPercent = now.mix.at (p);
-        outputGains[(size_t) k] = outputGain (now.output.at (p));
-        fractions[(size_t) k] = mixPercent / 100.0f;
-        if (! (std::abs (mixPercent) < 0.001f))
-            wetFrames[(size_t) wetCount++] = k;
-    }
-
-    const auto numChannels = chunk.numChannels;
-    std::array<std::array<float, ChainChunk::maxLength>, 2> xs, lows, highs, gains;
-    for (int c = 0; c < numChannels; ++c)
-    {
-        auto& state = channels[(size_t) c];
-        state.bands.setCutoff (juce::jlimit (1.0f, highestCutoff, state.frequency.getNextValue()));
-        for (int k = 0; k < chunk.length; ++k)
-            chunk.channel (c)[k] *= inputGains[(size_t) k];
-        for (int i = 0; i < wetCount; ++i)
-            xs[(size_t) c][(size_t) i] = chunk.channel (c)[wetFrames[(size_t) i]];
-    }
-
-    if (numChannels == 2)
-    {
-        std::array<std::array<float, ChainChunk::maxLength>, 2> filterInputs;
-        for (size_t c = 0; c < 2; ++c)
-            for (int i = 0; i < wetCount; ++i)
-                filterInputs[c][(size_t) i] = finiteOrZero (xs[c][(size_t) i]);
-        LinkwitzRileySplit::processPairs (channels[0].bands, channels[1].bands, filterInputs[0].data(), filterInputs[1].data(), wetCount,
-                                          lows[0].data(), highs[0].data(), lows[1].data(), highs[1].data());
-    }
-    else
-        for (int c = 0; c < numChannels; ++c)
-            for (int i = 0; i < wetCount; ++i)
-                channels[(size_t) c].bands.process (finiteOrZero (xs[(size_t) c][(size_t) i]), lows[(size_t) c][(size_t) i], highs[(size_t) c][(size_t) i]);
-
-    for (int c = 0; c < numChannels; ++c)
-    {
-        auto& state = channels[(size_t) c];
-        auto& channelGains = gains[(size_t) c];
-        auto envelope = state.envelope;
-        for (int i = 0; i < wetCount; ++i)
-        {
-            const auto level = std::abs (highs[(size_t) c][(size_t) i]);
-            const auto coefficient = level > envelope ? attackCoefficient : releaseCoefficient;
-            envelope = level + coefficient * (envelope - level);
-            channelGains[(size_t) i] = envelope;
-        }
-        state.envelope = envelope;
-
-        // The gain's powers for this threshold, then every envelope's gain as bandGain gives it.
-        bandGain (state, state.threshold.getNextValue());
-        gainsForEnvelopes (channelGains.data(), wetCount, state.thresholdLevel, state.unitEnvelopeGain);
-
-        auto* samples = chunk.channel (c);
-        for (int i = 0; i < wetCount; ++i)
-        {
-            const auto k = wetFrames[(size_t) i];
-            const auto x = xs[(size_t) c][(size_t) i];
-            const auto wet = lows[(size_t) c][(size_t) i] + channelGains[(size_t) i] * highs[(size_t) c][(size_t) i];
-            const auto fraction = fractions[(size_t) k];
-            samples[k] = x * (1.0f - fraction) + wet * fraction;
-        }
-        for (int k = 0; k < chunk.length; ++k)
-            samples[k] *= outputGains[(size_t) k];
-    }
-}
-
-namespace
-{
     /** A smoother's target set, skipping the call when it is already the very
         value (which the smoother would ignore). */
     void retarget (LinearSmoother& smoother, float target) noexcept
@@ -318,7 +218,124 @@ namespace
         if (! (target == smoother.getTargetValue()))
             smoother.setTargetValue (target);
     }
+
+    /** Resting on a setting that holds still: every wet frame of the chunk then
+        takes the smoother's current value. */
+    bool restsOn (const LinearSmoother& smoother, const SweptPair::Snapshot& setting) noexcept
+    {
+        return ! setting.moves && ! smoother.isRamping() && smoother.getTargetValue() == setting.start;
+    }
 } // namespace
+
+void DeessModule::planFrames (const ChainChunk& chunk, const float* progressAt, const SettingsNow& now) noexcept
+{
+    auto& s = plan;
+    const auto length = chunk.length;
+    fillFrames (s.gainIn, length, progressAt, now.input.moves, [&] (float p) { return inputGain (now.input.at (p)); });
+    fillFrames (s.gainOut, length, progressAt, now.output.moves, [&] (float p) { return outputGain (now.output.at (p)); });
+    fillFrames (s.wetFraction, length, progressAt, now.mix.moves, [&] (float p) { return now.mix.at (p) / 100.0f; });
+
+    auto count = 0;
+    for (int k = 0; k < length; ++k)
+    {
+        s.wetFrames[(size_t) count] = k;
+        count += std::abs (now.mix.at (progressAt[k])) < 0.001f ? 0 : 1;
+    }
+    s.wetCount = count;
+}
+
+// Each wet frame's crossover and threshold levels as deessSample takes them:
+// the channel's smoothers stepped once per wet frame towards the frame's
+// settings, each design worked out only when its input moves.
+void DeessModule::planChannel (size_t c, const float* progressAt, const SettingsNow& now) noexcept
+{
+    auto& s = plan;
+    auto& state = channels[c];
+    const auto count = (size_t) s.wetCount;
+    const auto cutoffFor = [this] (float smoothed) { return juce::jlimit (1.0f, highestCutoff, smoothed); };
+
+    auto* crossovers = s.crossovers[c].data();
+    if (restsOn (state.frequency, now.freq))
+        std::fill_n (crossovers, count, state.bands.coefficientsFor (cutoffFor (state.frequency.getCurrentValue())));
+    else
+        for (size_t i = 0; i < count; ++i)
+        {
+            retarget (state.frequency, now.freq.at (progressAt[s.wetFrames[i]]));
+            crossovers[i] = state.bands.coefficientsFor (cutoffFor (state.frequency.getNextValue()));
+        }
+
+    auto* thresholdLevels = s.thresholdLevels[c].data();
+    auto* unitEnvelopeGains = s.unitEnvelopeGains[c].data();
+    if (restsOn (state.threshold, now.threshold))
+    {
+        const auto levels = state.levels (state.threshold.getCurrentValue());
+        std::fill_n (thresholdLevels, count, levels.thresholdLevel);
+        std::fill_n (unitEnvelopeGains, count, levels.unitEnvelopeGain);
+    }
+    else
+        for (size_t i = 0; i < count; ++i)
+        {
+            retarget (state.threshold, now.threshold.at (progressAt[s.wetFrames[i]]));
+            const auto levels = state.levels (state.threshold.getNextValue());
+            thresholdLevels[i] = levels.thresholdLevel;
+            unitEnvelopeGains[i] = levels.unitEnvelopeGain;
+        }
+}
+
+// Every frame through the input gain in place; what the wet frames feed the crossover gathered.
+void DeessModule::inputStage (float* samples, size_t c, int length) noexcept
+{
+    auto& s = plan;
+    for (int k = 0; k < length; ++k)
+        samples[k] *= s.gainIn[(size_t) k];
+    for (size_t i = 0; i < (size_t) s.wetCount; ++i)
+        s.inputs[c][i] = finiteOrZero (samples[s.wetFrames[i]]);
+}
+
+void DeessModule::crossoverStage (size_t channelsNow) noexcept
+{
+    auto& s = plan;
+    const auto count = s.wetCount;
+    if (channelsNow == 2)
+        LinkwitzRileySplit::processPairs (channels[0].bands, channels[1].bands, s.inputs[0].data(), s.inputs[1].data(), s.crossovers[0].data(),
+                                          s.crossovers[1].data(), count, s.lows[0].data(), s.highs[0].data(), s.lows[1].data(), s.highs[1].data());
+    else if (channelsNow == 1)
+        channels[0].bands.processEach (s.inputs[0].data(), s.crossovers[0].data(), count, s.lows[0].data(), s.highs[0].data());
+}
+
+void DeessModule::envelopeAndGainStage (size_t c) noexcept
+{
+    auto& s = plan;
+    auto& state = channels[c];
+    const auto count = s.wetCount;
+    auto& gains = s.gains[c];
+    auto envelope = state.envelope;
+    for (size_t i = 0; i < (size_t) count; ++i)
+    {
+        const auto level = std::abs (s.highs[c][i]);
+        const auto coefficient = level > envelope ? attackCoefficient : releaseCoefficient;
+        envelope = level + coefficient * (envelope - level);
+        gains[i] = envelope;
+    }
+    state.envelope = envelope;
+    gainsForEnvelopes (gains.data(), count, s.thresholdLevels[c].data(), s.unitEnvelopeGains[c].data());
+}
+
+// The wet frames' mix of the input and the bands, then every frame through the output gain.
+void DeessModule::mixStage (float* samples, size_t c, int length) noexcept
+{
+    auto& s = plan;
+    for (size_t i = 0; i < (size_t) s.wetCount; ++i)
+    {
+        const auto k = (size_t) s.wetFrames[i];
+        const auto x = samples[k];
+        const auto wet = s.lows[c][i] + s.gains[c][i] * s.highs[c][i];
+        const auto fraction = s.wetFraction[k];
+        samples[k] = x * (1.0f - fraction) + wet * fraction;
+    }
+    for (int k = 0; k < length; ++k)
+        samples[k] *= s.gainOut[(size_t) k];
+}
 
 float DeessModule::deessSample (float x, ChannelState& state, const Frame& frame) noexcept
 {

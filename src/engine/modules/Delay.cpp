@@ -162,13 +162,12 @@ void DelayModule::processChunk (const ChainChunk& chunk) noexcept
         if (! isBypassed (frames[(size_t) k]))
             shortestDelay = std::min (shortestDelay, (int) frames[(size_t) k].delay);
 
-    // Echoes shorter than the chunk read samples written within it, so the
-    // reads cannot all come first: frame by frame then.
-    if (shortestDelay >= chunk.length)
-        echoChunkInStages (chunk, frames.data(), now);
-    else
-        for (int k = 0; k < chunk.length; ++k)
-            echoFrame (chunk, k, frames[(size_t) k], now);
+    // An echo shorter than the chunk reads samples written within it: the
+    // chunk then runs in pieces no longer than its shortest echo (a sample at
+    // least), so that every read of a piece reaches back past the piece's start.
+    const auto pieceLength = std::max (1, shortestDelay);
+    for (int offset = 0; offset < chunk.length; offset += pieceLength)
+        echoChunkInStages (pieceOf (chunk, offset, std::min (pieceLength, chunk.length - offset)), frames.data() + offset, now);
 }
 
 // With only the mix moving (or nothing), the gains, delay and feedback are
@@ -191,19 +190,8 @@ void DelayModule::fillFrames (Frame* frames, int length, const float* progressAt
     }
 }
 
-void DelayModule::echoFrame (const ChainChunk& chunk, int k, const Frame& frame, const SettingsNow& now) noexcept
-{
-    const auto bypassed = isBypassed (frame);
-    for (int c = 0; c < chunk.numChannels; ++c)
-    {
-        auto& sample = chunk.channel (c)[k];
-        const auto x = sample * frame.inputGain;
-        sample = (bypassed ? x : echoSample (x, c == 0, frame, now)) * frame.outputGain;
-    }
-}
-
-// Every echo of the chunk reaches back past its start (no delay is shorter than
-// the chunk), so no read needs a sample written within it: all reads come
+// Every echo of the piece reaches back past its start (no delay is shorter than
+// the piece), so no read needs a sample written within it: all reads come
 // first, then every loop sample's tanh, then all writes. The tanhs, each a long
 // chain on its own, then overlap instead of running one after another. The
 // reads and writes keep their order within each line; the ping-pong's

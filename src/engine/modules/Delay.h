@@ -59,7 +59,6 @@ private:
     float delayFor (float timeMs) const noexcept;
     void fillFrames (Frame* frames, int length, const float* progressAt, const SettingsNow& now) noexcept;
     static bool isBypassed (const Frame& frame) noexcept { return std::abs (frame.mixPercent) < 0.001f; }
-    void echoFrame (const ChainChunk& chunk, int k, const Frame& frame, const SettingsNow& now) noexcept;
     void echoChunkInStages (const ChainChunk& chunk, const Frame* frames, const SettingsNow& now) noexcept;
     float readEcho (bool isLeft, const Frame& frame) noexcept;
     /** What goes into the loop's tanh; keeps the ping-pong's crossings. */

@@ -328,41 +328,22 @@ void ReverbModule::processChunk (const ChainChunk& chunk) noexcept
     const auto* progressAt = chunk.progressFor (getFollow());
     const auto now = settingsNow();
     BankRun run (banks);
-    if (holdsStill (now))
-    {
-        runSettled (chunk, progressAt, now, run);
-        run.finish();
-        return;
-    }
-
-    // Call by call while the room moves, each call taking its settings' pass;
-    // one bank run serves the whole chunk, where process() opens one per call.
-
-    for (int k = 0; k < chunk.length; ++k)
-        for (int c = 0; c < chunk.numChannels; ++c)
-        {
-            auto& sample = chunk.channel (c)[k];
-            sample = reverbCall (sample, c, progressAt[k], now, run);
-        }
+    runInStretches (chunk, progressAt, now, run);
     run.finish();
 }
 
-bool ReverbModule::holdsStill (const SettingsNow& now) const noexcept
-{
-    return settled && ! now.rangesSweep && ! needsUpdate.load (std::memory_order_relaxed);
-}
-
-// With the room at rest (no new targets, the smoothers still) the settings'
-// pass of every call would return at once, and each call does reverbCall's
-// work without it. Stretches of calls then run their combs first and their
-// all-passes after, so that neither waits on the other: the combs never hear
-// the all-passes. A call the mix leaves dry runs neither, as in reverbCall.
-void ReverbModule::runSettled (const ChainChunk& chunk, const float* progressAt, const SettingsNow& now, BankRun& run) noexcept
+// reverbCall's work for every call of the chunk, in stretches of calls that run
+// their combs first and their all-passes after, so that neither waits on the
+// other: the combs never hear the all-passes. Each wet call takes its
+// settings' pass before its combs run (it may move the combs' feedback and
+// damping, the pre-delay and the wet level for the calls after it); a call the
+// mix leaves dry runs none of them, as in reverbCall.
+void ReverbModule::runInStretches (const ChainChunk& chunk, const float* progressAt, const SettingsNow& now, BankRun& run) noexcept
 {
     constexpr int stretch = 64;
     struct Call
     {
-        float x, mix, leftSum, rightSum;
+        float x, mix, leftSum, rightSum, ownWetGain, otherWetGain;
         int offset; // within the stretch's lines; -1 for a dry call
     };
     std::array<Call, stretch> calls;
@@ -384,6 +365,9 @@ void ReverbModule::runSettled (const ChainChunk& chunk, const float* progressAt,
             c.offset = -1;
             if (std::abs (c.mix) < 0.001f)
                 continue;
+            followSettings (p, now, run);
+            c.ownWetGain = wetGain1;
+            c.otherWetGain = wetGain2;
             c.offset = offset++;
             run.runCombsAhead (c.offset, finiteOrZero (preDelayLine.process (c.x)) * combGain, c.leftSum, c.rightSum);
         }
@@ -401,7 +385,7 @@ void ReverbModule::runSettled (const ChainChunk& chunk, const float* progressAt,
                 const auto own = channel == 0 ? left : right;
                 const auto other = channel == 0 ? right : left;
                 const auto fraction = c.mix / 100.0f;
-                out = c.x * (1.0f - fraction) + fraction * (now.dryGain * c.x + wetGain1 * own + wetGain2 * other);
+                out = c.x * (1.0f - fraction) + fraction * (now.dryGain * c.x + c.ownWetGain * own + c.otherWetGain * other);
             }
             chunk.channel (channel)[call / numChannels] = out * outputGain (now.output.at (progressAt[call / numChannels]));
         }

@@ -64,9 +64,9 @@ public:
     float process (float sample, int channel, int slicePosition, int sliceLength, int refreshCounter, int refreshLength);
 
     /** The chain's loop: settings read once per chunk, the banks' lines read and
-        written at an offset they share until one wraps, and, with the room
-        settled, stretches of calls running their combs first and their
-        all-passes after. Every channel's call runs both banks, as in process(). */
+        written at an offset they share until one wraps, and stretches of calls
+        running their combs first and their all-passes after. Every channel's
+        call runs both banks, as in process(). */
     void processChunk (const ChainChunk& chunk) noexcept;
 
     /** Applies the room size, damping and wet level to the combs and output levels. */
@@ -119,8 +119,7 @@ private:
     SettingsNow settingsNow() const noexcept;
     float reverbCall (float sample, int channel, float p, const SettingsNow& now, BankRun& run) noexcept;
     void followSettings (float p, const SettingsNow& now, BankRun& run) noexcept;
-    bool holdsStill (const SettingsNow& now) const noexcept;
-    void runSettled (const ChainChunk& chunk, const float* progressAt, const SettingsNow& now, BankRun& run) noexcept;
+    void runInStretches (const ChainChunk& chunk, const float* progressAt, const SettingsNow& now, BankRun& run) noexcept;
 
     void storeIfMoved (SweptPair& pair, float value, bool isRange) noexcept;
     void refreshTargets (float progress, const SettingsNow& now) noexcept;

@@ -55,7 +55,6 @@ void SpreaderModule::prepare (const juce::dsp::ProcessSpec& spec)
 
 void SpreaderModule::reset()
 {
-    delayWidth = std::numeric_limits<float>::quiet_NaN(); // the rate or line may have moved
     if (! (sampleRate > 0.0f))
         return;
 
@@ -69,17 +68,17 @@ void SpreaderModule::reset()
 
     // The line keeps the size prepare gave it; a reset only empties it.
     delayLine.reset();
-    delayLine.setDelay (delayFor (widthSmoother.getNextValue()));
+    delayLine.setDelay (delayFor (widthSmoother.getNextValue(), sampleRate, delayLine.getMaximumDelayInSamples()));
     highPass.reset();
     highPass.setSampleRate (sampleRate);
     lastInput = { 0.0f, 0.0f };
     lastInputHeld = { 0, 0 };
 }
 
-float SpreaderModule::delayFor (float smoothedWidth) const noexcept
+float spreadDelay (float smoothedWidth, float sampleRate, int maximumDelay) noexcept
 {
     const auto delay = (smoothedWidth / 100.0f * 0.5f * 0.013f + 0.002f) * sampleRate;
-    return limitTo (delay, 0.0f, (float) delayLine.getMaximumDelayInSamples());
+    return limitTo (delay, 0.0f, (float) maximumDelay);
 }
 
 SpreaderModule::Frame SpreaderModule::frameAt (float p, const SettingsNow& now) noexcept
@@ -121,14 +120,9 @@ float SpreaderModule::spreadSample (float x, int channel, const Frame& frame) no
 
     const auto highPassed = highPass.process (mono);
     delayLine.pushSample (highPassed);
-    const auto smoothedWidth = widthSmoother.getNextValue();
-    if (! (smoothedWidth == delayWidth))
-    {
-        delayWidth = smoothedWidth;
-        delayForWidth = delayFor (smoothedWidth);
-    }
+    const auto delay = delayFor (widthSmoother.getNextValue(), sampleRate, delayLine.getMaximumDelayInSamples());
     // A delay the line already holds needs no new setting (a negative one keeps it).
-    const auto delayed = delayLine.popSample (delayForWidth == delayLine.getDelay() ? -1.0f : delayForWidth);
+    const auto delayed = delayLine.popSample (delay == delayLine.getDelay() ? -1.0f : delay);
 
     const auto s = mixSmoother.getNextValue();
     const auto wet = channel % 2 == 0 ? x + delayed : x - delayed;

@@ -29,6 +29,9 @@ struct SpreadHighPass
     double state1 = 0.0, state2 = 0.0;
 };
 
+/** The copy's delay in samples for a smoothed width (%), within a line's longest delay. */
+float spreadDelay (float smoothedWidth, float sampleRate, int maximumDelay) noexcept;
+
 /** Stereo widener: adds a short, delayed copy of the channels' average to
     the even channels and subtracts it from the odd ones. */
 class SpreaderModule : public ModuleBase
@@ -67,10 +70,9 @@ private:
     SettingsNow settingsNow() const noexcept { return { input.snapshot(), mix.snapshot(), output.snapshot(), width.snapshot() }; }
     Frame frameAt (float p, const SettingsNow& now) noexcept;
     float spreadSample (float x, int channel, const Frame& frame) noexcept;
-    float delayFor (float smoothedWidth) const noexcept;
 
-    // The line's delay for the latest smoothed width, worked out only when the width moves.
-    float delayWidth = std::numeric_limits<float>::quiet_NaN(), delayForWidth = 0.0f;
+    // The line's delay, worked out only when the smoothed width, the rate or the line moves.
+    SettingCache<spreadDelay> delayFor;
 
     SweptPair width { 100.0f };
 
