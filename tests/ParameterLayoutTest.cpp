@@ -26,7 +26,7 @@ struct Expected
     bool companion;                             // created directly after the previous row
 };
 
-struct ModuleRow
+struct ModuleParameterRow
 {
     const char* id;
     const char* name;
@@ -38,7 +38,7 @@ struct ModuleBlock
 {
     const char* word;
     const char* display;
-    std::vector<ModuleRow> rows;
+    std::vector<ModuleParameterRow> rows;
 };
 
 constexpr float logarithmic = 0.0f;
