@@ -52,12 +52,13 @@ bool runInPiecesAPlanHolds (const ChainChunk& chunk, Process process) noexcept
     return true;
 }
 
+/** One value for each frame of a chunk: the row a module's plan fills before its samples run. */
+template <typename T>
+using PerFrame = std::array<T, ChainChunk::maxLength>;
+
 /** What an LFO-driven module's plan holds for every frame of a chunk. */
 struct LfoFramePlan
 {
-    template <typename T>
-    using PerFrame = std::array<T, ChainChunk::maxLength>;
-
     PerFrame<float> gainIn, gainOut, wetFraction;
     PerFrame<double> lfoSteps, lfoPhases;
     PerFrame<float> lfos;

@@ -80,8 +80,6 @@ private:
         v: the voice. One set of LFOs serves every group. */
     struct ChunkPlan
     {
-        template <typename T>
-        using PerFrame = std::array<T, ChainChunk::maxLength>;
         PerFrame<float> gainIn, gainOut, wetFraction, modulationDepth;
         PerFrame<bool> wet;
         std::array<PerFrame<double>, voicesPerGroup> steps, phases;

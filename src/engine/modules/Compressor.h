@@ -127,8 +127,6 @@ private:
         every wet frame takes shapes[0]. */
     struct ChunkPlan
     {
-        template <typename T>
-        using PerFrame = std::array<T, ChainChunk::maxLength>;
         PerFrame<float> gainIn, gainOut, mixPercent;
         PerFrame<uint16_t> wetFrames;
         size_t wetCount = 0;

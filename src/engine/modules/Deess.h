@@ -148,8 +148,6 @@ private:
         dry frame leaves every channel's state alone; c: the channel. */
     struct ChunkPlan
     {
-        template <typename T>
-        using PerFrame = std::array<T, ChainChunk::maxLength>;
         PerFrame<float> gainIn, gainOut, wetFraction;
         PerFrame<int> wetFrames;
         int wetCount = 0;

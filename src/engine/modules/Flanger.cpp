@@ -125,7 +125,7 @@ void FlangerModule::planFrames (const ChainChunk& chunk, ChunkPlan& plan) noexce
                 [&] (float p) { return groups[0].lfoStep (limitTo (rateNow.at (p), 0.01f, 50.0f), sampleRate); });
 }
 
-void FlangerModule::planDelays (int length, Group& group, ChunkPlan& plan, std::array<float, ChainChunk::maxLength>& delays) noexcept
+void FlangerModule::planDelays (int length, Group& group, ChunkPlan& plan, PerFrame<float>& delays) noexcept
 {
     // A dry frame gets a delay nobody reads.
     planLfoValues (length, group.lfoPhase, plan);

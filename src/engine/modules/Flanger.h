@@ -73,7 +73,7 @@ private:
         std::array<PerFrame<float>, 2> delays; // per channel group
     };
     void planFrames (const ChainChunk& chunk, ChunkPlan& plan) noexcept;
-    void planDelays (int length, Group& group, ChunkPlan& plan, std::array<float, ChainChunk::maxLength>& delays) noexcept;
+    void planDelays (int length, Group& group, ChunkPlan& plan, PerFrame<float>& delays) noexcept;
     void processChunkFrameByFrame (const ChainChunk& chunk) noexcept;
     Group& groupOf (int channel) noexcept { return groups[(size_t) (channel == 0 ? 0 : 1)]; }
 

@@ -95,7 +95,7 @@ void PhaserModule::planFrames (const ChainChunk& chunk, ChunkPlan& plan) noexcep
                 [&] (float p) { return groups[0].lfoStep (limitTo (rateNow.at (p), 0.01f, 50.0f), sampleRate); });
 }
 
-void PhaserModule::planCoefficients (int length, Group& group, ChunkPlan& plan, std::array<float, ChainChunk::maxLength>& coefficients) noexcept
+void PhaserModule::planCoefficients (int length, Group& group, ChunkPlan& plan, PerFrame<float>& coefficients) noexcept
 {
     // A dry frame gets a coefficient nobody reads.
     planLfoValues (length, group.lfoPhase, plan);

@@ -64,7 +64,7 @@ private:
         std::array<PerFrame<float>, 2> coefficients; // per channel group
     };
     void planFrames (const ChainChunk& chunk, ChunkPlan& plan) noexcept;
-    void planCoefficients (int length, Group& group, ChunkPlan& plan, std::array<float, ChainChunk::maxLength>& coefficients) noexcept;
+    void planCoefficients (int length, Group& group, ChunkPlan& plan, PerFrame<float>& coefficients) noexcept;
     void processChunkFrameByFrame (const ChainChunk& chunk) noexcept;
     Group& groupOf (int channel) noexcept { return groups[(size_t) (channel == 0 ? 0 : 1)]; }
     int stageCount() const noexcept { return juce::jlimit (1, maximumStages, (int) order.get()); }
