@@ -110,7 +110,7 @@ int run (const juce::File& bundle)
         std::cerr << "tamborel-allocation-probe: no loaded binary inside " << bundle.getFullPathName() << std::endl;
         return 1;
     }
-    std::cout << "binary\t" << watchedObjectPath() << std::endl;
+    std::cout << binaryReportTag << '\t' << watchedObjectPath() << std::endl;
 
     auto& plugin = session->getInstance();
     plugin.setNonRealtime (false);
@@ -132,7 +132,8 @@ int run (const juce::File& bundle)
         }
         if (! prepare (plugin, audioCase))
         {
-            std::cout << caseReportTag << '\t' << audioCase.name << "\trefused\t" << audioCase.numChannels << " channels" << std::endl;
+            std::cout << caseReportTag << '\t' << audioCase.name << "\t" << refusedReport << '\t' << audioCase.numChannels
+                      << " channels" << std::endl;
             continue;
         }
         takeTally();

@@ -44,7 +44,7 @@ class AudioThreadAllocations : public testing::TestWithParam<Format>
 };
 
 INSTANTIATE_TEST_SUITE_P (BuiltPlugin, AudioThreadAllocations, testing::ValuesIn (builtFormats()),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const testing::TestParamInfo<Format>& formatInfo) { return std::string (formatInfo.param.name); });
 
 TEST_P (AudioThreadAllocations, NoneInAnyCase)
 {
@@ -56,6 +56,8 @@ TEST_P (AudioThreadAllocations, NoneInAnyCase)
     ASSERT_EQ (preparation.size(), 1u) << result.out;
     EXPECT_GT (std::stoi (preparation.begin()->second.allocations), 0) << result.out;
 
+    const auto binary = result.out.fromFirstOccurrenceOf (juce::String (allocations::binaryReportTag) + "\t", false, false)
+                            .upToFirstOccurrenceOf ("\n", false, false);
     const auto cases = readReport (result.out, allocations::caseReportTag, 1);
     for (const auto& audioCase : audioThreadCases())
     {
@@ -65,9 +67,8 @@ TEST_P (AudioThreadAllocations, NoneInAnyCase)
         const auto& counted = found->second;
         if (std::string (audioCase.notForFormat) == GetParam().name && counted.allocations == allocations::notRunReport)
             continue;
-        ASSERT_NE (counted.allocations, "refused") << counted.deallocations;
-        EXPECT_EQ (counted.allocations, "0") << "allocated on the audio thread at " << counted.places << " in "
-                                             << result.out.fromFirstOccurrenceOf ("binary\t", false, false).upToFirstOccurrenceOf ("\n", false, false);
+        ASSERT_NE (counted.allocations, allocations::refusedReport) << counted.deallocations;
+        EXPECT_EQ (counted.allocations, "0") << "allocated on the audio thread at " << counted.places << " in " << binary;
         EXPECT_EQ (counted.deallocations, "0") << "freed on the audio thread at " << counted.places;
     }
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <link.h>
 #include <new>
+#include <unwind.h>
 
 // glibc's own allocator, under the names it exports for programs that replace
 // the public ones. Every replacement below hands its work on to these, so a
@@ -24,33 +25,61 @@ void __libc_free (void*);
 
 namespace
 {
-struct CodeRange
+/** The code (executable segments) of one or more loaded objects. Filled in
+    before any thread counts; read by the counting threads. */
+class Code
 {
-    std::uintptr_t start = 0, end = 0;
+public:
+    void add (const dl_phdr_info& info) noexcept
+    {
+        auto count = numRanges.load (std::memory_order_relaxed);
+        for (int i = 0; i < info.dlpi_phnum && count < maximumRanges; ++i)
+        {
+            const auto& header = info.dlpi_phdr[i];
+            if (header.p_type == PT_LOAD && (header.p_flags & PF_X) != 0)
+            {
+                const auto start = info.dlpi_addr + header.p_vaddr;
+                ranges[count++] = { start, start + header.p_memsz };
+            }
+        }
+        numRanges.store (count, std::memory_order_release);
+    }
+
+    bool contains (std::uintptr_t address) const noexcept
+    {
+        const auto count = numRanges.load (std::memory_order_acquire);
+        for (int i = 0; i < count; ++i)
+            if (address >= ranges[i].start && address < ranges[i].end)
+                return true;
+        return false;
+    }
+
+    bool isEmpty() const noexcept { return numRanges.load() == 0; }
+
+private:
+    struct Range
+    {
+        std::uintptr_t start = 0, end = 0;
+    };
+    static constexpr int maximumRanges = 16;
+    Range ranges[maximumRanges];
+    std::atomic<int> numRanges { 0 };
 };
 
-// Written once, before any thread counts; read by the counting threads.
-constexpr int maximumCodeRanges = 8;
-CodeRange codeRanges[maximumCodeRanges];
-std::atomic<int> numCodeRanges { 0 };
-std::uintptr_t watchedBase = 0;
-std::string watchedPath;
+Code pluginCode;
+// The C and C++ runtime libraries: a call from there was made on behalf of
+// whoever called them (std::string's members, strdup and the like).
+Code runtimeCode;
+std::uintptr_t pluginBase = 0;
+std::string pluginPath;
 
 thread_local bool countingOnThisThread = false;
+thread_local bool walkingTheStack = false;
 std::atomic<long> allocationCount { 0 }, deallocationCount { 0 };
 
 // The first few distinct places that allocated, to name in a failure.
 constexpr int maximumCallers = 8;
 std::atomic<std::uintptr_t> callers[maximumCallers];
-
-bool isWatchedCode (std::uintptr_t address) noexcept
-{
-    const auto count = numCodeRanges.load (std::memory_order_acquire);
-    for (int i = 0; i < count; ++i)
-        if (address >= codeRanges[i].start && address < codeRanges[i].end)
-            return true;
-    return false;
-}
 
 void rememberCaller (std::uintptr_t address) noexcept
 {
@@ -62,13 +91,50 @@ void rememberCaller (std::uintptr_t address) noexcept
     }
 }
 
+/** Walks out of the runtime libraries: the first return address after them. */
+struct RuntimeExit
+{
+    bool insideRuntime = false;
+    int framesLeft = 32;
+    std::uintptr_t address = 0;
+};
+
+_Unwind_Reason_Code findRuntimeExit (_Unwind_Context* context, void* data)
+{
+    auto& exit = *static_cast<RuntimeExit*> (data);
+    const auto address = static_cast<std::uintptr_t> (_Unwind_GetIP (context));
+    if (runtimeCode.contains (address))
+        exit.insideRuntime = true;
+    else if (exit.insideRuntime)
+    {
+        exit.address = address;
+        return _URC_END_OF_STACK;
+    }
+    return --exit.framesLeft > 0 ? _URC_NO_REASON : _URC_END_OF_STACK;
+}
+
+/** Who asked for the call: its caller, or, for a runtime library, the code
+    that called into that library. */
+std::uintptr_t requester (void* caller) noexcept
+{
+    const auto address = reinterpret_cast<std::uintptr_t> (caller);
+    if (! runtimeCode.contains (address))
+        return address;
+    // The unwinder may allocate as it starts; those calls pass straight through.
+    walkingTheStack = true;
+    RuntimeExit exit;
+    _Unwind_Backtrace (findRuntimeExit, &exit);
+    walkingTheStack = false;
+    return exit.address;
+}
+
 // No allocation in here: it runs inside the allocator.
 void note (std::atomic<long>& counter, void* caller) noexcept
 {
-    if (! countingOnThisThread)
+    if (! countingOnThisThread || walkingTheStack)
         return;
-    const auto address = reinterpret_cast<std::uintptr_t> (caller);
-    if (! isWatchedCode (address))
+    const auto address = requester (caller);
+    if (! pluginCode.contains (address))
         return;
     counter.fetch_add (1, std::memory_order_relaxed);
     rememberCaller (address);
@@ -97,42 +163,38 @@ void* allocateOrNull (size_t size, size_t alignment) noexcept
     return alignment > alignof (std::max_align_t) ? __libc_memalign (alignment, size) : __libc_malloc (size);
 }
 
-struct Search
-{
-    std::string folder; // canonical, ending in '/'
-    bool found = false;
-};
-
 std::string canonicalPath (const char* path)
 {
     char resolved[PATH_MAX];
     return ::realpath (path, resolved) != nullptr ? std::string (resolved) : std::string (path);
 }
 
-int findObjectIn (dl_phdr_info* info, size_t, void* data)
+bool isRuntimeLibrary (const std::string& path)
 {
-    auto& search = *static_cast<Search*> (data);
+    const auto name = path.substr (path.find_last_of ('/') + 1);
+    for (const auto* prefix : { "libstdc++.so", "libc.so", "libm.so", "libgcc_s.so" })
+        if (name.rfind (prefix, 0) == 0)
+            return true;
+    return false;
+}
+
+int watchObject (dl_phdr_info* info, size_t, void* data)
+{
+    const auto& pluginFolder = *static_cast<const std::string*> (data);
     if (info->dlpi_name == nullptr || info->dlpi_name[0] == 0)
         return 0;
     const auto path = canonicalPath (info->dlpi_name);
-    if (path.rfind (search.folder, 0) != 0)
-        return 0;
-
-    int count = 0;
-    for (int i = 0; i < info->dlpi_phnum && count < maximumCodeRanges; ++i)
+    if (path.rfind (pluginFolder, 0) == 0 && pluginCode.isEmpty())
     {
-        const auto& header = info->dlpi_phdr[i];
-        if (header.p_type == PT_LOAD && (header.p_flags & PF_X) != 0)
-        {
-            const auto start = info->dlpi_addr + header.p_vaddr;
-            codeRanges[count++] = { start, start + header.p_memsz };
-        }
+        pluginCode.add (*info);
+        pluginBase = info->dlpi_addr;
+        pluginPath = path;
     }
-    watchedBase = info->dlpi_addr;
-    watchedPath = path;
-    numCodeRanges.store (count, std::memory_order_release);
-    search.found = count > 0;
-    return 1;
+    else if (isRuntimeLibrary (path))
+    {
+        runtimeCode.add (*info);
+    }
+    return 0;
 }
 } // namespace
 
@@ -140,12 +202,12 @@ namespace tamborel::allocations
 {
 bool watchSharedObjectIn (const std::string& folder)
 {
-    Search search { canonicalPath (folder.c_str()) + '/' };
-    dl_iterate_phdr (findObjectIn, &search);
-    return search.found;
+    const auto pluginFolder = canonicalPath (folder.c_str()) + '/';
+    dl_iterate_phdr (watchObject, const_cast<std::string*> (&pluginFolder));
+    return ! pluginCode.isEmpty();
 }
 
-std::string watchedObjectPath() { return watchedPath; }
+std::string watchedObjectPath() { return pluginPath; }
 
 Tally takeTally()
 {
@@ -154,7 +216,7 @@ Tally takeTally()
     tally.deallocations = deallocationCount.exchange (0);
     for (auto& slot : callers)
         if (const auto address = slot.exchange (0); address != 0)
-            tally.callerOffsets.push_back (address - watchedBase);
+            tally.callerOffsets.push_back (address - pluginBase);
     return tally;
 }
 

@@ -5,7 +5,9 @@
 // linking this replaces malloc, free and their relatives and every form of
 // operator new and delete, and attributes each call to the code that made it by
 // its return address: the host's own bookkeeping on the same thread, and the
-// framework copy the host links, never count.
+// framework copy the host links, never count. A call from the C or C++ runtime
+// library (std::string's members, strdup) counts for the code that called into
+// that library, found by walking the stack.
 
 #include <cstdint>
 #include <string>

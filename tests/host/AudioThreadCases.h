@@ -32,12 +32,16 @@ inline const std::vector<AudioThreadCase>& audioThreadCases()
         // host can change the layout.
         { "mono after stereo", 1, 512, blocksOf (512, 8), 0, "LV2" },
         { "stereo after mono", 2, 512, blocksOf (512, 8), 0 },
-        // A VST3 host must keep within the largest block it set up (the
-        // framework's VST3 wrapper copies each block into buffers of that
-        // size); an LV2 host may exceed the largest it told, and the wrapper
-        // grows its buffer.
-        { "blocks larger than announced", 2, 256, { 1024, 4096, 257, 8192, 1 }, 0, "VST3" },
-        { "smaller blocks of any size", 2, 512, { 1, 7, 64, 511, 13, 512 }, 4 },
+        // Each block longer than the one before, within the announced size.
+        { "blocks of varied sizes", 2, 512, { 1, 7, 64, 511, 13, 512 }, 4 },
+        // The host announces a larger size (its user chose a larger buffer).
+        { "blocks larger than the size announced before", 2, 4096, { 4096, 1, 4096, 3000 }, 4 },
+        // Blocks larger than the announced size itself break both formats'
+        // contracts (a VST3 host keeps within the largest block it set up;
+        // this LV2 requires a bounded block length), and the framework's
+        // wrappers rely on them: the VST3 one copies each block into buffers
+        // of the announced size. The processor's own handling of such a block
+        // (in pieces, allocating nothing) is held by the AudioPath tests.
     };
     return cases;
 }
@@ -47,6 +51,10 @@ inline const std::vector<AudioThreadCase>& audioThreadCases()
 constexpr const char* caseReportTag = "case";
 /** Or, for a case the format rules out, this instead of the counts. */
 constexpr const char* notRunReport = "not run";
+/** Or, when the plug-in refused the case's layout, this. */
+constexpr const char* refusedReport = "refused";
+/** The first line names the binary whose calls count. */
+constexpr const char* binaryReportTag = "binary";
 /** And for what the plug-in allocated while it was prepared, on the thread
     that prepared it: proof that the probe sees the plug-in's calls at all. */
 constexpr const char* preparationReportTag = "preparing";
