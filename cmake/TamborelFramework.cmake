@@ -54,6 +54,13 @@ file(GLOB TAMBOREL_JUCE_MODULE_SOURCES
 set_source_files_properties(${TAMBOREL_JUCE_MODULE_SOURCES} DIRECTORY ${CMAKE_SOURCE_DIR}
     PROPERTIES SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
 
+# The VST3 and LV2 wrappers compile against patched copies of one framework
+# file each (see that file for what they change and why). The LV2 target
+# takes its copy once it exists (the top-level CMakeLists.txt).
+include(${CMAKE_CURRENT_LIST_DIR}/TamborelFrameworkPatch.cmake)
+get_target_property(TAMBOREL_JUCE_CLIENT_MODULES_DIR juce::juce_audio_plugin_client INTERFACE_JUCE_MODULE_PATH)
+tamborel_patch_vst3_wrapper(${TAMBOREL_JUCE_MODULES_DIR} ${TAMBOREL_JUCE_CLIENT_MODULES_DIR})
+
 # AddressSanitizer and UBSan check the project's code; the framework beneath it
 # is compiled plainly, which halves that build's cost. Its allocations are still
 # tracked, as the sanitizer's runtime replaces malloc for the whole process.

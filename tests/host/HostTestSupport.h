@@ -28,7 +28,10 @@ struct RunResult
     juce::String out, err;
 };
 
-/** Runs tamborel-render with the arguments; stdout and stderr kept apart. */
+/** Runs a program with the arguments; stdout and stderr kept apart. */
+RunResult runProgram (const juce::String& program, const juce::StringArray& arguments);
+
+/** Runs tamborel-render with the arguments. */
 RunResult runRender (const juce::StringArray& arguments);
 
 struct ListedParameter

@@ -1,0 +1,154 @@
+# The framework's VST3 and LV2 wrappers allocate on the audio thread; the build
+# mends each with a one-line change, without touching the installed framework.
+#
+# - VST3. In JUCE 7.0.5, ClientBufferMapperData::setUpInputChannels (in
+#   juce_audio_processors/format_types/juce_VST3Common.h) copies each input
+#   bus's channel mapping by value:
+#       const auto mapping = map[busIndex];
+#   The mapping holds a std::vector, so every process call allocates and frees
+#   it once per input bus. Taking it by reference, as the output side a few
+#   lines below already does (and later framework versions do on both sides),
+#   reads the same mapping without the copy.
+# - LV2. The wrapper's run() (juce_audio_plugin_client/LV2/juce_LV2_Client.cpp)
+#   sizes its buffer to each block with
+#       audio.setSize (..., numSteps, true, false, true);
+#   Keeping the existing content makes AudioBuffer reallocate whenever a block
+#   is longer than the one before, even well within the space prepareToPlay
+#   gave it; hosts that vary their block length (splitting a cycle at a loop
+#   point or an automation event) then allocate in the middle of playback. The
+#   wrapper copies the inputs in right after, so nothing of the old content is
+#   needed: without keeping it, the buffer reuses its space.
+#
+# At configure time the build writes a copy of each file with its one line
+# changed into the build directory (patched-framework/), with the original's
+# line endings, so it differs from the original in that line only:
+# - the VST3 wrapper includes the header by its module path, so the wrapper's
+#   source is compiled with the copy's folder searched first (a source file's
+#   own include directories come before its target's): it finds the copy, and
+#   every other header where it was;
+# - the LV2 wrapper's source includes its client code by a path relative to
+#   itself, so the LV2 target compiles an unchanged copy of that source beside
+#   the patched client code instead of the original.
+#
+# A framework that already has the change needs no copy; one whose file no
+# longer holds the line where expected stops the configure step, rather than
+# building the allocating code unnoticed.
+
+set(TAMBOREL_PATCHED_FRAMEWORK_DIR ${CMAKE_BINARY_DIR}/patched-framework)
+
+# tamborel_write_framework_copy(<original> <copy> <content>): writes the
+# content with the original's line endings (CMake reads text without its
+# carriage returns), and only when it changed, so a reconfigure rebuilds nothing.
+function(tamborel_write_framework_copy original copy content)
+    file(READ ${original} start_bytes LIMIT 4096 HEX)
+    set(newline_style UNIX)
+    if(start_bytes MATCHES "^(..)*0d0a")
+        set(newline_style CRLF)
+    endif()
+    # The framework's text holds no @name@ for @ONLY to replace; the check
+    # below makes sure.
+    file(CONFIGURE OUTPUT ${copy}.new CONTENT "${content}" @ONLY NEWLINE_STYLE ${newline_style})
+    file(READ ${copy}.new written)
+    if(NOT written STREQUAL content)
+        message(FATAL_ERROR "Writing the copy of ${original} changed more than the patch")
+    endif()
+    file(COPY_FILE ${copy}.new ${copy} ONLY_IF_DIFFERENT)
+    file(REMOVE ${copy}.new)
+endfunction()
+
+# tamborel_patch_framework_line(<result> <modules dir> <file> <function head>
+#                               <pattern before the line> <old line> <new line> <why>)
+# Sets <result> to the file's path below the patched folder after writing the
+# copy with <old line> replaced by <new line>, or to "" when the framework
+# already has <new line> there. <old line> must appear once, within the
+# function that starts with <function head>, after text matching <pattern>.
+function(tamborel_patch_framework_line result modules_dir file function_head pattern old_line new_line why)
+    set(original ${modules_dir}/${file})
+    # A new framework package reruns this check.
+    set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${original})
+    file(READ ${original} content)
+
+    string(FIND "${content}" "${function_head}" function_start)
+    string(FIND "${content}" "${old_line}" line_start)
+    string(FIND "${content}" "${old_line}" last_line_start REVERSE)
+    string(FIND "${content}" "${new_line}" new_line_start)
+
+    if(NOT function_start EQUAL -1 AND line_start EQUAL -1 AND new_line_start GREATER function_start)
+        message(STATUS "The framework's ${file} already has the change (${why}): no patch needed")
+        set(${result} "" PARENT_SCOPE)
+        return()
+    endif()
+
+    set(in_function OFF)
+    if(NOT function_start EQUAL -1 AND line_start GREATER function_start)
+        math(EXPR distance "${line_start} - ${function_start}")
+        string(SUBSTRING "${content}" ${function_start} ${distance} before_line)
+        if(distance LESS 1000 AND before_line MATCHES "${pattern}")
+            set(in_function ON)
+        endif()
+    endif()
+    if(line_start EQUAL -1 OR NOT line_start EQUAL last_line_start OR NOT in_function)
+        message(FATAL_ERROR
+            "${original} has changed where the build patches it: the function starting\n"
+            "${function_head}\nno longer holds the line\n${old_line}\nonce, where expected. "
+            "The patch (${why}) cannot follow, and without it the plug-in would allocate on the audio thread. "
+            "Check whether this framework version still needs the change, then update or remove it in "
+            "cmake/TamborelFrameworkPatch.cmake.")
+    endif()
+
+    string(REPLACE "${old_line}" "${new_line}" patched "${content}")
+    tamborel_write_framework_copy(${original} ${TAMBOREL_PATCHED_FRAMEWORK_DIR}/${file} "${patched}")
+    message(STATUS "The framework's ${file} is compiled from a patched copy (${why})")
+    set(${result} ${file} PARENT_SCOPE)
+endfunction()
+
+# tamborel_patch_vst3_wrapper(<modules dir> <plug-in client modules dir>)
+function(tamborel_patch_vst3_wrapper modules_dir client_modules_dir)
+    tamborel_patch_framework_line(patched ${modules_dir}
+        juce_audio_processors/format_types/juce_VST3Common.h
+        "static void setUpInputChannels ("
+        "for \\(size_t busIndex = 0; busIndex < map\\.size\\(\\); \\+\\+busIndex\\)"
+        "            const auto mapping = map[busIndex];"
+        "            const auto& mapping = map[busIndex];"
+        "the VST3's input mapping taken by reference")
+    if(patched)
+        set_property(SOURCE ${client_modules_dir}/juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp
+            DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY INCLUDE_DIRECTORIES ${TAMBOREL_PATCHED_FRAMEWORK_DIR})
+    endif()
+endfunction()
+
+# tamborel_patch_lv2_wrapper(<LV2 format target> <plug-in client modules dir>)
+function(tamborel_patch_lv2_wrapper target client_modules_dir)
+    tamborel_patch_framework_line(patched ${client_modules_dir}
+        juce_audio_plugin_client/LV2/juce_LV2_Client.cpp
+        "    void run (uint32_t numSteps)"
+        "playHead\\.invalidate\\(\\);"
+        "        audio.setSize (audio.getNumChannels(), static_cast<int> (numSteps), true, false, true);"
+        "        audio.setSize (audio.getNumChannels(), static_cast<int> (numSteps), false, false, true);"
+        "the LV2's block buffer resized without keeping its content")
+    if(NOT patched)
+        return()
+    endif()
+
+    set(source_name juce_audio_plugin_client/juce_audio_plugin_client_LV2.cpp)
+    set(original_source ${client_modules_dir}/${source_name})
+    set(copied_source ${TAMBOREL_PATCHED_FRAMEWORK_DIR}/${source_name})
+    set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${original_source})
+    file(READ ${original_source} content)
+    if(NOT content MATCHES "\n#include \"LV2/juce_LV2_Client\\.cpp\"")
+        message(FATAL_ERROR "${original_source} no longer includes LV2/juce_LV2_Client.cpp by its relative path, "
+                            "so its patched copy in ${TAMBOREL_PATCHED_FRAMEWORK_DIR} would not be compiled. "
+                            "Update cmake/TamborelFrameworkPatch.cmake.")
+    endif()
+    tamborel_write_framework_copy(${original_source} ${copied_source} "${content}")
+
+    # The original compiles to nothing in the other formats' targets.
+    get_source_file_property(options ${original_source} DIRECTORY ${CMAKE_SOURCE_DIR} COMPILE_OPTIONS)
+    set_source_files_properties(${original_source} DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTIES HEADER_FILE_ONLY ON)
+    set_source_files_properties(${copied_source} DIRECTORY ${CMAKE_SOURCE_DIR}
+        PROPERTIES SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
+    if(options)
+        set_source_files_properties(${copied_source} DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTIES COMPILE_OPTIONS "${options}")
+    endif()
+    target_sources(${target} PRIVATE ${copied_source})
+endfunction()
