@@ -3,8 +3,7 @@
 // The factory presets heard as a musician flicking through them hears them:
 // each rendered through the whole processor at 120 bpm, with its loudness
 // against the dry signal's and its sample peak. The factory preset test holds
-// every preset to its rules with these; the same renders make the table of
-// every preset's figures when the presets' levels are tuned.
+// every preset to its rules with these.
 
 #include "AudioChecks.h"
 #include "editor/PresetManager.h"
@@ -62,11 +61,6 @@ public:
     /** Renders the input through the loaded preset from a fresh preparation,
         so no render hears another's tail, with the random modules seeded. */
     PresetLevel render (const juce::AudioBuffer<float>& input);
-
-    /** The output of the last render. */
-    const juce::AudioBuffer<float>& lastOutput() const noexcept { return output; }
-
-    TamborelAudioProcessor& processor() noexcept { return *playing.processor; }
 
     const double sampleRate;
 
