@@ -2,11 +2,11 @@
 // range and on its grid, each title's promise kept (the modules it names are
 // mixed in, its divisions and sweeps match its words), applying any preset
 // leaves nothing of the one before, and every preset rendered through the
-// engine at 120 bpm neither clips nor leaves next to nothing of what comes in.
+// engine at 120 bpm neither clips nor strays from the loudness of what comes in.
 
 #include "editor/PresetManager.h"
 #include "support/AudioChecks.h"
-#include "support/MusicSignals.h"
+#include "support/PresetLevels.h"
 
 #include <map>
 #include <set>
@@ -323,46 +323,92 @@ TEST_F (FactoryPresets, ApplyingAPresetLeavesNothingOfTheOneBefore)
     }
 }
 
-TEST_F (FactoryPresets, NoPresetClipsNorLeavesNextToNothing)
+namespace
 {
-    // A preset may come out quieter than what goes in (a high-pass thins a
-    // drum loop), but music peaking at -6 dBFS must not come out above full
-    // scale, whatever its colour, and no preset may swallow every kind of
-    // material. Each signal is long enough for a one-bar refresh period to
-    // run through (a two-bar sweep gets more than half way).
-    constexpr double sampleRate = 48000.0;
-    constexpr double seconds = 2.5;
-    constexpr int blockSize = 512;
-    constexpr float fullScale = 1.0f;
-    constexpr double quietestAllowedDb = -20.0;
-    const auto signals = tamborel::test::musicSignals (sampleRate, seconds, juce::Decibels::decibelsToGain (-6.0f));
+/** One signal's renders of every preset: the loudness rule on music, the peak
+    rule on every signal. A test per signal, so that a failure names it. */
+class FactoryPresetLevels : public testing::TestWithParam<tamborel::test::LevelSignal>
+{
+};
 
-    // One instance steps through the presets, as in a session; each render
-    // starts from a fresh preparation, so no signal hears another's tail.
-    tamborel::test::PlayingProcessor playing (sampleRate, blockSize);
-    PresetManager manager (*playing.processor);
-    manager.initializeFactoryPresets();
+/** The preset that went furthest one way, and how far. */
+struct Furthest
+{
+    double value;
+    juce::String preset;
+
+    void consider (double candidate, const juce::String& name, bool higherIsFurther)
+    {
+        if (preset.isEmpty() || (higherIsFurther ? candidate > value : candidate < value))
+            *this = { candidate, name };
+    }
+
+    std::string describe (const char* unit) const { return (preset + " (" + juce::String (value, 2) + " " + unit + ")").toStdString(); }
+};
+} // namespace
+
+TEST_P (FactoryPresetLevels, StayNearTheLoudnessOfWhatComesInAndBelowFullScale)
+{
+    // Flicking through presets, a musician should hear each one's character,
+    // not a jump in level: on music every preset stays near the loudness of
+    // its input (BS.1770 K-weighting, which counts bass less, over the whole
+    // render, ungated), and on any material at -6 dBFS none passes full scale.
+    // A render lasts the preset's whole refresh period, so that a sweep over
+    // it is heard to its end (two bars, 4 s at 120 bpm, at most), and 2 s at
+    // least, so that a short period is heard several times over.
+    constexpr double sampleRate = 48000.0;
+    constexpr double shortestSeconds = 2.0, longestSeconds = 4.0;
+    constexpr double quietestChange = -9.0, loudestChange = 6.0;
+    constexpr float fullScale = 1.0f;
+    const auto& signal = GetParam();
+    const auto whole = tamborel::test::makeAtPeak (signal, sampleRate, longestSeconds, juce::Decibels::decibelsToGain (-6.0f));
+
+    tamborel::test::FactoryPresetRenderer renderer (sampleRate, 512);
+    Furthest highestPeak {}, quietest {}, loudest {};
     for (int index = 0; index < 110; ++index)
     {
-        SCOPED_TRACE ((*documents)[(size_t) index].name);
-        manager.loadFactoryPreset (index);
-        ASSERT_EQ (manager.currentPresetIndex, index);
-        auto loudestChangeDb = -200.0;
-        for (const auto& signal : signals)
-        {
-            SCOPED_TRACE (signal.name);
-            playing.restart();
-            tamborel::test::seedRandomModules (playing);
+        const auto name = renderer.presetName (index);
+        renderer.load (index);
+        const auto seconds = juce::jlimit (shortestSeconds, longestSeconds, renderer.refreshSeconds());
+        const auto level = renderer.render (tamborel::test::firstSamples (whole, (int) (seconds * sampleRate)));
 
-            auto output = signal.audio;
-            playing.render (output, blockSize);
-            ASSERT_TRUE (tamborel::test::allFinite (output));
-            const auto peak = tamborel::test::peakOf (output);
-            EXPECT_LE (peak, fullScale) << "peaks at " << juce::Decibels::gainToDecibels (peak) << " dBFS";
-            const auto changeDb = juce::Decibels::gainToDecibels (tamborel::test::rmsOf (output), -200.0)
-                                  - juce::Decibels::gainToDecibels (tamborel::test::rmsOf (signal.audio));
-            loudestChangeDb = juce::jmax (loudestChangeDb, changeDb);
+        const auto peakDb = (double) juce::Decibels::gainToDecibels (level.peak, -200.0f);
+        EXPECT_LE (level.peak, fullScale) << name << " peaks at " << juce::String (peakDb, 2) << " dBFS";
+        highestPeak.consider (peakDb, name, true);
+        if (signal.isMusic)
+        {
+            const auto change = juce::String (level.loudnessChange, 2);
+            EXPECT_GE (level.loudnessChange, quietestChange) << name << " comes out " << change << " LU from its input";
+            EXPECT_LE (level.loudnessChange, loudestChange) << name << " comes out " << change << " LU from its input";
+            quietest.consider (level.loudnessChange, name, false);
+            loudest.consider (level.loudnessChange, name, true);
         }
-        EXPECT_GE (loudestChangeDb, quietestAllowedDb) << "every signal comes out more than 20 dB below its input";
     }
+
+    // The worst of each, for whoever tunes the presets' levels next.
+    std::cout << "[ " << signal.name << " ] highest peak " << highestPeak.describe ("dBFS");
+    if (signal.isMusic)
+        std::cout << ", quietest " << quietest.describe ("LU") << ", loudest " << loudest.describe ("LU");
+    std::cout << std::endl;
 }
+
+namespace
+{
+std::vector<tamborel::test::LevelSignal> levelSignalsWhere (bool music)
+{
+    std::vector<tamborel::test::LevelSignal> chosen;
+    for (const auto& signal : tamborel::test::levelSignals())
+        if (signal.isMusic == music)
+            chosen.push_back (signal);
+    return chosen;
+}
+
+std::string levelSignalName (const testing::TestParamInfo<tamborel::test::LevelSignal>& info)
+{
+    return info.param.name;
+}
+} // namespace
+
+// Two instances, so that ctest runs the music and the coloured material side by side.
+INSTANTIATE_TEST_SUITE_P (Music, FactoryPresetLevels, testing::ValuesIn (levelSignalsWhere (true)), levelSignalName);
+INSTANTIATE_TEST_SUITE_P (Colours, FactoryPresetLevels, testing::ValuesIn (levelSignalsWhere (false)), levelSignalName);

@@ -1,7 +1,5 @@
 #include "MusicSignals.h"
 
-#include "AudioChecks.h"
-
 #include <array>
 #include <cmath>
 
@@ -142,24 +140,157 @@ juce::AudioBuffer<float> cymbals (double sampleRate, double seconds)
     return buffer;
 }
 
-std::vector<MusicSignal> musicSignals (double sampleRate, double seconds, float peak)
+namespace
 {
-    std::vector<MusicSignal> signals { { "pink noise", pinkNoise (sampleRate, seconds) },
-                                       { "white noise", whiteNoise (sampleRate, seconds) },
-                                       { "drums", drumLoop (sampleRate, seconds) },
-                                       { "sweep", sineSweeps (sampleRate, seconds) },
-                                       { "cymbals", cymbals (sampleRate, seconds) } };
-    for (auto& signal : signals)
-        signal.audio.applyGain (peak / peakOf (signal.audio));
-    return signals;
+/** Drum voices, each a sample at a time since its hit; noise comes from the caller. */
+struct DrumVoices
+{
+    /** A kick whose pitch falls from `startHz` to `endHz`, with the beater's
+        click and knock, which carry it on small speakers. */
+    static double kick (double t, double startHz, double endHz, double decaySeconds, double noise)
+    {
+        const auto phase = twoPi * (endHz * t + (startHz - endHz) * 0.025 * (1.0 - std::exp (-t / 0.025)));
+        const auto beater = 0.3 * noise * std::exp (-t / 0.006) + 0.15 * std::sin (twoPi * 2600.0 * t) * std::exp (-t / 0.01);
+        return std::sin (phase) * std::exp (-t / decaySeconds) + beater;
+    }
+
+    /** A snare: two body partials under a rattle of noise. */
+    static double snare (double t, double noise)
+    {
+        const auto body = 0.5 * std::sin (twoPi * 180.0 * t) + 0.3 * std::sin (twoPi * 290.0 * t);
+        return body * std::exp (-t / 0.05) + 0.7 * noise * std::exp (-t / 0.11);
+    }
+
+    /** A clap: three quick bursts of noise, then a short tail. */
+    static double clap (double t, double noise)
+    {
+        const auto burst = std::exp (-std::fmod (t, 0.011) / 0.003) * (t < 0.033 ? 1.0 : 0.0);
+        return noise * (burst + 0.6 * std::exp (-t / 0.09));
+    }
+};
+
+/** Where a time falls on a grid of `steps` per beat at 120 bpm. */
+struct GridPosition
+{
+    int step;          // counted from the start
+    double sinceStep;  // seconds since that step began
+
+    GridPosition (double t, int stepsPerBeat)
+    {
+        const auto stepSeconds = 0.5 / stepsPerBeat;
+        step = (int) (t / stepSeconds);
+        sinceStep = t - step * stepSeconds;
+    }
+};
+} // namespace
+
+juce::AudioBuffer<float> breakbeat (double sampleRate, double seconds)
+{
+    // Sixteenth steps in a bar, each with the level of its hit (0: none).
+    static constexpr std::array<double, 16> kicks { 1.0, 0, 0, 0, 0, 0, 0.8, 0, 0, 0, 0.9, 0, 0, 0, 0, 0.5 };
+    static constexpr std::array<double, 16> snares { 0, 0, 0, 0, 1.0, 0, 0, 0.25, 0, 0.3, 0, 0, 1.0, 0, 0, 0.2 };
+    auto buffer = stereoBuffer (sampleRate, seconds);
+    juce::Random random (5150);
+    BrightNoise hiss (5151);
+    // Each voice rings on from its last hit: the times since them, in seconds.
+    double sinceKick = 10.0, sinceSnare = 10.0, sinceOpenHat = 10.0;
+    double kickLevel = 0.0, snareLevel = 0.0;
+    int lastStep = -1;
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        const GridPosition at (i / sampleRate, 4);
+        const auto inBar = (size_t) (at.step % 16);
+        if (at.step != lastStep)
+        {
+            lastStep = at.step;
+            if (kicks[inBar] > 0.0)
+            {
+                sinceKick = 0.0;
+                kickLevel = kicks[inBar];
+            }
+            if (snares[inBar] > 0.0)
+            {
+                sinceSnare = 0.0;
+                snareLevel = snares[inBar];
+            }
+            if (inBar == 14)
+                sinceOpenHat = 0.0;
+        }
+        const auto noise = random.nextFloat() * 2.0 - 1.0;
+        const auto bright = (double) hiss.next();
+        const auto closedHat = inBar % 2 == 0 ? 0.5 * bright * std::exp (-at.sinceStep / 0.02) : 0.0;
+        const auto openHat = 0.45 * bright * std::exp (-sinceOpenHat / 0.2);
+        const auto kick = 0.8 * kickLevel * DrumVoices::kick (sinceKick, 120.0, 58.0, 0.16, noise);
+        const auto snare = 0.45 * snareLevel * DrumVoices::snare (sinceSnare, noise);
+
+        buffer.setSample (0, i, (float) (kick + snare + 1.1 * closedHat + 0.8 * openHat));
+        buffer.setSample (1, i, (float) (kick + 0.9 * snare + 0.8 * closedHat + 1.1 * openHat));
+        const auto step = 1.0 / sampleRate;
+        sinceKick += step;
+        sinceSnare += step;
+        sinceOpenHat += step;
+    }
+    return buffer;
 }
 
-double rmsOf (const juce::AudioBuffer<float>& buffer)
+juce::AudioBuffer<float> fullMix (double sampleRate, double seconds)
 {
-    double sum = 0.0;
-    for (int c = 0; c < buffer.getNumChannels(); ++c)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            sum += (double) buffer.getSample (c, i) * buffer.getSample (c, i);
-    return std::sqrt (sum / juce::jmax (1, buffer.getNumChannels() * buffer.getNumSamples()));
+    // One chord a bar, Dm Bb F C: the bass plays its root in eighths, the pad the triad.
+    static constexpr std::array<int, 4> roots { 38, 34, 41, 36 };
+    static constexpr std::array<std::array<int, 3>, 4> triads { { { 62, 65, 69 }, { 58, 62, 65 }, { 60, 65, 69 }, { 60, 64, 67 } } };
+    const auto hz = [] (int note) { return 440.0 * std::pow (2.0, (note - 69) / 12.0); };
+
+    auto buffer = stereoBuffer (sampleRate, seconds);
+    juce::Random random (8080);
+    BrightNoise hiss (8081);
+    double bassPhase = 0.0, subPhase = 0.0, bassLow = 0.0;
+    std::array<double, 6> padPhases {};
+    std::array<double, 2> padLow {};
+    const auto bassSmoothing = 1.0 - std::exp (-twoPi * 500.0 / sampleRate);
+    const auto padSmoothing = 1.0 - std::exp (-twoPi * 2200.0 / sampleRate);
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        const auto t = i / sampleRate;
+        const GridPosition eighth (t, 2), sixteenth (t, 4);
+        const auto bar = (size_t) ((int) (t / 2.0) % 4);
+        const auto inBar = std::fmod (t, 2.0);
+        const auto noise = random.nextFloat() * 2.0 - 1.0;
+
+        // Bass: a filtered saw with a sine an octave below, plucked every eighth.
+        const auto bassHz = hz (roots[bar]) * (eighth.step % 8 == 6 ? 2.0 : 1.0);
+        bassPhase += bassHz / sampleRate;
+        bassPhase -= std::floor (bassPhase);
+        subPhase += 0.5 * bassHz / sampleRate;
+        subPhase -= std::floor (subPhase);
+        bassLow += bassSmoothing * ((2.0 * bassPhase - 1.0) - bassLow);
+        const auto pluck = std::min (1.0, eighth.sinceStep / 0.004) * (0.55 + 0.45 * std::exp (-eighth.sinceStep / 0.08));
+        const auto bass = pluck * (0.5 * bassLow + 0.4 * std::sin (twoPi * subPhase));
+
+        // Pad: two detuned saws per note, swelling in over each bar.
+        std::array<double, 2> pad {};
+        for (size_t voice = 0; voice < padPhases.size(); ++voice)
+        {
+            const auto detune = voice % 2 == 0 ? 0.997 : 1.003;
+            padPhases[voice] += hz (triads[bar][voice / 2]) * detune / sampleRate;
+            padPhases[voice] -= std::floor (padPhases[voice]);
+            pad[voice % 2] += 2.0 * padPhases[voice] - 1.0;
+        }
+        const auto swell = std::min (1.0, inBar / 0.3) * std::min (1.0, (2.0 - inBar) / 0.02);
+        for (size_t c = 0; c < 2; ++c)
+            padLow[c] += padSmoothing * (pad[c] - padLow[c]);
+
+        // Drums: kick on every beat, clap on two and four, hats on the sixteenths.
+        const auto inBeat = std::fmod (t, 0.5);
+        const auto beatNumber = (int) (t / 0.5) % 4;
+        const auto kick = 0.7 * DrumVoices::kick (inBeat, 140.0, 50.0, 0.12, noise);
+        const auto clap = (beatNumber == 1 || beatNumber == 3) ? 0.3 * DrumVoices::clap (inBeat, noise) : 0.0;
+        const auto hatLevel = sixteenth.step % 2 == 0 ? 0.25 : 0.4;
+        const auto hat = hatLevel * hiss.next() * std::exp (-sixteenth.sinceStep / 0.015);
+
+        const auto centre = bass + kick + clap;
+        buffer.setSample (0, i, (float) (centre + 0.09 * swell * padLow[0] + 0.9 * hat));
+        buffer.setSample (1, i, (float) (centre + 0.09 * swell * padLow[1] + 1.1 * hat));
+    }
+    return buffer;
 }
 } // namespace tamborel::test

@@ -1,12 +1,10 @@
 #pragma once
 
 // Stereo test material that stands in for what a musician feeds the plug-in:
-// noise of two colours, a drum loop, sine sweeps and bright cymbals. Every
-// generator is seeded, so a render repeats exactly.
+// noise of two colours, drum loops, sine sweeps, bright cymbals and a full
+// mix. Every generator is seeded, so a render repeats exactly.
 
 #include <juce_audio_basics/juce_audio_basics.h>
-
-#include <vector>
 
 namespace tamborel::test
 {
@@ -29,14 +27,12 @@ juce::AudioBuffer<float> sineSweeps (double sampleRate, double seconds);
     bar. Nearly all of its energy lies above 3 kHz. */
 juce::AudioBuffer<float> cymbals (double sampleRate, double seconds);
 
-struct MusicSignal
-{
-    const char* name;
-    juce::AudioBuffer<float> audio;
-};
+/** A breakbeat at 120 bpm, sparser than drumLoop and with nothing under it: a
+    syncopated kick, a snare on two and four with ghost notes between, closed
+    hats on the eighths and an open hat before each bar. */
+juce::AudioBuffer<float> breakbeat (double sampleRate, double seconds);
 
-/** The five, each scaled to the given sample peak. */
-std::vector<MusicSignal> musicSignals (double sampleRate, double seconds, float peak);
-
-double rmsOf (const juce::AudioBuffer<float>& buffer);
+/** A full mix at 120 bpm in D minor: an eighth-note bass line with a sub under
+    it, a sustained chord pad of detuned saws, and drums (kick, clap, hats). */
+juce::AudioBuffer<float> fullMix (double sampleRate, double seconds);
 } // namespace tamborel::test
