@@ -31,6 +31,9 @@ struct RunResult
 /** Runs tamborel-render with the arguments; stdout and stderr kept apart. */
 RunResult runRender (const juce::StringArray& arguments);
 
+/** Runs any program with the arguments, after the shell words in `commandPrefix`. */
+RunResult runProgram (const juce::String& program, const juce::StringArray& arguments, const juce::String& commandPrefix = {});
+
 struct ListedParameter
 {
     int index;
