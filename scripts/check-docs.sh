@@ -1,15 +1,19 @@
 #!/bin/sh
-# Checks the README and docs/ against the tree:
+# Checks the README, docs/ and the shipped manual against the tree:
 #   - every relative link and picture points at a file or folder that exists;
 #   - every #anchor names a heading of the markdown file it points into (as
 #     GitHub makes anchors from headings), or an id of the HTML page;
 #   - every path that a command or a code span names (scripts/..., build/...,
 #     docs/... and the like) exists in the tree, or is something the build or
 #     the documented scripts make (the list below, each entry with the target
-#     or script that makes it, which must be named in the build).
+#     or script that makes it, which must be named in the build);
+#   - in the manual (an HTML page: its <code> and <pre> text): every option
+#     (--name) is one the render host or tamborel-describe takes, and every
+#     id=value names a parameter; and it links to nothing beside itself, as it
+#     ships alone inside each bundle.
 # Paths with placeholders (<target>, $VARIABLE, patterns) are left alone.
 #
-#   scripts/check-docs.sh [file.md ...]     default: README.md and docs/*.md
+#   scripts/check-docs.sh [file ...]   default: README.md, docs/*.md and resources/manual/*.html
 #
 # Not part of scripts/test.sh: it checks text, not the product.
 set -eu
@@ -36,8 +40,14 @@ out/*                                           scripts/build-and-demo.sh
 build_files=$(find . -path ./build -prune -o -path './build-*' -prune -o \( -name CMakeLists.txt -o -name '*.cmake' \) -print)
 
 if [ $# -eq 0 ]; then
-    set -- README.md docs/*.md
+    set -- README.md docs/*.md resources/manual/*.html
 fi
+
+# What the manual's commands may name: the tools' options as they parse them,
+# and the parameter table.
+tool_sources="tools/render/RenderOptions.cpp tools/describe/main.cpp"
+parameter_table=src/parameters/ParameterList.h
+tab=$(printf '\t')
 
 failures=0
 fail() {
@@ -71,6 +81,9 @@ has_anchor() {
 
 # file<TAB>line<TAB>target for every link and picture outside code.
 links_of() {
+    case $1 in
+        *.html | *.htm) html_links_of "$1"; return ;;
+    esac
     awk '
         /^```/ { fenced = !fenced; next }
         fenced { next }
@@ -84,11 +97,54 @@ links_of() {
         }' "$1"
 }
 
-# file<TAB>line<TAB>word for every word of code (fenced blocks and code spans)
-# that looks like a path into the tree or the build.
-code_paths_of() {
+# file<TAB>line<TAB>target for every href and src of an HTML page.
+html_links_of() {
     awk '
-        function emit(text,    n, words, i, word) {
+        {
+            line = $0
+            while (match(line, /(href|src)="[^"]*"/)) {
+                attribute = substr(line, RSTART, RLENGTH)
+                sub(/^[a-z]+="/, "", attribute)
+                sub(/"$/, "", attribute)
+                print FILENAME "\t" FNR "\t" attribute
+                line = substr(line, RSTART + RLENGTH)
+            }
+        }' "$1"
+}
+
+# file<TAB>line<TAB>text for the text of an HTML page's <code> and <pre>
+# elements, line by line, tags dropped and entities decoded.
+html_code_text_of() {
+    awk '
+        function decoded(text) {
+            gsub(/<[^>]*>/, "", text)
+            gsub(/&lt;/, "<", text); gsub(/&gt;/, ">", text); gsub(/&quot;/, "\"", text)
+            gsub(/&amp;/, "\\&", text)
+            return text
+        }
+        {
+            line = $0
+            text = ""
+            while (line != "") {
+                if (closing != "") {
+                    at = index(line, closing)
+                    if (at == 0) { text = text " " line; line = "" }
+                    else { text = text " " substr(line, 1, at - 1); line = substr(line, at + length(closing)); closing = "" }
+                } else if (match(line, /<(code|pre)[^>]*>/)) {
+                    closing = substr(line, RSTART + 1, 4) == "code" ? "</code>" : "</pre>"
+                    line = substr(line, RSTART + RLENGTH)
+                } else {
+                    line = ""
+                }
+            }
+            if (text != "") print FILENAME "\t" FNR "\t" decoded(text)
+        }' "$1"
+}
+
+# The awk functions that pick path-like words out of code text.
+path_words_awk='
+        function emit(text) { emit_as(FILENAME, FNR, text) }
+        function emit_as(file, line, text,    n, words, i, word) {
             n = split(text, words, /[ \t]+/)
             for (i = 1; i <= n; i++) {
                 word = words[i]
@@ -97,10 +153,22 @@ code_paths_of() {
                 sub(/^[("'\'']+/, "", word)
                 sub(/["'\'',;:.)]+$/, "", word)
                 if (word ~ /[<>$*|\[\]{}]/) continue
-                if (word ~ /^(\.\/)?(scripts|tools|tests|src|resources|docs|bench|cmake|\.ci|out|build[-A-Za-z0-9_]*)\//)
-                    print FILENAME "\t" FNR "\t" word
+                if (word ~ /^(\.\/)?(scripts|tools|tests|src|resources|docs|bench|cmake|\.ci|out|build[-A-Za-z0-9_]*)\// || word ~ /^(LICENSE|README\.md)$/)
+                    print file "\t" line "\t" word
             }
         }
+'
+
+# file<TAB>line<TAB>word for every word of code (fenced blocks and code spans,
+# or an HTML page's <code> and <pre>) that looks like a path into the tree or
+# the build.
+code_paths_of() {
+    case $1 in
+        *.html | *.htm)
+            html_code_text_of "$1" | awk -F "$tab" "$path_words_awk"'{ emit_as($1, $2, $3) }'
+            return ;;
+    esac
+    awk "$path_words_awk"'
         /^```/ { fenced = !fenced; next }
         fenced { emit($0); next }
         {
@@ -108,6 +176,37 @@ code_paths_of() {
             if (n > 0 && n % 2 == 0) print FILENAME "\t" FNR "\t`unbalanced"
             for (i = 2; i <= n; i += 2) emit(parts[i])
         }' "$1"
+}
+
+# Whether the parameter table makes a parameter of that ID, as its macros
+# spell them: an entry's own ID, a swept setting's companion (<id>Range), a
+# module's Follow choice (<word>Follow) and its gains (<word>Input,
+# <word>OutputRange, ...).
+is_parameter() {
+    [ "$1" = currentPresetIndex ] && return 0
+    grep -qE "^[[:space:]]*[A-Z_]+ \((${1}|${1%Range})," "$parameter_table" && return 0
+    case $1 in
+        *Follow) grep -qE "^[[:space:]]*MODULE \(${1%Follow}," "$parameter_table" ;;
+        *InputRange | *OutputRange | *Input | *Output)
+            word=${1%Range}
+            word=${word%Input}
+            word=${word%Output}
+            grep -qE "^[[:space:]]*GAINS \(${word}," "$parameter_table" ;;
+        *) return 1 ;;
+    esac
+}
+
+# file<TAB>line<TAB>word for every word of an HTML page's code text that is an
+# option (--name) or a parameter setting (id=value).
+html_options_of() {
+    html_code_text_of "$1" | awk -F "$tab" '{
+        n = split($3, words, /[ \t]+/)
+        for (i = 1; i <= n; i++) {
+            word = words[i]
+            if (match(word, /^--[a-z][-a-z0-9]*/)) print $1 "\t" $2 "\t" substr(word, 1, RLENGTH)
+            else if (word ~ /^[a-z][A-Za-z0-9]*=[^=]/) print $1 "\t" $2 "\t" word
+        }
+    }'
 }
 
 made_by() {
@@ -128,7 +227,6 @@ maker_exists() {
     esac
 }
 
-tab=$(printf '\t')
 for doc in "$@"; do
     [ -f "$doc" ] || { fail "$doc" "no such file"; continue; }
     dir=$(dirname "$doc")
@@ -174,6 +272,34 @@ EOF
         fi
     done <<EOF
 $(code_paths_of "$doc")
+EOF
+
+    case $doc in
+        *.html | *.htm) ;;
+        *) continue ;;
+    esac
+    while IFS=$tab read -r file line word; do
+        [ -n "$word" ] || continue
+        case $word in
+            --*)
+                # shellcheck disable=SC2086 # one word per source file
+                grep -qF "argument == \"$word\"" $tool_sources \
+                    || fail "$file:$line" "$word: neither tamborel-render nor tamborel-describe takes it" ;;
+            *)
+                id=${word%%=*}
+                [ "$id" = id ] && continue # the form itself, id=value
+                is_parameter "$id" || fail "$file:$line" "$word: no parameter $id in $parameter_table" ;;
+        esac
+    done <<EOF
+$(html_options_of "$doc")
+EOF
+    while IFS=$tab read -r file line target; do
+        case $target in
+            http://* | https://* | mailto:* | \#*) ;;
+            *) fail "$file:$line" "link to $target: the manual ships alone in each bundle, where nothing lies beside it" ;;
+        esac
+    done <<EOF
+$(html_links_of "$doc")
 EOF
 done
 

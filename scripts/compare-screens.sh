@@ -14,7 +14,7 @@
 #
 # Environment: COMPARE_OLD_DIR (where the old revision is checked out and
 # built, default /tmp/tamborel-screens-old), COMPARE_NEW_BUILD (this tree's
-# build directory, default build), COMPARE_FORMAT (vst3 or lv2, default vst3),
+# build directory, default build-test), COMPARE_FORMAT (vst3 or lv2, default vst3),
 # COMPARE_JOBS (windows at once, default 3; compilers, default 4),
 # COMPARE_OUT (pictures and report, default /tmp/tamborel-screens).
 set -euo pipefail
@@ -22,7 +22,7 @@ cd "$(dirname "$0")/.."
 
 old_revision=${1:?usage: scripts/compare-screens.sh <old-revision>}
 old_dir=${COMPARE_OLD_DIR:-/tmp/tamborel-screens-old}
-new_build=${COMPARE_NEW_BUILD:-build}
+new_build=${COMPARE_NEW_BUILD:-build-test}
 format=${COMPARE_FORMAT:-vst3}
 jobs=${COMPARE_JOBS:-3}
 out=${COMPARE_OUT:-/tmp/tamborel-screens}

@@ -20,9 +20,11 @@ root=$(pwd)
 scripts/setup.sh
 
 jobs=${TAMBOREL_JOBS:-$(nproc 2>/dev/null || echo 2)}
-build=${TAMBOREL_BUILD_DIR:-build}
-sanitize_build=${TAMBOREL_SANITIZE_BUILD_DIR:-build-sanitize}
-tsan_build=${TAMBOREL_TSAN_BUILD_DIR:-build-tsan}
+# Folders of their own: build/ is the shipping build of build-and-demo.sh,
+# which these test builds must never overwrite.
+build=${TAMBOREL_BUILD_DIR:-build-test}
+sanitize_build=${TAMBOREL_SANITIZE_BUILD_DIR:-build-test-sanitize}
+tsan_build=${TAMBOREL_TSAN_BUILD_DIR:-build-test-tsan}
 start=$(date +%s)
 
 # ccache (installed by setup.sh) keeps compiled objects between runs. Paths

@@ -9,19 +9,23 @@
 // with the plain value the plug-in gives that entry, taken from the real
 // parameter layout, so a host's menu and the plug-in agree.
 //
-// Maintainer e-mail: foaf:mbox needs a mailto: URI; a bare address reads as a
-// file next to the bundle.
+// Maintainer contact: JUCE writes the build's support address and page as they
+// are, so an unset one becomes an empty IRI (`foaf:homepage <>`), which reads
+// as the description file itself, and a bare address as a file next to the
+// bundle. They are written here as given: the address as a mailto: URI, and
+// either left out when it is not set.
 //
 // Anything that does not look as expected (a parameter the layout has a menu
-// for but the file has none, different labels, no maintainer address) fails
+// for but the file has none, different labels, no single maintainer) fails
 // the build rather than leaving a wrong description behind.
 //
-// usage: correct_lv2_description <dsp.ttl>
+// usage: correct_lv2_description <dsp.ttl> [--email=<address>] [--homepage=<web page>]
 
 #include "LayoutHost.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace
 {
@@ -101,20 +105,44 @@ juce::String withPlainScalePoints (const juce::String& ttl, const juce::String& 
     return ttl.substring (0, pointsStart) + scalePointList (points) + ttl.substring (blockEnd);
 }
 
-juce::String withMailtoAddress (const juce::String& ttl)
+struct MaintainerContact
 {
-    const juce::String key ("foaf:mbox <");
-    const auto start = ttl.indexOf (key);
-    if (start < 0 || ttl.indexOf (start + 1, key) >= 0)
-        fail ("no single maintainer address (foaf:mbox) in the description");
+    juce::String email, homepage;
+};
 
-    const auto addressStart = start + key.length();
-    if (ttl.substring (addressStart).startsWith ("mailto:"))
-        return ttl;
-    return ttl.substring (0, addressStart) + "mailto:" + ttl.substring (addressStart);
+/** The text without every line that holds `key`. */
+juce::String withoutLinesHolding (juce::String text, const juce::String& key)
+{
+    for (auto at = text.indexOf (key); at >= 0; at = text.indexOf (key))
+    {
+        const auto lineStart = text.substring (0, at).lastIndexOfChar ('\n') + 1;
+        const auto lineEnd = text.indexOfChar (at, '\n');
+        text = text.substring (0, lineStart) + (lineEnd < 0 ? juce::String() : text.substring (lineEnd + 1));
+    }
+    return text;
 }
 
-juce::String corrected (juce::String ttl)
+/** The maintainer's homepage and mailbox as the contact says, after the name:
+    whatever stood there before (JUCE's, or this tool's last run) goes. */
+juce::String withMaintainerContact (const juce::String& ttl, const MaintainerContact& contact)
+{
+    auto text = withoutLinesHolding (withoutLinesHolding (ttl, "\tfoaf:homepage <"), "\tfoaf:mbox <");
+
+    const juce::String nameKey ("\t\tfoaf:name \"");
+    const auto name = text.indexOf (nameKey);
+    if (name < 0 || text.indexOf (name + 1, nameKey) >= 0)
+        fail ("no single maintainer (foaf:name) in the description");
+    const auto afterName = text.indexOfChar (name, '\n') + 1;
+
+    juce::String lines;
+    if (contact.homepage.isNotEmpty())
+        lines << "\t\tfoaf:homepage <" << contact.homepage << "> ;\n";
+    if (contact.email.isNotEmpty())
+        lines << "\t\tfoaf:mbox <" << (contact.email.startsWith ("mailto:") ? "" : "mailto:") << contact.email << "> ;\n";
+    return text.substring (0, afterName) + lines + text.substring (afterName);
+}
+
+juce::String corrected (juce::String ttl, const MaintainerContact& contact)
 {
     tamborel::tools::LayoutHost host;
     int parametersWithMenus = 0;
@@ -135,16 +163,42 @@ juce::String corrected (juce::String ttl)
     if (menusInFile != parametersWithMenus)
         fail ("the description has menu entries for parameters the plug-in has no menu for");
 
-    return withMailtoAddress (ttl);
+    return withMaintainerContact (ttl, contact);
+}
+
+/** The value of `--<name>=<value>`, or nothing when the argument is another. */
+std::optional<juce::String> optionValue (const juce::String& argument, const juce::String& name)
+{
+    const auto prefix = "--" + name + "=";
+    if (! argument.startsWith (prefix))
+        return std::nullopt;
+    const auto value = argument.substring (prefix.length());
+    // Written between angle brackets as an IRI.
+    if (value.containsAnyOf (" \t\n<>\"{}|\\^`"))
+        fail (name + " \"" + value + "\" cannot be an IRI");
+    return value;
+}
+
+[[noreturn]] void usage (const char* program)
+{
+    std::fprintf (stderr, "usage: %s <dsp.ttl> [--email=<address>] [--homepage=<web page>]\n", program);
+    std::exit (2);
 }
 } // namespace
 
 int main (int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc < 2)
+        usage (argv[0]);
+    MaintainerContact contact;
+    for (int i = 2; i < argc; ++i)
     {
-        std::fprintf (stderr, "usage: %s <dsp.ttl>\n", argv[0]);
-        return 2;
+        if (const auto email = optionValue (argv[i], "email"))
+            contact.email = *email;
+        else if (const auto homepage = optionValue (argv[i], "homepage"))
+            contact.homepage = *homepage;
+        else
+            usage (argv[0]);
     }
 
     juce::ScopedJuceInitialiser_GUI juceRuntime;
@@ -153,7 +207,7 @@ int main (int argc, char** argv)
         fail ("cannot read " + file.getFullPathName());
 
     const auto original = file.loadFileAsString();
-    const auto result = corrected (original);
+    const auto result = corrected (original, contact);
     if (result == original)
         return 0;
 

@@ -29,8 +29,8 @@ using SafeBar = juce::Component::SafePointer<PresetBar>;
 #ifndef TAMBOREL_MANUAL_URL
   #define TAMBOREL_MANUAL_URL ""
 #endif
-#ifndef TAMBOREL_HELP_URL
-  #define TAMBOREL_HELP_URL ""
+#ifndef TAMBOREL_SUPPORT_URL
+  #define TAMBOREL_SUPPORT_URL ""
 #endif
 } // namespace
 
@@ -53,7 +53,7 @@ tamborel::manual::Pages PresetBar::locateHelpPages()
 {
     // Inside a plug-in this is the loaded library in its bundle, not the host.
     const auto loadedBinary = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
-    return tamborel::manual::pagesFor (loadedBinary, TAMBOREL_MANUAL_URL, TAMBOREL_HELP_URL);
+    return tamborel::manual::pagesFor (loadedBinary, TAMBOREL_MANUAL_URL, TAMBOREL_SUPPORT_URL);
 }
 
 PresetBar::PresetBar (TamborelAudioProcessor& processor, StatusMessage& statusMessage)

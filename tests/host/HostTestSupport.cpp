@@ -26,15 +26,15 @@ juce::String shellQuoted (const juce::String& text)
 
 RunResult runRender (const juce::StringArray& arguments)
 {
-    return runProgram (TAMBOREL_RENDER_BINARY, arguments);
-}
-
-RunResult runProgram (const juce::String& program, const juce::StringArray& arguments)
-{
-    juce::TemporaryFile outFile, errFile;
     // A picture is taken on a private display (the render host starts one when
     // DISPLAY is unset): on a shared one, another test's window can cover it.
-    juce::String command = arguments.contains ("--screenshot") ? "env -u DISPLAY " : "";
+    return runProgram (TAMBOREL_RENDER_BINARY, arguments, arguments.contains ("--screenshot") ? "env -u DISPLAY " : "");
+}
+
+RunResult runProgram (const juce::String& program, const juce::StringArray& arguments, const juce::String& commandPrefix)
+{
+    juce::TemporaryFile outFile, errFile;
+    juce::String command = commandPrefix;
     command << shellQuoted (program);
     for (const auto& argument : arguments)
         command << ' ' << shellQuoted (argument);

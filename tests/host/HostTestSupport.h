@@ -28,11 +28,12 @@ struct RunResult
     juce::String out, err;
 };
 
-/** Runs a program with the arguments; stdout and stderr kept apart. */
-RunResult runProgram (const juce::String& program, const juce::StringArray& arguments);
-
 /** Runs tamborel-render with the arguments. */
 RunResult runRender (const juce::StringArray& arguments);
+
+/** Runs any program with the arguments, after the shell words in `commandPrefix`;
+    stdout and stderr kept apart. */
+RunResult runProgram (const juce::String& program, const juce::StringArray& arguments, const juce::String& commandPrefix = {});
 
 struct ListedParameter
 {

@@ -85,40 +85,28 @@ TEST_P (HostTest, ListsEveryParameterInCreationOrder)
         { 277, "limiterOutputRange", "Limiter Output Range" },
     };
 
-    if (juce::String (GetParam().name) == "VST3")
-    {
-        // A VST3 host sees the parameters in the order the plug-in made them.
-        for (size_t i = 0; i < listing.size(); ++i)
-            EXPECT_EQ (listing[i].index, (int) i);
-        for (const auto& expected : cases)
-        {
-            const auto& listed = listing[(size_t) expected.index];
-            EXPECT_TRUE (hostIdMatches (listed.id, expected.id)) << expected.index << ": " << listed.id << " is not " << expected.id;
-            EXPECT_EQ (listed.name, expected.name) << expected.index;
-        }
-        return;
-    }
-
-    // An LV2 plug-in describes its parameters in RDF, which has no order: a
-    // host lists them as it likes (JUCE by URI). They must be the same
-    // parameters, under the same IDs and names, as the VST3 shows.
+    // One numbering in every format: the plug-in's own order, from 0, the
+    // order a VST3 host shows. (An LV2 describes its parameters in RDF, which
+    // has no order, and a host numbers them as it likes.)
+    for (size_t i = 0; i < listing.size(); ++i)
+        EXPECT_EQ (listing[i].index, (int) i) << listing[i].name;
     for (const auto& expected : cases)
     {
-        const auto* listed = findListed (listing, expected.id);
-        ASSERT_NE (listed, nullptr) << expected.id;
-        EXPECT_EQ (listed->name, expected.name);
+        const auto& listed = listing[(size_t) expected.index];
+        EXPECT_TRUE (hostIdMatches (listed.id, expected.id)) << expected.index << ": " << listed.id << " is not " << expected.id;
+        EXPECT_EQ (listed.name, expected.name) << expected.index;
     }
+    if (juce::String (GetParam().name) == "VST3")
+        return;
+
+    // The same number names the same parameter in both formats.
     const auto vst3 = parseListing (runRender ({ "--plugin", TAMBOREL_VST3_BUNDLE, "--list-parameters" }).out);
     ASSERT_EQ (vst3.size(), listing.size());
-    std::map<juce::String, juce::String> lv2Names, vst3Names;
-    for (const auto& parameter : listing)
-        lv2Names[parameter.id.fromLastOccurrenceOf (":", false, false)] = parameter.name;
-    for (const auto& parameter : vst3)
-        vst3Names[parameter.name] = parameter.id;
-    for (const auto& [id, name] : lv2Names)
+    for (size_t i = 0; i < listing.size(); ++i)
     {
-        ASSERT_TRUE (vst3Names.count (name) == 1) << name;
-        EXPECT_TRUE (hostIdMatches (vst3Names[name], id)) << name << ": VST3 ID " << vst3Names[name] << ", LV2 ID " << id;
+        EXPECT_EQ (listing[i].name, vst3[i].name) << i;
+        const auto textId = listing[i].id.fromLastOccurrenceOf (":", false, false);
+        EXPECT_TRUE (hostIdMatches (vst3[i].id, textId)) << i << ": VST3 ID " << vst3[i].id << ", LV2 ID " << listing[i].id;
     }
 }
 

@@ -1,9 +1,10 @@
 // The built LV2 bundle's description as an LV2 host reads it through lilv:
 // every parameter of the plug-in is there with its name, plain range and
 // default, every menu entry (scale point) carries the plain value that makes
-// the plug-in select that very entry, and the maintainer's address is a
-// mailto: URI.
+// the plug-in select that very entry, and the maintainer's contact is what the
+// build was given: none by default, else a mailto: URI and a homepage.
 
+#include "HostTestSupport.h"
 #include "LayoutHost.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ struct ListedParameter
 struct Description
 {
     std::map<juce::String, ListedParameter> parameters; // by parameter ID
-    juce::String maintainerEmail;
+    juce::String maintainerEmail, maintainerHomepage;
     bool pluginFound = false;
 };
 
@@ -73,6 +74,8 @@ public:
 
         if (Node email { lilv_plugin_get_author_email (found) })
             description.maintainerEmail = lilv_node_as_string (email.get());
+        if (Node homepage { lilv_plugin_get_author_homepage (found) })
+            description.maintainerHomepage = lilv_node_as_string (homepage.get());
 
         auto* writable = lilv_world_find_nodes (world, plugin.get(), uri (juce::String (patchNamespace) + "writable").get(), nullptr);
         LILV_FOREACH (nodes, i, writable)
@@ -194,8 +197,46 @@ TEST_F (Lv2Description, EveryMenuEntrySelectsItsOwnLabelInThePlugin)
     EXPECT_EQ (parametersWithMenus, 26);
 }
 
-TEST_F (Lv2Description, MaintainerAddressIsAMailtoUri)
+// The build's support address and page, unset by default: the description
+// then names no contact at all (JUCE alone would write empty IRIs, which read
+// as the description file itself). A build that sets them gets a mailto: URI
+// and the page; the corrector is run here on a copy of the bundle as the build
+// runs it.
+TEST (Lv2MaintainerContact, IsWhatTheBuildWasGiven)
 {
-    ASSERT_TRUE (description->pluginFound);
-    EXPECT_EQ (description->maintainerEmail, "mailto:plugins@tamborel.example.org");
+    juce::ScopedJuceInitialiser_GUI juceRuntime;
+    const juce::File builtBundle (TAMBOREL_LV2_BUNDLE);
+    tamborel::hosttest::ScratchFolder scratch;
+    const auto builtEmail = juce::String (TAMBOREL_SUPPORT_EMAIL).isEmpty() ? juce::String() : "mailto:" + juce::String (TAMBOREL_SUPPORT_EMAIL);
+
+    struct Case
+    {
+        const char* name;
+        juce::StringArray contactArguments; // empty: the bundle as built
+        juce::String email, homepage;
+    };
+    const Case cases[] = {
+        { "as built", {}, builtEmail, TAMBOREL_SUPPORT_URL },
+        { "both set", { "--email=help@example.net", "--homepage=https://example.net/help" }, "mailto:help@example.net", "https://example.net/help" },
+        { "address only", { "--email=mailto:help@example.net" }, "mailto:help@example.net", "" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto bundle = builtBundle;
+        if (! c.contactArguments.isEmpty())
+        {
+            bundle = scratch.file (juce::String (c.name).retainCharacters ("abcdefghijklmnopqrstuvwxyz") + ".lv2");
+            ASSERT_TRUE (builtBundle.copyDirectoryTo (bundle));
+            auto arguments = c.contactArguments;
+            arguments.insert (0, bundle.getChildFile ("dsp.ttl").getFullPathName());
+            const auto run = tamborel::hosttest::runProgram (TAMBOREL_LV2_CORRECTOR, arguments);
+            ASSERT_EQ (run.exitCode, 0) << run.err;
+        }
+        const auto description = Reader().read (bundle);
+        ASSERT_TRUE (description.pluginFound);
+        EXPECT_EQ (description.maintainerEmail, c.email);
+        EXPECT_EQ (description.maintainerHomepage, c.homepage);
+        EXPECT_FALSE (bundle.getChildFile ("dsp.ttl").loadFileAsString().contains ("<>")) << "an empty IRI";
+    }
 }

@@ -33,7 +33,7 @@ juce::String describeHostChanges (PluginSession& session, const std::vector<floa
         if (parameter == instance.getBypassParameter())
             continue;
         if (index < before.size() && parameter->getValue() != before[index])
-            text << parameter->getParameterIndex() << '\t' << PluginSession::hostIdOf (*parameter) << '\t' << parameter->getName (1024)
+            text << PluginSession::listingNumberOf (*parameter) << '\t' << PluginSession::hostIdOf (*parameter) << '\t' << parameter->getName (1024)
                  << '\t' << parameter->getCurrentValueAsText() << '\n';
         ++index;
     }
@@ -142,7 +142,7 @@ juce::String describeTreeChanges (PluginSession& session, const ParameterSnapsho
         if (old != before.treeValues.end() && old->second == value)
             continue;
         if (const auto* parameter = session.findParameter (id))
-            text << parameter->getParameterIndex() << '\t' << PluginSession::hostIdOf (*parameter) << '\t' << parameter->getName (1024)
+            text << PluginSession::listingNumberOf (*parameter) << '\t' << PluginSession::hostIdOf (*parameter) << '\t' << parameter->getName (1024)
                  << '\t' << juce::String (value.getFloatValue()) << '\n';
     }
     return text;

@@ -1,7 +1,10 @@
 #include "RenderHost.h"
 
+#include "parameters/Parameters.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 
@@ -207,24 +210,23 @@ juce::String PluginSession::hostIdOf (const juce::AudioProcessorParameter& param
     return juce::String (parameter.getParameterIndex());
 }
 
+bool PluginSession::hostIdNames (const juce::String& hostId, const juce::String& textId)
+{
+    // A JUCE VST3 publishes each parameter under the hash of its textual ID,
+    // with the top bit cleared for hosts that dislike negative IDs; an LV2
+    // names it by URI: the plug-in URI, then the ID.
+    const auto vst3Hash = juce::String ((juce::uint32) textId.hashCode() & 0x7fffffffu);
+    return hostId == textId || hostId == vst3Hash || hostId.endsWith (":" + textId) || hostId.endsWith ("#" + textId)
+           || hostId.endsWith ("/" + textId);
+}
+
 juce::AudioProcessorParameter* PluginSession::findParameter (const juce::String& key) const
 {
     const auto& parameters = instance->getParameters();
 
-    // A JUCE VST3 publishes each parameter under the hash of its textual ID,
-    // with the top bit cleared for hosts that dislike negative IDs.
-    const auto hash = (juce::uint32) key.hashCode();
-    const auto vst3Hash = juce::String (hash & 0x7fffffffu);
-
     for (auto* parameter : parameters)
-    {
-        const auto id = hostIdOf (*parameter);
-        if (id == key || id == vst3Hash)
+        if (hostIdNames (hostIdOf (*parameter), key))
             return parameter;
-        // An LV2 names its parameters by URI: the plug-in URI, then the ID.
-        if (id.endsWith (":" + key) || id.endsWith ("#" + key) || id.endsWith ("/" + key))
-            return parameter;
-    }
 
     for (auto* parameter : parameters)
         if (parameter->getName (1024).equalsIgnoreCase (key))
@@ -304,15 +306,36 @@ void PluginSession::flushParameters()
     instance->processBlock (empty, midi);
 }
 
+int PluginSession::listingNumberOf (const juce::AudioProcessorParameter& parameter)
+{
+    // One numbering whatever the format: the parameter's place in the
+    // plug-in's own table, the order in which it creates them and a VST3 host
+    // shows them, counted from 0. A host numbers an LV2's parameters its own
+    // way (RDF has no order; JUCE sorts them by URI, after the "enabled"
+    // port). A parameter the table does not know (another revision's
+    // plug-in) comes after the table's, in the host's order.
+    const auto& table = tamborel::parameterTable();
+    const auto hostId = hostIdOf (parameter);
+    for (size_t row = 0; row < table.size(); ++row)
+        if (hostIdNames (hostId, table[row].id))
+            return (int) row;
+    return (int) table.size() + parameter.getParameterIndex();
+}
+
 juce::String PluginSession::describeParameters() const
 {
     // The wrapper's own bypass switch (VST3 adds one, LV2 has its "enabled"
     // port) belongs to the host, not to the plug-in's parameter set.
     const auto* bypass = instance->getBypassParameter();
-    juce::String text;
-    for (auto* parameter : instance->getParameters())
+    std::vector<std::pair<int, const juce::AudioProcessorParameter*>> numbered;
+    for (const auto* parameter : instance->getParameters())
         if (parameter != bypass)
-            text << parameter->getParameterIndex() << '\t' << hostIdOf (*parameter) << '\t' << parameter->getName (1024) << '\t'
+            numbered.emplace_back (listingNumberOf (*parameter), parameter);
+    std::sort (numbered.begin(), numbered.end());
+
+    juce::String text;
+    for (const auto& [number, parameter] : numbered)
+        text << number << '\t' << hostIdOf (*parameter) << '\t' << parameter->getName (1024) << '\t'
              << parameter->getCurrentValueAsText() << '\n';
     return text;
 }

@@ -44,6 +44,14 @@ public:
     /** The ID a host sees for the parameter (for VST3, JUCE plug-ins publish a number). */
     static juce::String hostIdOf (const juce::AudioProcessorParameter& parameter);
 
+    /** Whether a host ID names the plug-in's textual ID: the same text, the
+        hash a JUCE VST3 publishes, or an LV2 URI ending in it. */
+    static bool hostIdNames (const juce::String& hostId, const juce::String& textId);
+
+    /** The number --list-parameters gives the parameter: its place in the
+        plug-in's parameter table, from 0, the same in every format. */
+    static int listingNumberOf (const juce::AudioProcessorParameter& parameter);
+
     /** The parameter whose host ID is `key`; also found by the plug-in's own
         textual ID (which a JUCE VST3 hashes and an LV2 puts after its plug-in
         URI) or by its display name. */
@@ -66,8 +74,9 @@ public:
         block, so that state and parameter reads see them. Renders no audio. */
     void flushParameters();
 
-    /** Index, ID, name and current value of every parameter, one per line, tab
-        separated; the format wrapper's bypass switch is left out. */
+    /** Number (listingNumberOf), ID, name and current value of every
+        parameter, one per line, tab separated, in the plug-in's own order; the
+        format wrapper's bypass switch is left out. */
     juce::String describeParameters() const;
 
     /** Runs the input through the plug-in in blocks and returns as many samples
