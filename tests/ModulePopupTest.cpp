@@ -1019,6 +1019,51 @@ TEST_F (ModulePopupWindow, EveryModuleOpensFromItsGearAndClosesThroughTheCross)
     }
 }
 
+TEST_F (ModulePopupWindow, ValueLabelsHoldTheirValuesInTheFirstFrame)
+{
+    OpenEditor editor (processor);
+    auto& popup = editor->getFxModulePopup();
+    const auto layout = FxModulePopup::RowLayout::forSize (800, 600);
+    UserPointer pointer (*editor);
+    const auto clickOnce = [&pointer] (juce::Component& target) {
+        pointer.click (target, target.getLocalBounds().getCentre().toFloat());
+        pointer.pause();
+    };
+
+    for (int module = 0; module < 24; ++module)
+    {
+        const auto page = module / 3 + 1, slot = module % 3;
+        SCOPED_TRACE (FxModulePopup::getModuleNameForIndex (module));
+        while ((int) processor.apvts.getRawParameterValue ("pageNum")->load() < page)
+        {
+            clickOnce (editor->getModuleRow().getNextPageButton());
+            pumpPostedMessages();
+        }
+
+        // Opened and photographed with no message loop in between: what the
+        // first frame shows, before any timer of the popup has run.
+        clickOnce (editor->getModuleRow().getGearButton ((size_t) slot));
+        ASSERT_TRUE (popup.isVisible());
+        const auto firstFrame = snapshotOf (*editor);
+
+        const auto rows = FxModulePopup::rowsForModule (module);
+        ASSERT_EQ (popup.valueLabels.size(), rows.size());
+        for (size_t i = 0; i < rows.size(); ++i)
+        {
+            // A choice row shows its value in its list; the others in the value column.
+            if (rows[i].controlType == FxModulePopup::choiceRow)
+                continue;
+            const auto value = plainValue (processor.apvts, rows[i].parameterID);
+            const auto expected = rows[i].controlType == FxModulePopup::toggleRow ? juce::String (value > 0.5f ? "On" : "Off")
+                                                                                  : PopupValueLabel::formatValue (value, rows[i].parameterID);
+            EXPECT_EQ (popup.valueLabels[i]->getText(), expected) << rows[i].parameterID;
+            EXPECT_TRUE (hasDarkInk (firstFrame, layout.value ((int) i).reduced (10, 8))) << "value of " << rows[i].parameterID;
+        }
+        clickOnce (popup.closeButton);
+        ASSERT_FALSE (popup.isVisible());
+    }
+}
+
 TEST_F (ModulePopupWindow, RowsEditTheirParametersAndValueLabelsFollow)
 {
     OpenEditor editor (processor);
