@@ -465,7 +465,9 @@ TEST_F (DescriptionGeneratorTest, WindowClosedMidGenerationWaitsForEveryDrawnSet
         latch.release();
     });
 
-    editor.reset(); // the host closes the window
+    // The host closes the window.
+    processor.editorBeingDeleted (editor.get());
+    editor.reset();
     releaser.join();
     EXPECT_TRUE (releasedWhileAwaited.load());
 

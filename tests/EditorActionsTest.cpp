@@ -567,7 +567,7 @@ TEST_F (EditorPresetFiles, AnswersArrivingAfterTheWindowClosedDoNothing)
         ASSERT_NE (editor->getPresetBar().getOverwriteQuestion(), nullptr);
         const auto text = preset.loadFileAsString();
         setPlainValue (processor, "mix", 5.0f);
-        editor.editor.reset();
+        editor.close();
         pumpMessages (40);
         EXPECT_EQ (preset.loadFileAsString(), text);
     }
@@ -780,7 +780,7 @@ TEST_F (EditorFreeze, SavesThePublishedPositionAndShowsWhenItWas)
 
     // The freeze state belongs to the processor: a new window shows the
     // switch on, in its toggle and in its picture, without the old message.
-    editor.editor.reset();
+    editor.close();
     OpenEditor reopened (processor);
     EXPECT_FALSE (reopened->getStatusLabel().isVisible());
     EXPECT_EQ (processor.freezeStartSample.load(), 44100.0);
@@ -807,7 +807,7 @@ TEST_F (EditorFreeze, TheSwitchShowsItsStateAtEverySize)
         EXPECT_GT (freezeDiscDarkShare (*editor, on), frozenDiscDarkShare);
 
         // Closed and opened again over the frozen processor: still on.
-        editor.editor.reset();
+        editor.close();
         OpenEditor reopened (processor, width, height);
         EXPECT_TRUE (reopened->getFreezeButton().getToggleState());
         EXPECT_EQ (differingPixels (on, snapshotOf (*reopened), button), 0);

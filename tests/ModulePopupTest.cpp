@@ -399,6 +399,10 @@ TEST_F (PopupValueFormat, LabelShowsItsControlAndSetsOnlyChangedText)
     } changes;
     label.addListener (&changes);
     label.setEditable (true);
+    // A text box opens on a label on screen only.
+    FakeWindow window (processor.apvts);
+    window.addAndMakeVisible (label);
+    label.setBounds (0, 0, 120, 24);
     label.showEditor();
     ASSERT_NE (label.getCurrentTextEditor(), nullptr);
     label.updateValue();

@@ -107,7 +107,10 @@ void AiGenPopup::showPopupWindow()
     resized();
     repaint();
 
-    descriptionEditor.grabKeyboardFocus();
+    // Focus only goes to a component on screen; a window the host has not
+    // shown yet gets it with the first click into the box.
+    if (descriptionEditor.isShowing())
+        descriptionEditor.grabKeyboardFocus();
 }
 
 void AiGenPopup::hidePopupWindow()

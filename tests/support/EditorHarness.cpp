@@ -46,7 +46,14 @@ OpenEditor::OpenEditor (TamborelAudioProcessor& p, int width, int height) : proc
 
 OpenEditor::~OpenEditor()
 {
-    // The editor tells the processor itself that it is going.
+    close();
+}
+
+void OpenEditor::close()
+{
+    if (editor == nullptr)
+        return;
+    processor.editorBeingDeleted (editor.get());
     editor.reset();
 }
 

@@ -37,6 +37,9 @@ struct OpenEditor
     explicit OpenEditor (TamborelAudioProcessor& processor, int width = 800, int height = 600);
     ~OpenEditor();
 
+    /** Closes the window as a host does: the processor hears first, then the editor goes. */
+    void close();
+
     TamborelAudioProcessorEditor& operator*() const { return *editor; }
     TamborelAudioProcessorEditor* operator->() const { return editor.get(); }
 
