@@ -194,7 +194,7 @@ void typeIntoOpenTextBox (juce::Label& label, const juce::String& text, const ju
     textBox->keyPressed (finishingKey);
 
     // The text box hands Return and Escape on through a posted message.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    deliverPostedMessages();
 }
 
 //==============================================================================
