@@ -380,9 +380,15 @@ TEST_F (EditorLifecycle, OpensAndClosesAHundredTimesWhileAudioAndAutomationRun)
     {
         ASSERT_TRUE (pumpMessagesUntil (caughtUp)) << round;
         queueAudioAndAutomation();
-        OpenEditor editor (processor, round % 2 == 0 ? 800 : 1000, 600);
-        // What was queued as it opened lands while it is open.
-        ASSERT_TRUE (pumpMessagesUntil (caughtUp)) << round;
+        // Most windows go at once, before their first tick; every tenth
+        // stays until what was queued as it opened has landed.
+        const auto staysAWhile = round % 10 == 0;
+        OpenEditor editor (processor, round % 2 == 0 ? 800 : 1000, 600,
+                           staysAWhile ? OpenEditor::FirstTick::awaited : OpenEditor::FirstTick::notAwaited);
+        if (staysAWhile)
+        {
+            ASSERT_TRUE (pumpMessagesUntil (caughtUp)) << round;
+        }
         if (round % 25 == 0)
             clickOn (editor->getModuleRow().getGearButton ((size_t) round % 3));
         // A preset list left open when the window closes.

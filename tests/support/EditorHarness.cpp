@@ -38,7 +38,7 @@ void waitForTick (TamborelAudioProcessorEditor& editor)
     EXPECT_TRUE (pumpMessagesUntil ([&] { return editor.getTickCount() >= wanted; })) << "the window stopped ticking";
 }
 
-OpenEditor::OpenEditor (TamborelAudioProcessor& p, int width, int height) : processor (p)
+OpenEditor::OpenEditor (TamborelAudioProcessor& p, int width, int height, FirstTick firstTick) : processor (p)
 {
     ensureDisplay();
     editor.reset (dynamic_cast<TamborelAudioProcessorEditor*> (processor.createEditorIfNeeded()));
@@ -46,7 +46,8 @@ OpenEditor::OpenEditor (TamborelAudioProcessor& p, int width, int height) : proc
     editor->setTopLeftPosition (40, 40);
     editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
     editor->setVisible (true);
-    waitForTick (*editor);
+    if (firstTick == FirstTick::awaited)
+        waitForTick (*editor);
 }
 
 OpenEditor::~OpenEditor()

@@ -34,10 +34,13 @@ void pumpPostedMessages();
 void waitForTick (TamborelAudioProcessorEditor& editor);
 
 /** A processor with its editor open in a window on the display, as the user
-    first sees it: shown, and its first tick run. */
+    first sees it: shown, and its first tick run (unless told not to wait,
+    for a window that goes before its first tick, as a host may close it). */
 struct OpenEditor
 {
-    explicit OpenEditor (TamborelAudioProcessor& processor, int width = 800, int height = 600);
+    enum class FirstTick { awaited, notAwaited };
+
+    explicit OpenEditor (TamborelAudioProcessor& processor, int width = 800, int height = 600, FirstTick firstTick = FirstTick::awaited);
     ~OpenEditor();
 
     /** Closes the window as a host does: the processor hears first, then the editor goes. */
