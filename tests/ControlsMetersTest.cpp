@@ -6,6 +6,7 @@
 #include "controls/VUMeterLookAndFeel.h"
 #include "editor/EditorLayout.h"
 #include "support/ControlsHarness.h"
+#include "support/EditorHarness.h"
 
 #include <cmath>
 #include <limits>
@@ -21,11 +22,6 @@ constexpr float infinity = std::numeric_limits<float>::infinity();
 float levelReading (float decibels)
 {
     return std::pow (10.0f, (decibels - 3.27f) / 20.0f);
-}
-
-void runMessageLoopFor (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 } // namespace
 
@@ -140,19 +136,24 @@ TEST (LevelMeter, PaintsTwentyOneSegmentsWithFadingAlphaAndARedTop)
 
 TEST (LevelMeter, HiddenMeterNeitherCountsDownNorLetsThePeakFall)
 {
-    VUMeter meter;
+    // A shown meter beside it, from the same reading, shows how long the
+    // hidden one has had to count down.
+    VUMeter meter, shownMeter;
     meter.setVisible (false);
-    meter.peakLevel = 0.5f;
-    meter.peakHoldTicks = 2;
+    shownMeter.setVisible (true);
+    for (auto* m : { &meter, &shownMeter })
+    {
+        m->peakLevel = 0.5f;
+        m->peakHoldTicks = 2;
+    }
+    const auto countedDownAndFell = [] (const VUMeter& m) { return m.peakHoldTicks.load() == 0 && m.peakLevel.load() < 0.5f; };
 
-    runMessageLoopFor (120);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return countedDownAndFell (shownMeter); }));
     EXPECT_EQ (meter.peakHoldTicks.load(), 2);
     EXPECT_EQ (meter.peakLevel.load(), 0.5f);
 
     meter.setVisible (true);
-    runMessageLoopFor (200);
-    EXPECT_EQ (meter.peakHoldTicks.load(), 0);
-    EXPECT_LT (meter.peakLevel.load(), 0.5f);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return countedDownAndFell (meter); }));
 }
 
 TEST (ProgressOverlay, BarsScaleWithTheDesignAndClampTheirProgress)

@@ -221,9 +221,8 @@ TEST_F (RangeKnob, HostChangeDuringADragGivesWayToTheDragOnRelease)
         knob.setParameterIDs (gateMixID, gateMixRangeID);
         deliverPostedMessages();
 
-        // Whole pixels, and messages run mid-drag in both runs: the display's
-        // own pointer, which follows every event, reports itself then, in
-        // whole pixels.
+        // Messages run mid-drag in both runs, so the runs differ by the
+        // host's change alone.
         const auto up = [this] (float pixels) { return centre().translated (0.0f, -pixels); };
         const auto mods = c.withAlt ? alt : juce::ModifierKeys();
         pointer.press (knob, centre(), mods);

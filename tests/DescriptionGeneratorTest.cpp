@@ -385,7 +385,7 @@ TEST_F (DescriptionGeneratorTest, DestroyingTheGeneratorWaitsForItsWorkerAndDrop
             DescriptionGenerator generator (processor.apvts, testSeed + (std::uint32_t) round);
             ASSERT_TRUE (generator.startGeneration ("vintage warm tape hall reverb underwater"));
         } // waits here; its completion call is still queued
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        tamborel::test::pumpPostedMessages();
     }
     EXPECT_NE (plainValue (vinylMixID), 0.0f);
 }
@@ -465,7 +465,9 @@ TEST_F (DescriptionGeneratorTest, WindowClosedMidGenerationWaitsForEveryDrawnSet
         latch.release();
     });
 
-    editor.reset(); // the host closes the window
+    // The host closes the window.
+    processor.editorBeingDeleted (editor.get());
+    editor.reset();
     releaser.join();
     EXPECT_TRUE (releasedWhileAwaited.load());
 
@@ -481,7 +483,7 @@ TEST_F (DescriptionGeneratorTest, WindowClosedMidGenerationWaitsForEveryDrawnSet
 
     // The completion call the worker posted and any close finds nothing to touch
     // (the sanitizers watch this stretch).
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    tamborel::test::pumpPostedMessages();
 }
 
 TEST_F (DescriptionGeneratorTest, APopupGoneBeforeItsCompletionOrCloseCallRunsIsNotTouched)
@@ -512,7 +514,7 @@ TEST_F (DescriptionGeneratorTest, APopupGoneBeforeItsCompletionOrCloseCallRunsIs
 
         const auto showsBefore = services.shows;
         popup.reset();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        tamborel::test::pumpPostedMessages();
         EXPECT_EQ (services.shows, showsBefore) << "a call reached the destroyed popup";
     }
 }

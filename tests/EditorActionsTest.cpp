@@ -139,11 +139,14 @@ juce::Component* openMenuWindow (juce::Component& editor)
     return nullptr;
 }
 
-/** Clicks the burger button as a user does and returns the menu once it has
-    been open long enough to take a click (it ignores a release in its first
-    quarter second). The display's focus may move as the menu's window maps
-    and close the menu at once, as a menu closes when its application loses
-    the focus; the user then clicks again. */
+/** The framework's menu takes no release in its window's first quarter
+    second (a user's click cannot come sooner): its age is part of its state. */
+constexpr juce::uint32 menuIgnoresReleasesForMs = 250;
+
+/** Clicks the burger button as a user does and returns the menu once it is
+    old enough to take a click. The display's focus may move as the menu's
+    window maps and close the menu at once, as a menu closes when its
+    application loses the focus; the user then clicks again. */
 juce::Component* openBurgerMenuAsAUser (TamborelAudioProcessorEditor& editor)
 {
     for (int attempt = 0; attempt < 5; ++attempt)
@@ -152,7 +155,8 @@ juce::Component* openBurgerMenuAsAUser (TamborelAudioProcessorEditor& editor)
         pointer.click (editor.getPresetBar().getBurgerMenuButton(), editor.getPresetBar().getBurgerMenuButton().getLocalBounds().getCentre().toFloat());
         if (! pumpMessagesUntil ([&] { return openMenuWindow (editor) != nullptr; }))
             return nullptr;
-        pumpMessages (300);
+        const auto takesClicksFrom = juce::Time::getMillisecondCounter() + menuIgnoresReleasesForMs + 1;
+        pumpMessagesUntil ([&] { return openMenuWindow (editor) == nullptr || juce::Time::getMillisecondCounter() > takesClicksFrom; });
         if (auto* menu = openMenuWindow (editor))
             return menu;
     }
@@ -300,11 +304,11 @@ TEST_F (EditorPresetBar, ResetSetsEveryDefaultShowsDefaultAndNextCarriesOn)
 
     editor->getPresetBar().getPresetComboBox().setSelectedId (2 + 40, juce::sendNotificationSync);
     setPlainValue (processor, "pageNum", 6.0f);
-    pumpMessages (40);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getBoundPage() == 6; }));
 
     clickOn (editor->getPresetBar().getBurgerMenuButton());
     user.pick (1);
-    pumpMessages (40);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getBoundPage() == 1; }));
     EXPECT_EQ (allParameterValues (processor), defaults());
     EXPECT_EQ ((int) plain ("currentPresetIndex"), -1);
     expectShows (*editor, "Default", 0);
@@ -324,7 +328,7 @@ TEST_F (EditorPresetFiles, SaveAndLoadGoThroughTheChooserAndTheExtensionIsAdded)
 
     setPlainValue (processor, "mix", 33.0f);
     setPlainValue (processor, "pageNum", 5.0f);
-    pumpMessages (40);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getBoundPage() == 5; }));
     const auto saved = allParameterValues (processor);
 
     clickOn (editor->getPresetBar().getPresetSaveButton());
@@ -343,7 +347,7 @@ TEST_F (EditorPresetFiles, SaveAndLoadGoThroughTheChooserAndTheExtensionIsAdded)
 
     // Another state, then the file loads back through the list's item.
     editor->getPresetBar().getPresetComboBox().setSelectedId (2 + 7, juce::sendNotificationSync);
-    pumpMessages (20);
+    pumpPostedMessages();
     ASSERT_NE (allParameterValues (processor), saved);
 
     editor->getPresetBar().getPresetComboBox().setSelectedId (1, juce::sendNotificationSync);
@@ -511,9 +515,8 @@ TEST_F (EditorPresetFiles, ReplacingAFileTheChooserDidNotSeeIsAskedFirst)
                 answer = button;
         ASSERT_NE (answer, nullptr);
         clickOn (*answer);
-        pumpMessages (40);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getPresetBar().getOverwriteQuestion() == nullptr; }));
 
-        EXPECT_EQ (editor->getPresetBar().getOverwriteQuestion(), nullptr);
         if (c.contentAfter != nullptr)
         {
             EXPECT_EQ (target.loadFileAsString(), c.contentAfter);
@@ -554,7 +557,7 @@ TEST_F (EditorPresetFiles, AnswersArrivingAfterTheWindowClosedDoNothing)
     user.choosers[0].answer (preset);
     user.choosers[1].answer (folder.getChildFile ("Late"));
     user.pick (1);
-    pumpMessages (40);
+    pumpPostedMessages();
     EXPECT_EQ (allParameterValues (processor), before);
     EXPECT_FALSE (folder.getChildFile ("Late.tmbp").exists());
 
@@ -567,8 +570,8 @@ TEST_F (EditorPresetFiles, AnswersArrivingAfterTheWindowClosedDoNothing)
         ASSERT_NE (editor->getPresetBar().getOverwriteQuestion(), nullptr);
         const auto text = preset.loadFileAsString();
         setPlainValue (processor, "mix", 5.0f);
-        editor.editor.reset();
-        pumpMessages (40);
+        editor.close();
+        pumpPostedMessages();
         EXPECT_EQ (preset.loadFileAsString(), text);
     }
 }
@@ -641,13 +644,12 @@ TEST_F (EditorBurgerMenu, ManualAndHelpCloseTheMenuAndOpenTheManualShippedBeside
         UserPointer pointer (*menu);
         const auto centre = entry.getLocalBounds().getCentre().toFloat();
         pointer.moveTo (entry, centre);
-        pumpMessages (60);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return openMenuWindow (*editor) == menu && isMenuEntryHighlighted (entry); })) << "the entry under the pointer is highlighted";
         pointer.click (entry, centre);
-        EXPECT_TRUE (pumpMessagesUntil ([&] { return opened.size() > openedBefore; }, 3000)) << "a click opens the page";
-        pumpMessages (60);
-        EXPECT_EQ (openMenuWindow (*editor), nullptr) << "and closes the menu";
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return opened.size() > openedBefore; })) << "a click opens the page";
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return openMenuWindow (*editor) == nullptr; })) << "and closes the menu";
         juce::PopupMenu::dismissAllActiveMenus();
-        pumpMessages (60);
+        pumpPostedMessages();
 
         ASSERT_EQ (opened.size(), openedBefore + 1);
         const auto& page = opened.back();
@@ -773,14 +775,12 @@ TEST_F (EditorFreeze, SavesThePublishedPositionAndShowsWhenItWas)
     processor.publishedHostSample.store (44100.0);
     clickOn (editor->getFreezeButton());
     ASSERT_TRUE (editor->getStatusLabel().isVisible());
-    for (int wait = 0; wait < 100 && editor->getStatusLabel().isVisible(); ++wait)
-        pumpMessages (50);
-    EXPECT_FALSE (editor->getStatusLabel().isVisible());
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! editor->getStatusLabel().isVisible(); }));
     EXPECT_TRUE (processor.freezeEnabled.load());
 
     // The freeze state belongs to the processor: a new window shows the
     // switch on, in its toggle and in its picture, without the old message.
-    editor.editor.reset();
+    editor.close();
     OpenEditor reopened (processor);
     EXPECT_FALSE (reopened->getStatusLabel().isVisible());
     EXPECT_EQ (processor.freezeStartSample.load(), 44100.0);
@@ -807,7 +807,7 @@ TEST_F (EditorFreeze, TheSwitchShowsItsStateAtEverySize)
         EXPECT_GT (freezeDiscDarkShare (*editor, on), frozenDiscDarkShare);
 
         // Closed and opened again over the frozen processor: still on.
-        editor.editor.reset();
+        editor.close();
         OpenEditor reopened (processor, width, height);
         EXPECT_TRUE (reopened->getFreezeButton().getToggleState());
         EXPECT_EQ (differingPixels (on, snapshotOf (*reopened), button), 0);

@@ -333,7 +333,7 @@ TEST_F (EditorPopups, SyncChangedWhileAPopupIsOpenShowsOnClosing)
     OpenEditor editor (processor);
     clickOn (editor->getModuleRow().getGearButton (1));
     setPlainValue (processor, "refreshSync", 0.0f);
-    pumpMessages (40);
+    waitForTick (*editor);
     // Still hidden behind the popup.
     EXPECT_FALSE (editor->getTimePanel().getRefreshTimeFreeKnob().isVisible());
     EXPECT_FALSE (editor->getTimePanel().getRefreshTimeBpmKnob().isVisible());
@@ -380,22 +380,29 @@ TEST_F (EditorLifecycle, OpensAndClosesAHundredTimesWhileAudioAndAutomationRun)
     {
         ASSERT_TRUE (pumpMessagesUntil (caughtUp)) << round;
         queueAudioAndAutomation();
-        OpenEditor editor (processor, round % 2 == 0 ? 800 : 1000, 600);
-        pumpMessages (round % 10 == 0 ? 40 : 2);
+        // Most windows go at once, before their first tick; every tenth
+        // stays until what was queued as it opened has landed.
+        const auto staysAWhile = round % 10 == 0;
+        OpenEditor editor (processor, round % 2 == 0 ? 800 : 1000, 600,
+                           staysAWhile ? OpenEditor::FirstTick::awaited : OpenEditor::FirstTick::notAwaited);
+        if (staysAWhile)
+        {
+            ASSERT_TRUE (pumpMessagesUntil (caughtUp)) << round;
+        }
         if (round % 25 == 0)
             clickOn (editor->getModuleRow().getGearButton ((size_t) round % 3));
         // A preset list left open when the window closes.
         if (round % 25 == 12)
         {
             editor->getPresetBar().getPresetComboBox().showPopup();
-            pumpMessages (20);
+            pumpPostedMessages();
         }
         queueAudioAndAutomation();
     }
 
     ASSERT_TRUE (pumpMessagesUntil (caughtUp));
     // Calls posted for closed windows must find nothing to touch.
-    pumpMessages (50);
+    pumpPostedMessages();
     EXPECT_EQ (processor.getActiveEditor(), nullptr);
 }
 
@@ -434,7 +441,7 @@ TEST_F (EditorLabels, ValueLabelTextsFollowTheUnitRules)
         setPlainValue (processor, "pageNum", (float) c.page);
         ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getBoundPage() == c.page; }));
         setPlainValue (processor, c.id, c.value);
-        pumpMessages (10);
+        waitForTick (*editor);
 
         auto& label = c.label (*editor);
         label.setVisible (false);
@@ -459,7 +466,7 @@ TEST_F (EditorLabels, PointerOverASliderShowsItsLabel)
 {
     OpenEditor editor (processor);
     setPlainValue (processor, "output", -6.0f);
-    pumpMessages (20);
+    waitForTick (*editor);
     EXPECT_FALSE (editor->getSlidersAndMeters().getOutputValueLabel().isVisible());
     moveMouseTo (editor->getSlidersAndMeters().getOutputSlider());
     EXPECT_TRUE (editor->getSlidersAndMeters().getOutputValueLabel().isVisible());
@@ -773,7 +780,7 @@ TEST_F (EditorPixels, EveryControlLiesOverItsDrawnElement)
         OpenEditor editor (processor, width, height);
         // The pointer rests outside the window, so no value label shows.
         clickAt (*editor, { 0, 0 });
-        pumpMessages (40);
+        waitForTick (*editor);
 
         const auto faults = windowPixelFaults (snapshotOf (*editor));
         EXPECT_TRUE (faults.isEmpty()) << faults.joinIntoString ("\n");

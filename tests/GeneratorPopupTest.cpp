@@ -47,7 +47,7 @@ void typeReplacingAll (juce::Component& window, const juce::String& text)
         else
             peer->handleKeyPress (juce::KeyPress ((int) character, juce::ModifierKeys(), character));
     }
-    pumpMessages (5);
+    pumpPostedMessages();
 }
 
 /** The main window's controls a popup hides (a sample of every kind). */
@@ -242,7 +242,7 @@ TEST_F (GeneratorPopup, ClosedAndReopenedDuringAGenerationItStillAppliesAndClose
 
     latch.release();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! popup.generating(); }));
-    pumpMessages (20);
+    pumpPostedMessages();
     EXPECT_FALSE (popup.isVisible());
     EXPECT_TRUE (popup.resultLabel.getText().startsWith ("Applied Settings:\n4 parameters applied:\ndelayFeedback = ")) << popup.resultLabel.getText();
     EXPECT_TRUE (popup.generateButton.isEnabled());

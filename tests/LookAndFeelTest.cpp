@@ -665,7 +665,7 @@ TEST_F (LookAndFeelWindow, WholeWindowShowsTheLooksOverTheArtwork)
         setPlainValue (processor, "refreshSync", 0.0f);
         OpenEditor editor (processor, width, height);
         clickAt (*editor, { 0, 0 });
-        pumpMessages (60);
+        waitForTick (*editor);
         const auto image = snapshotOf (*editor);
         savePicture (image, "window-" + sizeName);
 
@@ -835,9 +835,9 @@ TEST_F (LookAndFeelWindow, PresetListOpensFromTheBoxInItsOwnLooks)
         // The pointer moves down the list as a user's does, and lights the row it rests on.
         UserPointer pointer (*list);
         pointer.moveTo (firstPreset, firstPreset.getLocalBounds().getCentre().toFloat());
-        pumpMessages (60);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return isMenuEntryHighlighted (firstPreset); }));
         pointer.moveTo (secondPreset, secondPreset.getLocalBounds().getCentre().toFloat());
-        pumpMessages (60);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return isMenuEntryHighlighted (secondPreset); }));
         const auto image = list->createComponentSnapshot (list->getLocalBounds(), true, 1.0f);
         savePicture (image, "preset-list-open-" + sizeName);
 
@@ -857,6 +857,6 @@ TEST_F (LookAndFeelWindow, PresetListOpensFromTheBoxInItsOwnLooks)
         EXPECT_LT (text.getStart(), firstPreset.getX() + 5 + pixels (4.0f, s));
 
         juce::PopupMenu::dismissAllActiveMenus();
-        pumpMessages (60);
+        pumpPostedMessages();
     }
 }

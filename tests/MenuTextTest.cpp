@@ -190,6 +190,6 @@ TEST_F (MenuText, OpenMenusPictured)
             EXPECT_GE (median (heights), 7) << "names too small to read";
             EXPECT_GE (median (pitches) - median (heights), 4) << "lines of names nearly touch";
             juce::PopupMenu::dismissAllActiveMenus();
-            pumpMessages (20);
+            pumpPostedMessages();
         }
 }

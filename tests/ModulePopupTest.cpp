@@ -399,6 +399,10 @@ TEST_F (PopupValueFormat, LabelShowsItsControlAndSetsOnlyChangedText)
     } changes;
     label.addListener (&changes);
     label.setEditable (true);
+    // A text box opens on a label on screen only.
+    FakeWindow window (processor.apvts);
+    window.addAndMakeVisible (label);
+    label.setBounds (0, 0, 120, 24);
     label.showEditor();
     ASSERT_NE (label.getCurrentTextEditor(), nullptr);
     label.updateValue();
@@ -519,7 +523,7 @@ TEST_F (RangeAttachment, WritesWhatChangedWithHostNotificationEachInAWholeGestur
     EXPECT_TRUE (gestures.balanced());
 
     // The posted updates follow the tree; nothing is written back.
-    pumpMessages (50);
+    pumpPostedMessages();
     EXPECT_EQ (slider.getMinValue(), 100.0);
     EXPECT_EQ (slider.rangeValue, 100.0);
     EXPECT_FALSE (slider.showRange);
@@ -533,7 +537,7 @@ TEST_F (RangeAttachment, AutomationFromAnotherThreadMovesTheThumbs)
     setFromAnotherThread (processor.apvts, { { "compressorRelease", 400.0f }, { "compressorReleaseRange", 150.0f } });
     // Not on the calling thread: the slider waits for the message thread.
     EXPECT_EQ (slider.getMinValue(), 100.0);
-    pumpMessages (50);
+    pumpPostedMessages();
     EXPECT_EQ (slider.getMinValue(), 400.0);
     EXPECT_EQ (slider.rangeValue, 150.0);
     EXPECT_TRUE (slider.showRange);
@@ -547,12 +551,12 @@ TEST_F (RangeAttachment, GoesWithItsCallbacksAndDropsAPendingUpdate)
     EXPECT_TRUE (slider.onValueChange == nullptr);
     EXPECT_TRUE (slider.onDragEnd == nullptr);
     EXPECT_TRUE (slider.onDoubleClick == nullptr);
-    pumpMessages (50);
+    pumpPostedMessages();
     EXPECT_EQ (slider.getMinValue(), 100.0);
 
     // And the tree calls it no more.
     setFromAnotherThread (processor.apvts, { { "compressorRelease", 700.0f }, { "compressorReleaseRange", 10.0f } });
-    pumpMessages (20);
+    pumpPostedMessages();
     EXPECT_EQ (slider.getMinValue(), 100.0);
 }
 
@@ -605,7 +609,7 @@ float pixelOf (double value) { return drawnX (value, 220.0f); }
 TEST_F (ModulePopupRangeSlider, PlainDragMovesTheValueAndCollapsesTheRange)
 {
     setPlain (processor.apvts, rangeID, 900.0f);
-    pumpMessages (30);
+    pumpPostedMessages();
     struct Case
     {
         float fromX, toX;
@@ -625,7 +629,7 @@ TEST_F (ModulePopupRangeSlider, PlainDragMovesTheValueAndCollapsesTheRange)
 TEST_F (ModulePopupRangeSlider, AltDragMovesOnlyTheRangeAndShowsTheSpanColoured)
 {
     setPlain (processor.apvts, id, 500.0f);
-    pumpMessages (30);
+    pumpPostedMessages();
     const auto valueX = 10.0f + 100.0f * 499.0f / 999.0f;
 
     struct Case
@@ -639,7 +643,7 @@ TEST_F (ModulePopupRangeSlider, AltDragMovesOnlyTheRangeAndShowsTheSpanColoured)
         drag (valueX, c.toX, alt);
         EXPECT_EQ (value(), 500.0f);
         EXPECT_EQ (range(), (float) valueAt (c.toX));
-        pumpMessages (30);
+        pumpPostedMessages();
         EXPECT_TRUE (slider.showRange);
 
         const auto picture = snapshot (slider, juce::String ("popup-range-") + (c.above ? "above" : "below"));
@@ -684,7 +688,7 @@ TEST_F (ModulePopupRangeSlider, AltDuringADragDecidesEachStepExceptForADragBegun
         SCOPED_TRACE (c.name);
         setPlain (processor.apvts, id, 100.0f);
         setPlain (processor.apvts, rangeID, 100.0f);
-        pumpMessages (30);
+        pumpPostedMessages();
 
         const auto pressX = drawnX (100.0, (float) sliderWidth); // on the thumb
         pointer.press (slider, at (pressX), c.altAtPress ? alt : juce::ModifierKeys());
@@ -699,7 +703,7 @@ TEST_F (ModulePopupRangeSlider, AltDuringADragDecidesEachStepExceptForADragBegun
         pointer.pause();
         EXPECT_EQ (value(), (float) last.value);
         EXPECT_EQ (range(), (float) last.range);
-        pumpMessages (20);
+        pumpPostedMessages();
     }
 }
 
@@ -707,14 +711,14 @@ TEST_F (ModulePopupRangeSlider, DoubleClickReturnsBothToTheDefault)
 {
     setPlain (processor.apvts, id, 700.0f);
     setPlain (processor.apvts, rangeID, 20.0f);
-    pumpMessages (30);
+    pumpPostedMessages();
     // A user's two clicks are apart long enough for the first one's posted
     // change to arrive before the second.
     pointer.click (slider, at (100.0f));
-    pumpMessages (20);
+    pumpPostedMessages();
     pointer.click (slider, at (100.0f));
     pointer.pause();
-    pumpMessages (30);
+    pumpPostedMessages();
     EXPECT_EQ (value(), 100.0f);
     EXPECT_EQ (range(), 100.0f);
     EXPECT_FALSE (slider.showRange);
@@ -990,12 +994,9 @@ TEST_F (ModulePopupWindow, EveryModuleOpensFromItsGearAndClosesThroughTheCross)
         for (size_t i = 0; i < rows.size(); ++i)
             EXPECT_EQ (popup.parameterControls[i]->getBounds(), layout.control ((int) i));
 
-        // Two whole windows kept for a look by eye, their value labels filled
-        // in by their first ticks; the others only where the panel lies,
-        // which is all the row probes need.
+        // Two whole windows kept for a look by eye; the others only where the
+        // panel lies, which is all the row probes need.
         const auto whole = module == 0 || module == 19;
-        if (whole)
-            pumpMessages (40);
         const auto area = whole ? editor->getLocalBounds() : panel;
         const auto picture = whole ? snapshot (*editor, "module-popup-" + juce::String (tamborel::moduleWords()[module]))
                                    : editor->createComponentSnapshot (panel);
@@ -1019,15 +1020,60 @@ TEST_F (ModulePopupWindow, EveryModuleOpensFromItsGearAndClosesThroughTheCross)
     }
 }
 
+TEST_F (ModulePopupWindow, ValueLabelsHoldTheirValuesInTheFirstFrame)
+{
+    OpenEditor editor (processor);
+    auto& popup = editor->getFxModulePopup();
+    const auto layout = FxModulePopup::RowLayout::forSize (800, 600);
+    UserPointer pointer (*editor);
+    const auto clickOnce = [&pointer] (juce::Component& target) {
+        pointer.click (target, target.getLocalBounds().getCentre().toFloat());
+        pointer.pause();
+    };
+
+    for (int module = 0; module < 24; ++module)
+    {
+        const auto page = module / 3 + 1, slot = module % 3;
+        SCOPED_TRACE (FxModulePopup::getModuleNameForIndex (module));
+        while ((int) processor.apvts.getRawParameterValue ("pageNum")->load() < page)
+        {
+            clickOnce (editor->getModuleRow().getNextPageButton());
+            pumpPostedMessages();
+        }
+
+        // Opened and photographed with no message loop in between: what the
+        // first frame shows, before any timer of the popup has run.
+        clickOnce (editor->getModuleRow().getGearButton ((size_t) slot));
+        ASSERT_TRUE (popup.isVisible());
+        const auto firstFrame = snapshotOf (*editor);
+
+        const auto rows = FxModulePopup::rowsForModule (module);
+        ASSERT_EQ (popup.valueLabels.size(), rows.size());
+        for (size_t i = 0; i < rows.size(); ++i)
+        {
+            // A choice row shows its value in its list; the others in the value column.
+            if (rows[i].controlType == FxModulePopup::choiceRow)
+                continue;
+            const auto value = plainValue (processor.apvts, rows[i].parameterID);
+            const auto expected = rows[i].controlType == FxModulePopup::toggleRow ? juce::String (value > 0.5f ? "On" : "Off")
+                                                                                  : PopupValueLabel::formatValue (value, rows[i].parameterID);
+            EXPECT_EQ (popup.valueLabels[i]->getText(), expected) << rows[i].parameterID;
+            EXPECT_TRUE (hasDarkInk (firstFrame, layout.value ((int) i).reduced (10, 8))) << "value of " << rows[i].parameterID;
+        }
+        clickOnce (popup.closeButton);
+        ASSERT_FALSE (popup.isVisible());
+    }
+}
+
 TEST_F (ModulePopupWindow, RowsEditTheirParametersAndValueLabelsFollow)
 {
     OpenEditor editor (processor);
     auto& popup = editor->getFxModulePopup();
     setPlainValue (processor, "pageNum", 7.0f);
-    pumpMessages (30);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getBoundPage() == 7; }));
     clickOn (editor->getModuleRow().getGearButton (1)); // DELAY
     ASSERT_EQ (popup.parameterControls.size(), 6u);
-    pumpMessages (40);
+    pumpPostedMessages();
     EXPECT_EQ (popup.valueLabels[1]->getText(), "0.30"); // feedback: a bare number
     EXPECT_EQ (popup.valueLabels[4]->getText(), "0.00 dB");
     EXPECT_EQ (popup.valueLabels[0]->getText(), "");
@@ -1037,7 +1083,7 @@ TEST_F (ModulePopupWindow, RowsEditTheirParametersAndValueLabelsFollow)
     ASSERT_NE (pingPong, nullptr);
     EXPECT_EQ (pingPong->getText(), "Off");
     pingPong->setSelectedItemIndex (1);
-    pumpMessages (20);
+    pumpPostedMessages();
     EXPECT_EQ (processor.apvts.getRawParameterValue ("delayPingPong")->load(), 1.0f);
 
     // The range slider of the input gain, dragged as a user does.
@@ -1046,10 +1092,11 @@ TEST_F (ModulePopupWindow, RowsEditTheirParametersAndValueLabelsFollow)
     pointer.press (inputGain, { 12.0f, 15.0f });
     pointer.dragTo (inputGain, { 8.0f, 15.0f });
     pointer.release (inputGain, { 8.0f, 15.0f });
-    pumpMessages (40);
+    pumpPostedMessages();
     EXPECT_EQ (processor.apvts.getRawParameterValue ("delayInput")->load(), -24.0f);
     EXPECT_EQ (processor.apvts.getRawParameterValue ("delayInputRange")->load(), -24.0f);
-    EXPECT_EQ (popup.valueLabels[4]->getText(), "-24.00 dB");
+    // The label reads its control at its next poll.
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return popup.valueLabels[4]->getText() == "-24.00 dB"; })) << popup.valueLabels[4]->getText();
     clickOn (popup.closeButton);
 }
 
@@ -1065,14 +1112,14 @@ TEST_F (ModulePopupWindow, ShapeListReachesFiveOfTheSevenShapes)
     for (int item = 0; item < 5; ++item)
     {
         shape->setSelectedItemIndex (item);
-        pumpMessages (20);
+        pumpPostedMessages();
         EXPECT_EQ (processor.apvts.getRawParameterValue ("sidechainShape")->load(), shapeForItem[item]) << item;
     }
     const char* const shownForShape[] { "Classic", "Punch", "Punch", "Quick", "Short", "Short", "Shorter" };
     for (int stored = 0; stored < 7; ++stored)
     {
         setPlainValue (processor, "sidechainShape", (float) stored);
-        pumpMessages (30);
+        pumpPostedMessages();
         EXPECT_EQ (shape->getText(), shownForShape[stored]) << stored;
     }
     clickOn (popup.closeButton);
@@ -1101,7 +1148,7 @@ TEST_F (ModulePopupWindow, FollowChoiceFollowsAutomationFromAnotherThread)
     for (const auto& c : cases)
     {
         setFromAnotherThread (processor.apvts, { { c.id, c.value } });
-        pumpMessages (40);
+        pumpPostedMessages();
         EXPECT_EQ (follow->getText(), c.shown) << c.id;
     }
     clickOn (popup.closeButton);
@@ -1126,7 +1173,7 @@ TEST_F (ModulePopupWindow, NoFollowListenerOutlivesTheOpeningAfterAPageChange)
     touchEveryFollow (1.0f);
     EXPECT_EQ (popup.calls.load(), 1); // still the gate's, the one registered
     EXPECT_EQ (popup.getCurrentFollowParameterID(), "gateFollow");
-    pumpMessages (40);
+    pumpPostedMessages();
     EXPECT_EQ (dynamic_cast<juce::ComboBox&> (*popup.parameterControls[0]).getText(), "Refresh");
 
     // Opened again over itself (on page 5 now: the vibrato), then closed.
@@ -1138,7 +1185,7 @@ TEST_F (ModulePopupWindow, NoFollowListenerOutlivesTheOpeningAfterAPageChange)
     touchEveryFollow (2.0f);
     EXPECT_EQ (popup.calls.load(), 1);
     EXPECT_TRUE (popup.getCurrentFollowParameterID().isEmpty());
-    pumpMessages (20);
+    pumpPostedMessages();
 }
 
 TEST_F (ModulePopupWindow, EditorGoesWithThePopupOpenAndUpdatesPosted)
@@ -1150,7 +1197,7 @@ TEST_F (ModulePopupWindow, EditorGoesWithThePopupOpenAndUpdatesPosted)
         // A Follow update and a slider update posted, neither delivered yet.
         setFromAnotherThread (processor.apvts, { { "gateFollow", 2.0f }, { "gateAttack", 40.0f }, { "gateInputRange", -3.0f } });
     }
-    pumpMessages (40);
+    pumpPostedMessages();
 
     // With the window gone the tree reaches no popup, row or attachment.
     std::thread worker ([&] {
@@ -1160,7 +1207,7 @@ TEST_F (ModulePopupWindow, EditorGoesWithThePopupOpenAndUpdatesPosted)
         setPlain (processor.apvts, "gateAttack", 10.0f);
     });
     worker.join();
-    pumpMessages (20);
+    pumpPostedMessages();
 
     // Every write landed in the tree as the parameter holds it; nothing was
     // undone by a control or attachment that outlived the window.

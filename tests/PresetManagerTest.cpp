@@ -173,7 +173,7 @@ TEST_F (PresetManagerTest, SaveTargetsFollowTheExtensionRules)
         ASSERT_TRUE (manager.savePresetToFile (folder.getChildFile (c.chosen)));
         EXPECT_TRUE (folder.getChildFile (c.written).existsAsFile());
         EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
-        EXPECT_EQ (manager.currentPresetName, juce::File (c.written).getFileNameWithoutExtension());
+        EXPECT_EQ (manager.currentPresetName, folder.getChildFile (c.written).getFileNameWithoutExtension());
     }
 
     // Loading takes ".tmbp" in any case and nothing else, however valid the document.

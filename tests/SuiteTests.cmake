@@ -5,7 +5,9 @@
 # a suite's tests share it.
 #
 # Variables (set by tests/CMakeLists.txt): TEST_PROGRAM, POINTER_SUITES (the
-# suites that move the display's one pointer, separated by ':'), LABEL.
+# suites that move the display's one pointer, separated by ':'),
+# DISPLAY_SUITES (the other suites that talk to the display), LABEL. Both
+# kinds of display suite also get the label "window".
 execute_process(COMMAND "${TEST_PROGRAM}" --gtest_list_tests
     OUTPUT_VARIABLE listing RESULT_VARIABLE listed TIMEOUT 120)
 if(NOT listed EQUAL 0)
@@ -15,6 +17,7 @@ if(NOT listed EQUAL 0)
 endif()
 
 string(REPLACE ":" ";" pointer_suites "${POINTER_SUITES}")
+string(REPLACE ":" ";" display_suites "${DISPLAY_SUITES}")
 string(REPLACE "\n" ";" lines "${listing}")
 foreach(line IN LISTS lines)
     # A suite's line is its name and a dot at the start of the line; its tests follow, indented.
@@ -23,8 +26,12 @@ foreach(line IN LISTS lines)
         add_test("${suite}" "${TEST_PROGRAM}" "--gtest_filter=${suite}.*" --gtest_brief=1)
         set_tests_properties("${suite}" PROPERTIES LABELS "${LABEL}")
         list(FIND pointer_suites "${suite}.*" pointer_suite)
+        list(FIND display_suites "${suite}.*" display_suite)
         if(NOT pointer_suite EQUAL -1)
             set_tests_properties("${suite}" PROPERTIES RESOURCE_LOCK display-pointer)
+        endif()
+        if(NOT pointer_suite EQUAL -1 OR NOT display_suite EQUAL -1)
+            set_tests_properties("${suite}" PROPERTIES LABELS "${LABEL};window")
         endif()
     endif()
 endforeach()

@@ -335,7 +335,9 @@ void FxModulePopup::addRow (const PopupParameterInfo& row, const RowLayout& layo
 
     control->setBounds (layout.control (rowIndex));
     addAndMakeVisible (*control);
+    // Filled now, not at its first poll: the popup's first frame shows every value.
     value->control = control.get();
+    value->updateValue();
     valueLabels.push_back (std::move (value));
     parameterControls.push_back (std::move (control));
 }
@@ -409,9 +411,13 @@ void FxModulePopup::postRangeResync()
     // values the parameters hold by then.
     juce::MessageManager::callAsync ([popup = safeThis]
     {
-        if (popup != nullptr)
-            for (auto& attachment : popup->rangeAttachments)
-                attachment->updateSliderFromParameters();
+        if (popup == nullptr)
+            return;
+        for (auto& attachment : popup->rangeAttachments)
+            attachment->updateSliderFromParameters();
+        // The labels read the thumbs: they show the re-synced values at once.
+        for (auto& value : popup->valueLabels)
+            value->updateValue();
     });
 }
 

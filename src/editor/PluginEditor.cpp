@@ -348,4 +348,5 @@ void TamborelAudioProcessorEditor::timerCallback()
     constexpr auto relaxed = std::memory_order_relaxed;
     slidersAndMeters.showLevels ({ audioProcessor.inputLevelLeft.load (relaxed), audioProcessor.inputLevelRight.load (relaxed),
                                    audioProcessor.outputLevelLeft.load (relaxed), audioProcessor.outputLevelRight.load (relaxed) });
+    ++tickCount;
 }

@@ -54,6 +54,10 @@ public:
     /** The page the knobs are bound to now (1..8). */
     int getBoundPage() const noexcept { return moduleRow.getBoundPage(); }
 
+    /** How many ticks the window has run: what waits for the changes a tick
+        applies (pages, sync switches, the status message) watches. */
+    juce::uint64 getTickCount() const noexcept { return tickCount; }
+
     PresetBar& getPresetBar() noexcept { return presetBar; }
     TimePanel& getTimePanel() noexcept { return timePanel; }
     ModuleRow& getModuleRow() noexcept { return moduleRow; }
@@ -101,6 +105,8 @@ private:
     std::unique_ptr<FxModulePopup> fxModulePopup;
     std::unique_ptr<AiGenPopup> aiGenPopup;
     std::unique_ptr<ProgressIndicator> progressIndicator;
+
+    juce::uint64 tickCount = 0;
 
     // The page artwork scaled to the design rectangle, redrawn only when the
     // size or the page changes: paint never scales the large source image.

@@ -107,7 +107,10 @@ void AiGenPopup::showPopupWindow()
     resized();
     repaint();
 
-    descriptionEditor.grabKeyboardFocus();
+    // Focus only goes to a component on screen; a window the host has not
+    // shown yet gets it with the first click into the box.
+    if (descriptionEditor.isShowing())
+        descriptionEditor.grabKeyboardFocus();
 }
 
 void AiGenPopup::hidePopupWindow()
@@ -188,9 +191,10 @@ void AiGenPopup::timerCallback()
     resultLabel.setText (appliedSettingsHeading + generator->getAppliedSettingsText(), juce::dontSendNotification);
     resultLabel.setVisible (true);
 
-    // The reference is made here, on the message thread; a popup destroyed
-    // before the call runs leaves it empty and the call does nothing.
-    juce::Timer::callAfterDelay (0, [popup = juce::Component::SafePointer<AiGenPopup> (this)] {
+    // Closed through a posted call, after this tick has finished with the
+    // popup. The reference is made here, on the message thread; a popup
+    // destroyed before the call runs leaves it empty and the call does nothing.
+    juce::MessageManager::callAsync ([popup = juce::Component::SafePointer<AiGenPopup> (this)] {
         if (popup != nullptr)
             popup->hidePopupWindow();
     });

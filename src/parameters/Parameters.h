@@ -95,7 +95,8 @@ juce::NormalisableRange<ValueType> logRange (ValueType minimum, ValueType maximu
              maximum,
              [logOfRatio] (ValueType start, ValueType, ValueType normalised) { return start * std::exp (normalised * logOfRatio); },
              [logOfRatio] (ValueType start, ValueType, ValueType value) {
-                 return value > start ? std::log (value / start) / logOfRatio : ValueType (0);
+                 // Whatever a host or a document hands over lands in 0..1, NaN on 0.
+                 return value > start ? std::min (ValueType (1), std::log (value / start) / logOfRatio) : ValueType (0);
              } };
 }
 

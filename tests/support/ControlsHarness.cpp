@@ -1,5 +1,7 @@
 #include "ControlsHarness.h"
 
+#include "SystemPointer.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <memory>
@@ -118,9 +120,11 @@ void UserPointer::send (juce::Component& target, juce::Point<float> local, juce:
     clockMs += 20;
 
     // The framework asks the real pointer where it is (isMouseOver, for
-    // one), so the system pointer goes where the event says.
+    // one), so the system pointer goes where the event says; the display's
+    // own report of that move is dropped, so it cannot come back later as
+    // a move the test never made.
     const auto inWindow = window.getLocalPoint (&target, local);
-    juce::Desktop::getInstance().getMainMouseSource().setScreenPosition (window.localPointToGlobal (inWindow));
+    placeSystemPointer (*peer, window.localPointToGlobal (inWindow));
 
     peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse,
                             inWindow,
@@ -190,7 +194,7 @@ void typeIntoOpenTextBox (juce::Label& label, const juce::String& text, const ju
     textBox->keyPressed (finishingKey);
 
     // The text box hands Return and Escape on through a posted message.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    deliverPostedMessages();
 }
 
 //==============================================================================

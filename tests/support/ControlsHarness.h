@@ -26,6 +26,9 @@ public:
     explicit FakeWindow (juce::AudioProcessorValueTreeState& tree, int width = 400, int height = 300);
     ~FakeWindow() override;
 
+    /** Black, as the main window's empty corners: an opaque window draws all of itself. */
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+
     /** The editor's rule, simplified to what the controls rely on: the text
         from the label's control, then shown in front; a visible label is left alone. */
     void showLabel (juce::Label* label) override;

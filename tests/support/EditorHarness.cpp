@@ -2,6 +2,8 @@
 
 #include "WindowCapture.h"
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <memory>
 
@@ -13,16 +15,11 @@ void ensureDisplay()
     juce::ignoreUnused (ready);
 }
 
-void pumpMessages (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
-
 bool pumpMessagesUntil (const std::function<bool()>& done, int timeoutMs)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
     while (! done() && juce::Time::getMillisecondCounter() < end)
-        pumpMessages (5);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
     return done();
 }
 
@@ -30,10 +27,18 @@ void pumpPostedMessages()
 {
     auto arrived = std::make_shared<std::atomic<bool>> (false);
     juce::MessageManager::callAsync ([arrived] { arrived->store (true); });
-    pumpMessagesUntil ([&] { return arrived->load(); });
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return arrived->load(); })) << "the message loop stalled";
 }
 
-OpenEditor::OpenEditor (TamborelAudioProcessor& p, int width, int height) : processor (p)
+void waitForTick (TamborelAudioProcessorEditor& editor)
+{
+    // Ticks run on this thread, so the next one starts after this call and
+    // sees every change made before it.
+    const auto wanted = editor.getTickCount() + 1;
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return editor.getTickCount() >= wanted; })) << "the window stopped ticking";
+}
+
+OpenEditor::OpenEditor (TamborelAudioProcessor& p, int width, int height, FirstTick firstTick) : processor (p)
 {
     ensureDisplay();
     editor.reset (dynamic_cast<TamborelAudioProcessorEditor*> (processor.createEditorIfNeeded()));
@@ -41,12 +46,20 @@ OpenEditor::OpenEditor (TamborelAudioProcessor& p, int width, int height) : proc
     editor->setTopLeftPosition (40, 40);
     editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
     editor->setVisible (true);
-    pumpMessages (30);
+    if (firstTick == FirstTick::awaited)
+        waitForTick (*editor);
 }
 
 OpenEditor::~OpenEditor()
 {
-    // The editor tells the processor itself that it is going.
+    close();
+}
+
+void OpenEditor::close()
+{
+    if (editor == nullptr)
+        return;
+    processor.editorBeingDeleted (editor.get());
     editor.reset();
 }
 
@@ -72,7 +85,7 @@ void moveMouseTo (juce::Component& target)
     auto& window = topLevelOf (target);
     const auto centre = window.getLocalPoint (&target, target.getLocalBounds().getCentre()).toFloat();
     sendMouse (window, centre, juce::ModifierKeys::noModifiers);
-    pumpMessages (5);
+    pumpPostedMessages();
 }
 
 void clickAt (juce::Component& window, juce::Point<int> positionInWindow)
@@ -81,13 +94,19 @@ void clickAt (juce::Component& window, juce::Point<int> positionInWindow)
     sendMouse (window, position, juce::ModifierKeys::noModifiers);
     sendMouse (window, position, juce::ModifierKeys::leftButtonModifier);
     sendMouse (window, position, juce::ModifierKeys::noModifiers);
-    pumpMessages (5);
+    pumpPostedMessages();
 }
 
 void clickOn (juce::Component& target)
 {
     auto& window = topLevelOf (target);
     clickAt (window, window.getLocalPoint (&target, target.getLocalBounds().getCentre()));
+}
+
+bool isMenuEntryHighlighted (juce::Component& entry)
+{
+    auto* handler = entry.getAccessibilityHandler();
+    return handler != nullptr && handler->hasFocus (false);
 }
 
 juce::Image snapshotOf (juce::Component& window)

@@ -19,9 +19,6 @@ namespace tamborel::test
     this process when it names none. Call before the first window opens. */
 void ensureDisplay();
 
-/** Runs the message loop for `milliseconds`: timers, repaints and posted calls. */
-void pumpMessages (int milliseconds);
-
 /** Runs the message loop until `done` holds or `timeoutMs` has passed, and
     returns `done`: for changes that arrive through timers and posted calls,
     which a busy machine can hold back well beyond any fixed wait. */
@@ -31,11 +28,23 @@ bool pumpMessagesUntil (const std::function<bool()>& done, int timeoutMs = 10000
     (the queue keeps its order), however long a busy machine takes. */
 void pumpPostedMessages();
 
-/** A processor with its editor open in a window on the display. */
+/** Runs the message loop until the window has run a whole tick after this
+    call: the changes a tick applies (pages, sync switches, the status
+    message, the overlay) are then on screen. */
+void waitForTick (TamborelAudioProcessorEditor& editor);
+
+/** A processor with its editor open in a window on the display, as the user
+    first sees it: shown, and its first tick run (unless told not to wait,
+    for a window that goes before its first tick, as a host may close it). */
 struct OpenEditor
 {
-    explicit OpenEditor (TamborelAudioProcessor& processor, int width = 800, int height = 600);
+    enum class FirstTick { awaited, notAwaited };
+
+    explicit OpenEditor (TamborelAudioProcessor& processor, int width = 800, int height = 600, FirstTick firstTick = FirstTick::awaited);
     ~OpenEditor();
+
+    /** Closes the window as a host does: the processor hears first, then the editor goes. */
+    void close();
 
     TamborelAudioProcessorEditor& operator*() const { return *editor; }
     TamborelAudioProcessorEditor* operator->() const { return editor.get(); }
@@ -49,6 +58,10 @@ struct OpenEditor
 void moveMouseTo (juce::Component& target);
 void clickOn (juce::Component& target);
 void clickAt (juce::Component& window, juce::Point<int> positionInWindow);
+
+/** Whether the pointer has lit this entry of an open pop-up menu: the menu
+    gives the entry it highlights the accessibility focus. */
+bool isMenuEntryHighlighted (juce::Component& entry);
 
 /** The window drawn into an image, as the screen would show it. */
 juce::Image snapshotOf (juce::Component& window);
