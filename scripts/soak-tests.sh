@@ -11,7 +11,8 @@
 #   -n  runs of each suite (default 50, or TAMBOREL_SOAK_RUNS)
 #   -j  runs at once (default 4, or TAMBOREL_SOAK_JOBS)
 #   -b  the build directory holding tests/TamborelTests (default
-#       TAMBOREL_BUILD_DIR, else build)
+#       TAMBOREL_SANITIZE_BUILD_DIR, else build-test-sanitize: where
+#       scripts/test.sh builds and runs the unit tests)
 #   -o  where the logs go (default soak/ in the build directory)
 #   suite  GoogleTest suite names; default every suite that talks to the
 #       display (ctest label "window" of the build directory)
@@ -20,7 +21,7 @@ cd "$(dirname "$0")/.."
 
 runs=${TAMBOREL_SOAK_RUNS:-50}
 at_once=${TAMBOREL_SOAK_JOBS:-4}
-build=${TAMBOREL_BUILD_DIR:-build}
+build=${TAMBOREL_SANITIZE_BUILD_DIR:-build-test-sanitize}
 out=
 
 usage() {
