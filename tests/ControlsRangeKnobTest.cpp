@@ -219,7 +219,7 @@ TEST_F (RangeKnob, HostChangeDuringADragGivesWayToTheDragOnRelease)
         setPlain (processor.apvts, gateMixID, 20.0f);
         setPlain (processor.apvts, gateMixRangeID, 20.0f);
         knob.setParameterIDs (gateMixID, gateMixRangeID);
-        deliverPostedMessages();
+        pumpPostedMessages();
 
         // Messages run mid-drag in both runs, so the runs differ by the
         // host's change alone.
@@ -230,13 +230,13 @@ TEST_F (RangeKnob, HostChangeDuringADragGivesWayToTheDragOnRelease)
         pointer.dragTo (knob, up (17.0f), mods);
         if (changed)
             hostChange (c, fromAnotherThread);
-        deliverPostedMessages();
+        pumpPostedMessages();
         const auto end = up (movesOn ? 25.0f : 17.0f);
         if (movesOn)
             pointer.dragTo (knob, end, mods);
         pointer.release (knob, end, mods);
         pointer.pause();
-        deliverPostedMessages();
+        pumpPostedMessages();
         return std::pair (value(), range());
     };
 

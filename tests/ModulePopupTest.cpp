@@ -760,14 +760,14 @@ TEST_F (ModulePopupRangeSlider, ClickOnEitherThumbChangesNothing)
                         slider.setBounds (20, 50, size.width, size.height);
                         setPlain (processor.apvts, id, thumbs.value);
                         setPlain (processor.apvts, rangeID, thumbs.range);
-                        deliverPostedMessages();
+                        pumpPostedMessages();
                         HostNotifications writes (processor);
 
                         const auto thumbX = drawnX (onRangeThumb ? thumbs.range : thumbs.value, (float) size.width);
                         const auto radius = 0.2f * (float) size.height;
                         pointer.click (slider, { thumbX + offCentre * radius, 0.5f * (float) size.height }, withAlt ? alt : juce::ModifierKeys());
                         pointer.pause();
-                        deliverPostedMessages();
+                        pumpPostedMessages();
 
                         EXPECT_EQ (value(), thumbs.value);
                         EXPECT_EQ (range(), thumbs.range);
@@ -792,10 +792,10 @@ TEST_F (ModulePopupRangeSlider, ClickBesideTheThumbSetsNothingOnEitherSide)
                 {
                     setPlain (processor.apvts, id, thumbValue);
                     setPlain (processor.apvts, rangeID, thumbValue);
-                    deliverPostedMessages();
+                    pumpPostedMessages();
                     pointer.click (slider, { thumbX + (float) side * distance, 0.5f * (float) size.height });
                     pointer.pause();
-                    deliverPostedMessages();
+                    pumpPostedMessages();
                     change[side > 0] = value() - thumbValue;
                     EXPECT_EQ (range(), value()) << "side " << side;
                 }
@@ -828,7 +828,7 @@ TEST_F (ModulePopupRangeSlider, DragFromAThumbMovesItAsFarAsThePointer)
             slider.setBounds (20, 50, size.width, size.height);
             setPlain (processor.apvts, id, c.value);
             setPlain (processor.apvts, rangeID, c.range);
-            deliverPostedMessages();
+            pumpPostedMessages();
 
             const auto width = (float) size.width, middle = 0.5f * (float) size.height;
             const auto thumbX = drawnX (c.withAlt ? c.range : c.value, width);
@@ -840,7 +840,7 @@ TEST_F (ModulePopupRangeSlider, DragFromAThumbMovesItAsFarAsThePointer)
                 pointer.dragTo (slider, { grabX + travel * (float) step / 4.0f, middle }, mods);
             pointer.release (slider, { grabX + travel, middle }, mods);
             pointer.pause();
-            deliverPostedMessages();
+            pumpPostedMessages();
 
             const auto moved = (float) valueAtDrawnX (thumbX + travel, width);
             EXPECT_EQ (value(), c.withAlt ? c.value : moved);
@@ -861,7 +861,7 @@ TEST_F (ModulePopupRangeSlider, HostChangeDuringADragLeavesTheThumbsAndTheReleas
                               + (movesOn ? ", pointer moves on" : ", released at once"));
                 setPlain (processor.apvts, id, 300.0f);
                 setPlain (processor.apvts, rangeID, 600.0f);
-                deliverPostedMessages();
+                pumpPostedMessages();
                 GestureCounter gestures (processor);
 
                 // Whole pixels: the display's own pointer, which follows every
@@ -880,7 +880,7 @@ TEST_F (ModulePopupRangeSlider, HostChangeDuringADragLeavesTheThumbsAndTheReleas
                     setPlain (processor.apvts, id, 700.0f);
                     setPlain (processor.apvts, rangeID, 50.0f);
                 }
-                deliverPostedMessages();
+                pumpPostedMessages();
                 EXPECT_EQ (slider.getMinValue(), withAlt ? 300.0 : valueAt (thumbX + 40.0f)) << "the thumbs stay under the pointer";
                 EXPECT_EQ (slider.rangeValue, valueAt (thumbX + 40.0f));
 
@@ -890,7 +890,7 @@ TEST_F (ModulePopupRangeSlider, HostChangeDuringADragLeavesTheThumbsAndTheReleas
                     pointer.dragTo (slider, at (endX), mods);
                 pointer.release (slider, at (endX), mods);
                 pointer.pause();
-                deliverPostedMessages();
+                pumpPostedMessages();
 
                 const auto dragged = (float) valueAt (thumbX + endX - startX);
                 EXPECT_EQ (value(), withAlt ? 300.0f : dragged);
@@ -912,17 +912,17 @@ TEST_F (ModulePopupRangeSlider, PressThatMovesNothingLeavesAHostChangeStandingAn
 {
     setPlain (processor.apvts, id, 300.0f);
     setPlain (processor.apvts, rangeID, 600.0f);
-    deliverPostedMessages();
+    pumpPostedMessages();
     GestureCounter gestures (processor);
 
     const auto thumbX = std::round (drawnX (300.0, (float) sliderWidth));
     pointer.press (slider, at (thumbX));
     setFromAnotherThread (processor.apvts, { { "compressorRelease", 700.0f }, { "compressorReleaseRange", 50.0f } });
-    deliverPostedMessages();
+    pumpPostedMessages();
     HostNotifications writes (processor);
     pointer.release (slider, at (thumbX));
     pointer.pause();
-    deliverPostedMessages();
+    pumpPostedMessages();
 
     EXPECT_EQ (value(), 700.0f);
     EXPECT_EQ (range(), 50.0f);

@@ -194,7 +194,7 @@ void typeIntoOpenTextBox (juce::Label& label, const juce::String& text, const ju
     textBox->keyPressed (finishingKey);
 
     // The text box hands Return and Escape on through a posted message.
-    deliverPostedMessages();
+    pumpPostedMessages();
 }
 
 //==============================================================================
@@ -259,19 +259,6 @@ int GestureCounter::totalBegins() const
     return total;
 }
 
-//==============================================================================
-void deliverPostedMessages()
-{
-    // Posted messages run in order, so once this one has run, so has
-    // everything posted before it.
-    auto delivered = std::make_shared<std::atomic<bool>> (false);
-    juce::MessageManager::callAsync ([delivered] { delivered->store (true); });
-
-    const auto giveUpAt = juce::Time::getMillisecondCounter() + 10000;
-    while (! delivered->load() && juce::Time::getMillisecondCounter() < giveUpAt)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    EXPECT_TRUE (delivered->load()) << "the message loop stalled";
-}
 
 //==============================================================================
 float plainValue (juce::AudioProcessorValueTreeState& tree, const juce::String& id)

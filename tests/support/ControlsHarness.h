@@ -5,6 +5,7 @@
 // through the window's peer as the platform does for a user's mouse, a
 // host-like change-gesture counter, and snapshots with pixel probes.
 
+#include "MessageLoop.h"
 #include "controls/EditorComponents.h"
 #include "plugin/PluginProcessor.h"
 
@@ -99,10 +100,6 @@ private:
     std::map<int, int> open;
 };
 
-/** Runs the message loop until every call posted before this one has run:
-    the updates that parameter changes on other threads hand to the message
-    thread, for one. */
-void deliverPostedMessages();
 
 float plainValue (juce::AudioProcessorValueTreeState& tree, const juce::String& id);
 float normalisedValue (juce::AudioProcessorValueTreeState& tree, const juce::String& id);

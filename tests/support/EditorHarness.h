@@ -5,6 +5,7 @@
 // mouse events fed through the window's peer as the windowing system feeds
 // them, and pixel probes on snapshots.
 
+#include "MessageLoop.h"
 #include "editor/PluginEditor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -18,15 +19,6 @@ namespace tamborel::test
 /** Makes sure DISPLAY names a running X server, starting a private Xvfb for
     this process when it names none. Call before the first window opens. */
 void ensureDisplay();
-
-/** Runs the message loop until `done` holds or `timeoutMs` has passed, and
-    returns `done`: for changes that arrive through timers and posted calls,
-    which a busy machine can hold back well beyond any fixed wait. */
-bool pumpMessagesUntil (const std::function<bool()>& done, int timeoutMs = 10000);
-
-/** Runs the message loop until every call posted before this one has run
-    (the queue keeps its order), however long a busy machine takes. */
-void pumpPostedMessages();
 
 /** Runs the message loop until the window has run a whole tick after this
     call: the changes a tick applies (pages, sync switches, the status

@@ -51,11 +51,11 @@ void FactoryPresetRenderer::load (int presetIndex)
 double FactoryPresetRenderer::refreshSeconds() const
 {
     const auto& parameters = playing.processor->apvts;
-    const auto value = [&parameters] (const char* id) { return parameters.getRawParameterValue (id)->load(); };
-    if (value ("refreshSync") < 0.5f)
-        return value ("refreshTimeFree") * 0.001;
+    const auto value = [&parameters] (const juce::String& id) { return parameters.getRawParameterValue (id)->load(); };
+    if (value (refreshSyncID) < 0.5f)
+        return value (refreshTimeFreeID) * 0.001;
     constexpr double secondsPerBeat = 0.5;
-    return StutterMainModule::syncNoteBeatsAt ((int) value ("refreshTimeBpm")) * secondsPerBeat;
+    return StutterMainModule::syncNoteBeatsAt ((int) value (refreshTimeBpmID)) * secondsPerBeat;
 }
 
 PresetLevel FactoryPresetRenderer::render (const juce::AudioBuffer<float>& input)
