@@ -716,17 +716,17 @@ TEST (SpreaderHighPass, IsAButterworthAtTenHertzAtEveryRate)
 // Caches and torture
 // ---------------------------------------------------------------------------
 
-// What the spread keeps in a SettingCache: each input of the function (the
-// smoothed width, the rate, the line's length) moving on its own.
+// A SettingCache over a function of three inputs (the spread's delay for a
+// smoothed width, a rate and a line's length): each input moving on its own.
 TEST (SpaceCaches, SpreadDelayWorkedOutAgainWhenAndOnlyWhenAnInputMoves)
 {
     expectCacheFollowsItsInputs<spreadDelay> ({ { 80.0f, 48000.0f, 1440 }, { 80.0f, 48000.0f, 1440 }, { 30.0f, 48000.0f, 1440 },
                                                 { 30.0f, 44100.0f, 1440 }, { 30.0f, 44100.0f, 1440 }, { 100.0f, 44100.0f, 300 } });
 }
 
-// A setting or the rate moved after the caches filled (the spread's delay,
-// the gains of the delay and the reverb, the delay line's setting): what the
-// module gives from there is what a new module gives.
+// A setting or the rate moved after the caches filled (the spread's gains and
+// its line's delay, the gains of the delay and the reverb, the delay line's
+// setting): what the module gives from there is what a new module gives.
 TEST (SpaceCaches, AModuleWhoseSettingOrRateMovedGivesWhatANewOneGives)
 {
     struct Case

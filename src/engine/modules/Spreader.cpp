@@ -68,7 +68,7 @@ void SpreaderModule::reset()
 
     // The line keeps the size prepare gave it; a reset only empties it.
     delayLine.reset();
-    delayLine.setDelay (delayFor (widthSmoother.getNextValue(), sampleRate, delayLine.getMaximumDelayInSamples()));
+    delayLine.setDelay (spreadDelay (widthSmoother.getNextValue(), sampleRate, delayLine.getMaximumDelayInSamples()));
     highPass.reset();
     highPass.setSampleRate (sampleRate);
     lastInput = { 0.0f, 0.0f };
@@ -120,7 +120,8 @@ float SpreaderModule::spreadSample (float x, int channel, const Frame& frame) no
 
     const auto highPassed = highPass.process (mono);
     delayLine.pushSample (highPassed);
-    const auto delay = delayFor (widthSmoother.getNextValue(), sampleRate, delayLine.getMaximumDelayInSamples());
+    // A few multiplications: cheaper than asking whether the width moved.
+    const auto delay = spreadDelay (widthSmoother.getNextValue(), sampleRate, delayLine.getMaximumDelayInSamples());
     // A delay the line already holds needs no new setting (a negative one keeps it).
     const auto delayed = delayLine.popSample (delay == delayLine.getDelay() ? -1.0f : delay);
 

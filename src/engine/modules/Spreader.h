@@ -71,9 +71,6 @@ private:
     Frame frameAt (float p, const SettingsNow& now) noexcept;
     float spreadSample (float x, int channel, const Frame& frame) noexcept;
 
-    // The line's delay, worked out only when the smoothed width, the rate or the line moves.
-    SettingCache<spreadDelay> delayFor;
-
     SweptPair width { 100.0f };
 
     int channelCount = 2;
