@@ -35,6 +35,9 @@
 # building the allocating code unnoticed.
 
 set(TAMBOREL_PATCHED_FRAMEWORK_DIR ${CMAKE_BINARY_DIR}/patched-framework)
+# The patched files, below the framework's module folders.
+set(TAMBOREL_VST3_PATCHED_FILE juce_audio_processors/format_types/juce_VST3Common.h)
+set(TAMBOREL_LV2_PATCHED_FILE juce_audio_plugin_client/LV2/juce_LV2_Client.cpp)
 
 # tamborel_write_framework_copy(<original> <copy> <content>): writes the
 # content with the original's line endings (CMake reads text without its
@@ -64,8 +67,11 @@ endfunction()
 # function that starts with <function head>, after text matching <pattern>.
 function(tamborel_patch_framework_line result modules_dir file function_head pattern old_line new_line why)
     set(original ${modules_dir}/${file})
-    # A new framework package reruns this check.
-    set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${original})
+    # A new framework package reruns this check (a script, such as the patch's
+    # test, has no configure step to rerun).
+    if(NOT CMAKE_SCRIPT_MODE_FILE)
+        set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${original})
+    endif()
     file(READ ${original} content)
 
     string(FIND "${content}" "${function_head}" function_start)
@@ -102,15 +108,33 @@ function(tamborel_patch_framework_line result modules_dir file function_head pat
     set(${result} ${file} PARENT_SCOPE)
 endfunction()
 
-# tamborel_patch_vst3_wrapper(<modules dir> <plug-in client modules dir>)
-function(tamborel_patch_vst3_wrapper modules_dir client_modules_dir)
-    tamborel_patch_framework_line(patched ${modules_dir}
-        juce_audio_processors/format_types/juce_VST3Common.h
+# tamborel_patch_vst3_header(<result> <modules dir>) and
+# tamborel_patch_lv2_client(<result> <plug-in client modules dir>): the two
+# patches, as tamborel_patch_framework_line. They write the copy only, so a
+# script can run them too.
+function(tamborel_patch_vst3_header result modules_dir)
+    tamborel_patch_framework_line(patched ${modules_dir} ${TAMBOREL_VST3_PATCHED_FILE}
         "static void setUpInputChannels ("
         "for \\(size_t busIndex = 0; busIndex < map\\.size\\(\\); \\+\\+busIndex\\)"
         "            const auto mapping = map[busIndex];"
         "            const auto& mapping = map[busIndex];"
         "the VST3's input mapping taken by reference")
+    set(${result} ${patched} PARENT_SCOPE)
+endfunction()
+
+function(tamborel_patch_lv2_client result client_modules_dir)
+    tamborel_patch_framework_line(patched ${client_modules_dir} ${TAMBOREL_LV2_PATCHED_FILE}
+        "    void run (uint32_t numSteps)"
+        "playHead\\.invalidate\\(\\);"
+        "        audio.setSize (audio.getNumChannels(), static_cast<int> (numSteps), true, false, true);"
+        "        audio.setSize (audio.getNumChannels(), static_cast<int> (numSteps), false, false, true);"
+        "the LV2's block buffer resized without keeping its content")
+    set(${result} ${patched} PARENT_SCOPE)
+endfunction()
+
+# tamborel_patch_vst3_wrapper(<modules dir> <plug-in client modules dir>)
+function(tamborel_patch_vst3_wrapper modules_dir client_modules_dir)
+    tamborel_patch_vst3_header(patched ${modules_dir})
     if(patched)
         set_property(SOURCE ${client_modules_dir}/juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp
             DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY INCLUDE_DIRECTORIES ${TAMBOREL_PATCHED_FRAMEWORK_DIR})
@@ -119,13 +143,7 @@ endfunction()
 
 # tamborel_patch_lv2_wrapper(<LV2 format target> <plug-in client modules dir>)
 function(tamborel_patch_lv2_wrapper target client_modules_dir)
-    tamborel_patch_framework_line(patched ${client_modules_dir}
-        juce_audio_plugin_client/LV2/juce_LV2_Client.cpp
-        "    void run (uint32_t numSteps)"
-        "playHead\\.invalidate\\(\\);"
-        "        audio.setSize (audio.getNumChannels(), static_cast<int> (numSteps), true, false, true);"
-        "        audio.setSize (audio.getNumChannels(), static_cast<int> (numSteps), false, false, true);"
-        "the LV2's block buffer resized without keeping its content")
+    tamborel_patch_lv2_client(patched ${client_modules_dir})
     if(NOT patched)
         return()
     endif()
