@@ -116,9 +116,18 @@ int run (const juce::File& bundle)
     plugin.setNonRealtime (false);
     takeTally();
 
+    bool prepared = false;
     {
         const CountOnThisThread counting;
-        prepare (plugin, audioThreadCases().front());
+        prepared = prepare (plugin, audioThreadCases().front());
+    }
+    if (! prepared)
+    {
+        // Every case would then run an unprepared plug-in, and the preparation's
+        // count would prove nothing.
+        std::cerr << "tamborel-allocation-probe: the plug-in refused the layout of \"" << audioThreadCases().front().name << "\""
+                  << std::endl;
+        return 1;
     }
     std::cout << preparationReportTag << '\t' << describe (takeTally()) << std::endl;
 

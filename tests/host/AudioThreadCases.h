@@ -32,7 +32,9 @@ inline const std::vector<AudioThreadCase>& audioThreadCases()
         // host can change the layout.
         { "mono after stereo", 1, 512, blocksOf (512, 8), 0, "LV2" },
         { "stereo after mono", 2, 512, blocksOf (512, 8), 0 },
-        // Each block longer than the one before, within the announced size.
+        // Blocks within the announced size that grow, then shrink and grow
+        // again: a wrapper that resizes its buffers to each block must not
+        // reallocate.
         { "blocks of varied sizes", 2, 512, { 1, 7, 64, 511, 13, 512 }, 4 },
         // The host announces a larger size (its user chose a larger buffer).
         { "blocks larger than the size announced before", 2, 4096, { 4096, 1, 4096, 3000 }, 4 },
