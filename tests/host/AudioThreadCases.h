@@ -55,6 +55,9 @@ constexpr const char* caseReportTag = "case";
 constexpr const char* notRunReport = "not run";
 /** Or, when the plug-in refused the case's layout, this. */
 constexpr const char* refusedReport = "refused";
+/** The cases of the probe's stand-in library, run with --canary. */
+constexpr const char* canaryThreadLocalCase = "first use of a thread-local variable";
+constexpr const char* canaryStringCopyCase = "a string copied by the C library";
 /** The first line names the binary whose calls count. */
 constexpr const char* binaryReportTag = "binary";
 /** And for what the plug-in allocated while it was prepared, on the thread
