@@ -19,7 +19,15 @@ if(NOT result EQUAL 0)
     message(FATAL_ERROR "${READELF} could not read ${BINARY}: ${errors}")
 endif()
 
-string(REGEX MATCHALL "[^\n]*(__tls_get_addr|_DTPMOD|_TLSDESC)[^\n]*" findings "${listing}")
+# The listing runs to megabytes: a plain search first, the lines only on failure.
+set(findings)
+foreach(mark __tls_get_addr _DTPMOD _TLSDESC)
+    string(FIND "${listing}" "${mark}" found)
+    if(NOT found EQUAL -1)
+        string(REGEX MATCHALL "[^\n]*${mark}[^\n]*" lines "${listing}")
+        list(APPEND findings ${lines})
+    endif()
+endforeach()
 if(findings)
     list(JOIN findings "\n" findings)
     message(FATAL_ERROR
