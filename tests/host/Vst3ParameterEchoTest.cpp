@@ -9,6 +9,7 @@
 // built VST3 through its own process call, each on a thread new to the flag.
 
 #include "RenderHost.h"
+#include "parameters/Parameters.h"
 
 #include <gtest/gtest.h>
 
@@ -171,11 +172,12 @@ struct ProcessCall
 {
     const char* name;
     int numSamples; // 0: a host flushing parameter changes between blocks, no audio
+    const juce::String* parameterId; // the parameter the host moves, one of its own per call
 };
 
 const ProcessCall processCalls[] {
-    { "a block of audio", 256 },
-    { "a flush of parameter changes", 0 },
+    { "a block of audio", 256, &mixID },
+    { "a flush of parameter changes", 0, &outputID },
 };
 
 constexpr double sampleRate = 48000.0;
@@ -238,22 +240,17 @@ TEST (Vst3ParameterEcho, AHostsChangeReachesThePluginAndIsNotReportedBack)
     ASSERT_EQ (component->queryInterface (Vst::IAudioProcessor_iid, (void**) &processor), kResultOk);
     ASSERT_NE (processor, nullptr);
 
-    std::vector<juce::AudioProcessorParameter*> parameters;
-    for (auto* parameter : plugin.getParameters())
-        if (parameter != plugin.getBypassParameter())
-            parameters.push_back (parameter);
-    ASSERT_GE (parameters.size(), std::size (processCalls));
-
     // Whatever the plug-in still had to report from loading goes out first.
     ParameterChanges none;
     process (*processor, processCalls[0], none);
 
-    for (size_t c = 0; c < std::size (processCalls); ++c)
+    for (const auto& call : processCalls)
     {
-        const auto& call = processCalls[c];
         SCOPED_TRACE (call.name);
-        // A parameter of its own per call, moved to the far end of its range.
-        auto& parameter = *parameters[c];
+        auto* found = session->findParameter (*call.parameterId);
+        ASSERT_NE (found, nullptr) << *call.parameterId;
+        // Moved to the far end of its range.
+        auto& parameter = *found;
         const auto hostId = tamborel::render::PluginSession::hostIdOf (parameter);
         const auto id = (Vst::ParamID) hostId.getLargeIntValue();
         const auto value = parameter.getValue() < 0.5f ? 1.0 : 0.0;
