@@ -5,11 +5,15 @@
 //     case <TAB> name <TAB> allocations <TAB> deallocations <TAB> calling places
 // The places are offsets into the plug-in's binary (addr2line -f -C -e <binary>).
 // The host test AudioThreadAllocations reads this report.
+// tamborel-allocation-probe --canary <library>: the same count for a stand-in
+// library (ProbeCanary.cpp) that allocates only through other libraries.
 
 #include "AudioThreadAllocations.h"
 #include "AudioThreadCases.h"
 #include "RenderHost.h"
 
+#include <dlfcn.h>
+#include <functional>
 #include <iostream>
 #include <thread>
 
@@ -96,6 +100,43 @@ void processOnAudioThread (juce::AudioPluginInstance& plugin, const AudioThreadC
     plugin.setPlayHead (nullptr);
 }
 
+/** Loads the stand-in library (ProbeCanary.cpp), watches it as it would a
+    plug-in, and calls each of its functions on a new thread: a check that the
+    probe sees calls the library makes through others. */
+int runCanary (const juce::File& library)
+{
+    void* handle = dlopen (library.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr || ! watchSharedObjectIn (library.getParentDirectory().getFullPathName().toStdString()))
+    {
+        std::cerr << "tamborel-allocation-probe: cannot watch " << library.getFullPathName() << std::endl;
+        return 1;
+    }
+    std::cout << binaryReportTag << '\t' << watchedObjectPath() << std::endl;
+    const auto touch = reinterpret_cast<int (*)()> (dlsym (handle, "tamborelCanaryTouchThreadLocal"));
+    const auto copy = reinterpret_cast<int (*) (const char*)> (dlsym (handle, "tamborelCanaryCopyString"));
+    if (touch == nullptr || copy == nullptr)
+    {
+        std::cerr << "tamborel-allocation-probe: " << library.getFullPathName() << " lacks the canary's functions" << std::endl;
+        return 1;
+    }
+    const std::pair<const char*, std::function<void()>> calls[] {
+        { canaryThreadLocalCase, [&] { touch(); } },
+        { canaryStringCopyCase, [&] { copy ("a copy"); } },
+    };
+    for (const auto& [name, call] : calls)
+    {
+        takeTally();
+        std::thread thread ([&call]
+        {
+            const CountOnThisThread counting;
+            call();
+        });
+        thread.join();
+        std::cout << caseReportTag << '\t' << name << '\t' << describe (takeTally()) << std::endl;
+    }
+    return 0;
+}
+
 int run (const juce::File& bundle)
 {
     juce::String error;
@@ -116,9 +157,18 @@ int run (const juce::File& bundle)
     plugin.setNonRealtime (false);
     takeTally();
 
+    bool prepared = false;
     {
         const CountOnThisThread counting;
-        prepare (plugin, audioThreadCases().front());
+        prepared = prepare (plugin, audioThreadCases().front());
+    }
+    if (! prepared)
+    {
+        // Every case would then run an unprepared plug-in, and the preparation's
+        // count would prove nothing.
+        std::cerr << "tamborel-allocation-probe: the plug-in refused the layout of \"" << audioThreadCases().front().name << "\""
+                  << std::endl;
+        return 1;
     }
     std::cout << preparationReportTag << '\t' << describe (takeTally()) << std::endl;
 
@@ -146,9 +196,13 @@ int run (const juce::File& bundle)
 
 int main (int argc, char* argv[])
 {
+    if (argc == 3 && juce::String (argv[1]) == "--canary")
+        return runCanary (juce::File (juce::CharPointer_UTF8 (argv[2])));
     if (argc != 2)
     {
-        std::cerr << "usage: tamborel-allocation-probe <Tamborel.vst3 or Tamborel.lv2>" << std::endl;
+        std::cerr << "usage: tamborel-allocation-probe <Tamborel.vst3 or Tamborel.lv2>\n"
+                     "       tamborel-allocation-probe --canary <the probe's stand-in library>"
+                  << std::endl;
         return 2;
     }
     // Plug-ins expect a message thread; this one runs on the main thread.

@@ -72,5 +72,22 @@ TEST_P (AudioThreadAllocations, NoneInAnyCase)
         EXPECT_EQ (counted.deallocations, "0") << "freed on the audio thread at " << counted.places;
     }
 }
+// A plug-in's call that goes through another library (the dynamic loader
+// making a thread's block of thread-local variables, the C library copying a
+// string) counts for the plug-in: the probe's stand-in library, which
+// allocates only that way, must show in each of its cases.
+TEST (AudioThreadAllocationProbe, SeesCallsMadeThroughOtherLibraries)
+{
+    const auto result = runProgram (TAMBOREL_ALLOCATION_PROBE_BINARY, { "--canary", TAMBOREL_PROBE_CANARY });
+    ASSERT_EQ (result.exitCode, 0) << result.err;
+    const auto cases = readReport (result.out, allocations::caseReportTag, 1);
+    for (const auto* name : { allocations::canaryThreadLocalCase, allocations::canaryStringCopyCase })
+    {
+        SCOPED_TRACE (name);
+        const auto found = cases.find (name);
+        ASSERT_NE (found, cases.end()) << result.out;
+        EXPECT_GT (std::stoi (found->second.allocations), 0) << result.out;
+    }
+}
 } // namespace
 } // namespace tamborel::hosttest

@@ -67,9 +67,10 @@ private:
 };
 
 Code pluginCode;
-// The C and C++ runtime libraries: a call from there was made on behalf of
-// whoever called them (std::string's members, strdup and the like).
-Code runtimeCode;
+// The host: the program itself, with the framework copy it links. Every other
+// loaded object (the C and C++ runtime libraries, the dynamic loader, any
+// library the plug-in links) only works for whoever called into it.
+Code hostCode;
 std::uintptr_t pluginBase = 0;
 std::string pluginPath;
 
@@ -91,41 +92,59 @@ void rememberCaller (std::uintptr_t address) noexcept
     }
 }
 
-/** Walks out of the runtime libraries: the first return address after them. */
-struct RuntimeExit
+/** Who asked for a call that came from neither the host nor the plug-in: the
+    first frame of either, walking out from the allocation function's caller. */
+struct Walk
 {
-    bool insideRuntime = false;
-    int framesLeft = 32;
+    std::uintptr_t caller = 0;
+    bool pastTheAllocator = false;
+    int framesLeft = 64;
+    std::uintptr_t asker = 0; // 0 while undecided
+};
+
+_Unwind_Reason_Code findAsker (_Unwind_Context* context, void* data)
+{
+    auto& walk = *static_cast<Walk*> (data);
+    const auto address = static_cast<std::uintptr_t> (_Unwind_GetIP (context));
+    // The walk starts inside the replacement itself: its frames end where
+    // the allocation function returns to its caller.
+    if (! walk.pastTheAllocator)
+        walk.pastTheAllocator = address == walk.caller;
+    else if (pluginCode.contains (address) || hostCode.contains (address))
+    {
+        walk.asker = address;
+        return _URC_END_OF_STACK;
+    }
+    return --walk.framesLeft > 0 ? _URC_NO_REASON : _URC_END_OF_STACK;
+}
+
+/** Whether the call counts for the plug-in, and at which of its places
+    (address 0: the walk found neither). */
+struct Requester
+{
+    bool isPlugin = false;
     std::uintptr_t address = 0;
 };
 
-_Unwind_Reason_Code findRuntimeExit (_Unwind_Context* context, void* data)
-{
-    auto& exit = *static_cast<RuntimeExit*> (data);
-    const auto address = static_cast<std::uintptr_t> (_Unwind_GetIP (context));
-    if (runtimeCode.contains (address))
-        exit.insideRuntime = true;
-    else if (exit.insideRuntime)
-    {
-        exit.address = address;
-        return _URC_END_OF_STACK;
-    }
-    return --exit.framesLeft > 0 ? _URC_NO_REASON : _URC_END_OF_STACK;
-}
-
-/** Who asked for the call: its caller, or, for a runtime library, the code
-    that called into that library. */
-std::uintptr_t requester (void* caller) noexcept
+Requester requester (void* caller) noexcept
 {
     const auto address = reinterpret_cast<std::uintptr_t> (caller);
-    if (! runtimeCode.contains (address))
-        return address;
+    if (pluginCode.contains (address))
+        return { true, address };
+    if (hostCode.contains (address))
+        return { false, address };
     // The unwinder may allocate as it starts; those calls pass straight through.
     walkingTheStack = true;
-    RuntimeExit exit;
-    _Unwind_Backtrace (findRuntimeExit, &exit);
+    Walk walk;
+    walk.caller = address;
+    _Unwind_Backtrace (findAsker, &walk);
     walkingTheStack = false;
-    return exit.address;
+    // A walk that ends before reaching the host or the plug-in has lost the
+    // asker: on the counting thread, whose every call comes through the
+    // host, that counts against the plug-in rather than hiding a call.
+    if (walk.asker == 0)
+        return { true, 0 };
+    return { pluginCode.contains (walk.asker), walk.asker };
 }
 
 // No allocation in here: it runs inside the allocator.
@@ -133,11 +152,12 @@ void note (std::atomic<long>& counter, void* caller) noexcept
 {
     if (! countingOnThisThread || walkingTheStack)
         return;
-    const auto address = requester (caller);
-    if (! pluginCode.contains (address))
+    const auto asker = requester (caller);
+    if (! asker.isPlugin)
         return;
     counter.fetch_add (1, std::memory_order_relaxed);
-    rememberCaller (address);
+    // Offset 0 into the plug-in stands for a lost asker.
+    rememberCaller (asker.address != 0 ? asker.address : pluginBase);
 }
 
 void noteAllocation (void* caller) noexcept { note (allocationCount, caller); }
@@ -169,30 +189,22 @@ std::string canonicalPath (const char* path)
     return ::realpath (path, resolved) != nullptr ? std::string (resolved) : std::string (path);
 }
 
-bool isRuntimeLibrary (const std::string& path)
-{
-    const auto name = path.substr (path.find_last_of ('/') + 1);
-    for (const auto* prefix : { "libstdc++.so", "libc.so", "libm.so", "libgcc_s.so" })
-        if (name.rfind (prefix, 0) == 0)
-            return true;
-    return false;
-}
-
 int watchObject (dl_phdr_info* info, size_t, void* data)
 {
     const auto& pluginFolder = *static_cast<const std::string*> (data);
+    // The program comes first, under an empty name.
     if (info->dlpi_name == nullptr || info->dlpi_name[0] == 0)
+    {
+        if (hostCode.isEmpty())
+            hostCode.add (*info);
         return 0;
+    }
     const auto path = canonicalPath (info->dlpi_name);
     if (path.rfind (pluginFolder, 0) == 0 && pluginCode.isEmpty())
     {
         pluginCode.add (*info);
         pluginBase = info->dlpi_addr;
         pluginPath = path;
-    }
-    else if (isRuntimeLibrary (path))
-    {
-        runtimeCode.add (*info);
     }
     return 0;
 }

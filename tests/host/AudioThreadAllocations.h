@@ -5,9 +5,11 @@
 // linking this replaces malloc, free and their relatives and every form of
 // operator new and delete, and attributes each call to the code that made it by
 // its return address: the host's own bookkeeping on the same thread, and the
-// framework copy the host links, never count. A call from the C or C++ runtime
-// library (std::string's members, strdup) counts for the code that called into
-// that library, found by walking the stack.
+// framework copy the host links, never count. A call from any other library
+// (the C or C++ runtime's std::string members and strdup, the dynamic loader
+// making a thread's block of thread-local variables, a library the plug-in
+// links) counts for whichever of the two called into it, found by walking the
+// stack; a walk that finds neither counts for the plug-in.
 
 #include <cstdint>
 #include <string>

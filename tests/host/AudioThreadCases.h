@@ -32,7 +32,9 @@ inline const std::vector<AudioThreadCase>& audioThreadCases()
         // host can change the layout.
         { "mono after stereo", 1, 512, blocksOf (512, 8), 0, "LV2" },
         { "stereo after mono", 2, 512, blocksOf (512, 8), 0 },
-        // Each block longer than the one before, within the announced size.
+        // Blocks within the announced size that grow, then shrink and grow
+        // again: a wrapper that resizes its buffers to each block must not
+        // reallocate.
         { "blocks of varied sizes", 2, 512, { 1, 7, 64, 511, 13, 512 }, 4 },
         // The host announces a larger size (its user chose a larger buffer).
         { "blocks larger than the size announced before", 2, 4096, { 4096, 1, 4096, 3000 }, 4 },
@@ -53,6 +55,9 @@ constexpr const char* caseReportTag = "case";
 constexpr const char* notRunReport = "not run";
 /** Or, when the plug-in refused the case's layout, this. */
 constexpr const char* refusedReport = "refused";
+/** The cases of the probe's stand-in library, run with --canary. */
+constexpr const char* canaryThreadLocalCase = "first use of a thread-local variable";
+constexpr const char* canaryStringCopyCase = "a string copied by the C library";
 /** The first line names the binary whose calls count. */
 constexpr const char* binaryReportTag = "binary";
 /** And for what the plug-in allocated while it was prepared, on the thread
