@@ -54,6 +54,12 @@ function(tamborel_version_of result source_dir base)
             endif()
         endif()
     endif()
+    if(version STREQUAL base AND EXISTS "${source_dir}/.git")
+        # A clone git cannot read (not installed, or a checkout owned by
+        # another user): say so rather than pass for an exported tree unseen.
+        message(WARNING "${source_dir} is a git clone, but git gives no commit for it: "
+                        "this build's version, ${base}, names none")
+    endif()
     set(${result} "${version}" PARENT_SCOPE)
 endfunction()
 

@@ -91,7 +91,11 @@ TEST (BuiltBundles, TheVst3AndTheRenderHostReportTheBuildsVersion)
     juce::ScopedJuceInitialiser_GUI juceRuntime;
     const auto version = juce::File (TAMBOREL_VERSION_FILE).loadFileAsString().trim();
     const juce::String projectVersion (TAMBOREL_PROJECT_VERSION);
-    if (juce::File (TAMBOREL_SOURCE_DIR).getChildFile (".git").exists())
+    // Built from a clone whenever git reads the source as the top of one (its
+    // folder within the clone is then empty); when git cannot, the build says so.
+    const juce::File source (TAMBOREL_SOURCE_DIR);
+    const auto clone = tamborel::hosttest::runProgram ("git", { "-C", source.getFullPathName(), "rev-parse", "--show-prefix" });
+    if (clone.exitCode == 0 && clone.out.trim().isEmpty())
     {
         const auto commit = version.fromFirstOccurrenceOf (projectVersion + "+g", false, false).upToFirstOccurrenceOf (".", false, false);
         EXPECT_TRUE (version.startsWith (projectVersion + "+g")) << version;
