@@ -260,8 +260,8 @@ juce::String withoutListed (const juce::String& ttl, const juce::String& predica
 
 juce::String correctedUi (juce::String ttl)
 {
-    if (! ttl.contains ("\n\t\tui:resize ,\n") && ! ttl.contains ("\n\t\tui:resize ;\n"))
-        fail ("the UI's description does not offer to resize the editor");
+    // (An editor of one size would have ui:noUserResize among the features,
+    // where it stays.)
     ttl = withoutListed (ttl, "lv2:extensionData", "ui:noUserResize");
     ttl = withoutListed (ttl, "lv2:optionalFeature", "opts:interface");
     return ttl;
