@@ -8,6 +8,12 @@
 # tamborel_write_manual(<source page> <shipped page> <e-mail address> <web page>)
 function(tamborel_write_manual source shipped email page)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+    # The address may be given as a mailto: URI, as the LV2 description's
+    # corrector also takes it (tools/correct_lv2_description.cpp): the link
+    # gets the scheme once, the text shows the address alone.
+    if(email MATCHES "^[Mm][Aa][Ii][Ll][Tt][Oo]:(.*)$")
+        set(email "${CMAKE_MATCH_1}")
+    endif()
     file(READ ${source} text)
 
     set(begin_marker "<!-- support contact -->")

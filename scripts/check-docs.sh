@@ -12,6 +12,9 @@
 #     id=value names a parameter; and it links to nothing beside itself, as it
 #     ships alone inside each bundle.
 # Paths with placeholders (<target>, $VARIABLE, patterns) are left alone.
+# And what the README and the manual say of the licences: the build ships
+# LICENSE and the font's licence with every format, and every bundle built in
+# this clone (build*/) holds the same text as the tree.
 #
 #   scripts/check-docs.sh [file ...]   default: README.md, docs/*.md and resources/manual/*.html
 #
@@ -301,6 +304,26 @@ EOF
     done <<EOF
 $(html_links_of "$doc")
 EOF
+done
+
+# The licences travel with every format: the build copies them, and the
+# bundles built here hold them as the tree has them.
+shipped_licences="LICENSE resources/fonts/LICENSE-Inter.txt"
+for licence in $shipped_licences; do
+    grep -q "^set(TAMBOREL_SHIPPED_LICENCES .*\${PROJECT_SOURCE_DIR}/$licence" CMakeLists.txt \
+        || fail CMakeLists.txt "$licence is not among the files copied into each bundle (TAMBOREL_SHIPPED_LICENCES)"
+done
+for home in build*/Tamborel_artefacts/*/VST3/Tamborel.vst3/Contents/Resources build*/Tamborel_artefacts/*/LV2/Tamborel.lv2 \
+            build*/Tamborel_artefacts/*/Standalone; do
+    [ -d "$home" ] || continue
+    for licence in $shipped_licences; do
+        copy=$home/$(basename "$licence")
+        if [ ! -f "$copy" ]; then
+            fail "$home" "no $(basename "$licence") (built before the licences were shipped? build it again)"
+        elif ! cmp -s "$copy" "$licence"; then
+            fail "$copy" "differs from $licence (build it again)"
+        fi
+    done
 done
 
 # The scripts the documents tell people to run must be runnable as written.

@@ -7,11 +7,11 @@
 #   scripts/setup.sh --fuzz   and clang with libFuzzer (scripts/fuzz.sh)
 set -eu
 
-packages="build-essential cmake ninja-build pkg-config juce-modules-source
+packages="build-essential cmake ninja-build pkg-config git juce-modules-source
 libasound2-dev libfreetype-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev
 libxcursor-dev libxrender-dev libxtst-dev libxdamage-dev libpng-dev libjpeg-dev zlib1g-dev libflac-dev
 libvorbis-dev libogg-dev libgtest-dev libbenchmark-dev
-jalv jackd2 xvfb xauth x11-utils python3 lilv-utils ccache fonts-inter"
+jalv jackd2 xvfb xauth x11-utils python3 lilv-utils lv2-dev sordi ccache fonts-inter"
 
 if [ "${1:-}" = "--fuzz" ]; then
     packages="$packages clang libfuzzer-14-dev"

@@ -35,6 +35,14 @@ expect_contact("address and page" "help@example.net" "https://example.net/help?a
     "To report a problem, write to <a href=\"mailto:help@example.net\">help@example.net</a> or see <a href=\"https://example.net/help?a=1&amp;b=2\">")
 expect_contact("address only" "help@example.net" ""
     "To report a problem, write to <a href=\"mailto:help@example.net\">help@example.net</a>, and include:")
+# An address given as a mailto: URI (the scheme in either case) ships as the
+# plain address does, as the LV2 description's corrector takes it too.
+foreach(given "mailto:help@example.net" "MAILTO:help@example.net")
+    expect_contact("address given as ${given}" "${given}" ""
+        "To report a problem, write to <a href=\"mailto:help@example.net\">help@example.net</a>, and include:")
+    file(READ ${WORK}/set.html shipped)
+    expect_lacks("${shipped}" "mailto:mailto:" "address given as ${given}")
+endforeach()
 expect_contact("page only" "" "https://example.net/help"
     "To report a problem, see <a href=\"https://example.net/help\">https://example.net/help</a>, and include:")
 

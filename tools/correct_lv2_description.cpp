@@ -1,5 +1,5 @@
-// Corrects the LV2 description (dsp.ttl) that JUCE's juce_lv2_helper writes
-// after the LV2 target links.
+// Corrects the LV2 description (dsp.ttl and ui.ttl) that JUCE's
+// juce_lv2_helper writes into the bundle after the LV2 target links.
 //
 // Scale points: the helper writes the menu entries of a switch or choice at
 // normalised positions (index / largest index), while the parameter's range
@@ -12,14 +12,36 @@
 // Maintainer contact: JUCE writes the build's support address and page as they
 // are, so an unset one becomes an empty IRI (`foaf:homepage <>`), which reads
 // as the description file itself, and a bare address as a file next to the
-// bundle. They are written here as given: the address as a mailto: URI, and
-// either left out when it is not set.
+// bundle. They are written here as given: the address as a mailto: URI
+// (given with or without that prefix), and either left out when it is not set.
+//
+// Version and licence: the release's revision becomes the build's own version,
+// commit and all (cmake/TamborelVersion.cmake), as JUCE writes the project's
+// fixed version; lv2:minorVersion and lv2:microVersion stay as JUCE derives
+// them from the project's version, as they are numbers hosts compare. The
+// plug-in gets its licence (doap:license, the exact SPDX name).
+//
+// What the LV2 validator (lv2_validate) finds in JUCE's text, where mending
+// it changes nothing a host reads:
+//   - the plug-in is also typed doap:Project, the subject its doap:maintainer
+//     and doap:release are defined on;
+//   - the state property of the default program's preset (<...:Program>,
+//     which the wrapper reads back) gets a definition and a label;
+//   - the UI's description no longer lists ui:noUserResize as extension data
+//     (it is a feature, and this editor is resizable: a host that believes it
+//     keeps the window at one size), nor opts:interface as an optional
+//     feature (it is extension data, and is listed there too).
+// Left as JUCE writes it: lv2:portProperty lv2:enumeration and lv2:toggled on
+// the switches and choices, which the validator wants on ports only, while
+// hosts read them on parameters too, to offer a menu or a switch.
 //
 // Anything that does not look as expected (a parameter the layout has a menu
 // for but the file has none, different labels, no single maintainer) fails
-// the build rather than leaving a wrong description behind.
+// the build rather than leaving a wrong description behind. Running it again
+// on a corrected bundle changes nothing more.
 //
-// usage: correct_lv2_description <dsp.ttl> [--email=<address>] [--homepage=<web page>]
+// usage: correct_lv2_description <bundle.lv2> [--email=<address>] [--homepage=<web page>]
+//                                [--version-file=<file holding the version>]
 
 #include "LayoutHost.h"
 
@@ -110,6 +132,14 @@ struct MaintainerContact
     juce::String email, homepage;
 };
 
+/** The address alone, whether it was given as one or as a mailto: URI (whose
+    scheme, like any URI's, may be written in either case). */
+juce::String bareAddress (const juce::String& email)
+{
+    const juce::String scheme ("mailto:");
+    return email.startsWithIgnoreCase (scheme) ? email.substring (scheme.length()) : email;
+}
+
 /** The text without every line that holds `key`. */
 juce::String withoutLinesHolding (juce::String text, const juce::String& key)
 {
@@ -137,12 +167,107 @@ juce::String withMaintainerContact (const juce::String& ttl, const MaintainerCon
     juce::String lines;
     if (contact.homepage.isNotEmpty())
         lines << "\t\tfoaf:homepage <" << contact.homepage << "> ;\n";
-    if (contact.email.isNotEmpty())
-        lines << "\t\tfoaf:mbox <" << (contact.email.startsWith ("mailto:") ? "" : "mailto:") << contact.email << "> ;\n";
+    if (const auto address = bareAddress (contact.email); address.isNotEmpty())
+        lines << "\t\tfoaf:mbox <mailto:" << address << "> ;\n";
     return text.substring (0, afterName) + lines + text.substring (afterName);
 }
 
-juce::String corrected (juce::String ttl, const MaintainerContact& contact)
+/** `text` with `from` replaced by `to` at its one place; `to` already there
+    (a corrected file) leaves it as it is. */
+juce::String replacedOnce (const juce::String& text, const juce::String& from, const juce::String& to, const juce::String& what)
+{
+    const auto count = [&text] (const juce::String& key) {
+        int found = 0;
+        for (auto at = text.indexOf (key); at >= 0; at = text.indexOf (at + 1, key))
+            ++found;
+        return found;
+    };
+    if (count (to) == 1 && count (from) == 0)
+        return text;
+    if (count (from) != 1)
+        fail ("no single " + what + " (\"" + from.trim() + "\") in the description");
+    return text.replace (from, to);
+}
+
+juce::String withProjectLicenceAndRevision (juce::String ttl, const std::optional<juce::String>& version)
+{
+    ttl = replacedOnce (ttl, "\n\ta lv2:Plugin ;\n", "\n\ta lv2:Plugin , doap:Project ;\n", "plug-in type");
+
+    ttl = withoutLinesHolding (ttl, "\tdoap:license <");
+    const juce::String descriptionKey ("\n\tdoap:description \"");
+    const auto description = ttl.indexOf (descriptionKey);
+    if (description < 0 || ttl.indexOf (description + 1, descriptionKey) >= 0)
+        fail ("no single doap:description of the plug-in in the description");
+    const auto afterDescription = ttl.indexOfChar (description + 1, '\n') + 1;
+    ttl = ttl.substring (0, afterDescription) + "\tdoap:license <http://spdx.org/licenses/GPL-3.0-or-later.html> ;\n"
+          + ttl.substring (afterDescription);
+
+    if (version)
+    {
+        const juce::String revisionKey ("\t\tdoap:revision \"");
+        const auto revision = ttl.indexOf (revisionKey);
+        if (revision < 0 || ttl.indexOf (revision + 1, revisionKey) >= 0)
+            fail ("no single doap:revision in the description");
+        const auto valueStart = revision + revisionKey.length();
+        const auto valueEnd = ttl.indexOfChar (valueStart, '"');
+        ttl = ttl.substring (0, valueStart) + *version + ttl.substring (valueEnd);
+    }
+
+    // The preset of the default program sets this property (the wrapper reads
+    // the program back from it).
+    const juce::String programDefinition ("\nplug:Program\n"
+                                          "\ta rdf:Property ;\n"
+                                          "\trdfs:label \"Program\" ;\n"
+                                          "\trdfs:comment \"The number of the plug-in's program a preset selects, from 0.\" .\n");
+    if (! ttl.contains (programDefinition))
+        ttl << programDefinition;
+    return ttl;
+}
+
+/** The UI description with `object` taken out of the list of `predicate`,
+    as JUCE writes such a list: the predicate on a line of its own, then one
+    object a line, separated by " ," and ended by " ;" or " .". */
+juce::String withoutListed (const juce::String& ttl, const juce::String& predicate, const juce::String& object)
+{
+    const auto head = "\t" + predicate + "\n";
+    const auto start = ttl.indexOf (head);
+    if (start < 0 || ttl.indexOf (start + 1, head) >= 0)
+        fail ("no single " + predicate + " list in the UI's description");
+
+    const auto listStart = start + head.length();
+    juce::StringArray objects;
+    auto lineStart = listStart;
+    juce::String ending;
+    while (ending.isEmpty())
+    {
+        const auto lineEnd = ttl.indexOfChar (lineStart, '\n');
+        if (lineEnd < 0)
+            fail ("the " + predicate + " list of the UI's description does not end");
+        const auto line = ttl.substring (lineStart, lineEnd).trim();
+        if (line.endsWith (" ;") || line.endsWith (" ."))
+            ending = line.getLastCharacters (2);
+        else if (! line.endsWith (" ,"))
+            fail ("unexpected line in the " + predicate + " list of the UI's description: " + line);
+        objects.add (line.dropLastCharacters (2));
+        lineStart = lineEnd + 1;
+    }
+
+    objects.removeString (object);
+    if (objects.isEmpty())
+        fail (predicate + " would be left empty in the UI's description");
+    return ttl.substring (0, listStart) + "\t\t" + objects.joinIntoString (" ,\n\t\t") + ending + "\n" + ttl.substring (lineStart);
+}
+
+juce::String correctedUi (juce::String ttl)
+{
+    // (An editor of one size would have ui:noUserResize among the features,
+    // where it stays.)
+    ttl = withoutListed (ttl, "lv2:extensionData", "ui:noUserResize");
+    ttl = withoutListed (ttl, "lv2:optionalFeature", "opts:interface");
+    return ttl;
+}
+
+juce::String corrected (juce::String ttl, const MaintainerContact& contact, const std::optional<juce::String>& version)
 {
     tamborel::tools::LayoutHost host;
     int parametersWithMenus = 0;
@@ -163,7 +288,7 @@ juce::String corrected (juce::String ttl, const MaintainerContact& contact)
     if (menusInFile != parametersWithMenus)
         fail ("the description has menu entries for parameters the plug-in has no menu for");
 
-    return withMaintainerContact (ttl, contact);
+    return withProjectLicenceAndRevision (withMaintainerContact (ttl, contact), version);
 }
 
 /** The value of `--<name>=<value>`, or nothing when the argument is another. */
@@ -181,8 +306,25 @@ std::optional<juce::String> optionValue (const juce::String& argument, const juc
 
 [[noreturn]] void usage (const char* program)
 {
-    std::fprintf (stderr, "usage: %s <dsp.ttl> [--email=<address>] [--homepage=<web page>]\n", program);
+    std::fprintf (stderr, "usage: %s <bundle.lv2> [--email=<address>] [--homepage=<web page>] [--version-file=<file>]\n", program);
     std::exit (2);
+}
+
+/** Writes `text` over `file` unless it already holds it. */
+void rewrite (const juce::File& file, const juce::String& original, const juce::String& text)
+{
+    if (text == original)
+        return;
+    juce::TemporaryFile temporary (file);
+    if (! temporary.getFile().replaceWithText (text, false, false, "\n") || ! temporary.overwriteTargetFileWithTemporary())
+        fail ("cannot write " + file.getFullPathName());
+}
+
+juce::String contentOf (const juce::File& file)
+{
+    if (! file.existsAsFile())
+        fail ("cannot read " + file.getFullPathName());
+    return file.loadFileAsString();
 }
 } // namespace
 
@@ -191,28 +333,37 @@ int main (int argc, char** argv)
     if (argc < 2)
         usage (argv[0]);
     MaintainerContact contact;
+    std::optional<juce::String> versionFile;
     for (int i = 2; i < argc; ++i)
     {
         if (const auto email = optionValue (argv[i], "email"))
             contact.email = *email;
         else if (const auto homepage = optionValue (argv[i], "homepage"))
             contact.homepage = *homepage;
+        else if (juce::String (argv[i]).startsWith ("--version-file="))
+            versionFile = juce::String (argv[i]).fromFirstOccurrenceOf ("=", false, false);
         else
             usage (argv[0]);
     }
 
     juce::ScopedJuceInitialiser_GUI juceRuntime;
-    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
-    if (! file.existsAsFile())
-        fail ("cannot read " + file.getFullPathName());
+    const auto bundle = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
 
-    const auto original = file.loadFileAsString();
-    const auto result = corrected (original, contact);
-    if (result == original)
-        return 0;
+    std::optional<juce::String> version;
+    if (versionFile)
+    {
+        version = contentOf (juce::File::getCurrentWorkingDirectory().getChildFile (*versionFile)).trim();
+        // Written inside a quoted literal.
+        if (version->isEmpty() || version->containsAnyOf ("\"\\\n\t "))
+            fail ("the version \"" + *version + "\" cannot be written into the description");
+    }
 
-    juce::TemporaryFile temporary (file);
-    if (! temporary.getFile().replaceWithText (result, false, false, "\n") || ! temporary.overwriteTargetFileWithTemporary())
-        fail ("cannot write " + file.getFullPathName());
+    const auto dsp = bundle.getChildFile ("dsp.ttl");
+    const auto dspText = contentOf (dsp);
+    rewrite (dsp, dspText, corrected (dspText, contact, version));
+
+    const auto ui = bundle.getChildFile ("ui.ttl");
+    const auto uiText = contentOf (ui);
+    rewrite (ui, uiText, correctedUi (uiText));
     return 0;
 }

@@ -1,7 +1,9 @@
 // What the built bundles carry for a host and a musician: the manual that the
 // window's "Manual" and "Help" open, found from each format's binary as the
-// loaded plug-in finds it, and the one program a host lists.
+// loaded plug-in finds it, the licences, the build's version, and the one
+// program a host lists.
 
+#include "HostTestSupport.h"
 #include "RenderHost.h"
 #include "editor/ShippedManual.h"
 
@@ -56,6 +58,65 @@ TEST (BuiltBundles, EachFormatOpensItsOwnShippedManualFromManualAndHelp)
         for (const char* outsideFetch : { "<script", "<link", "src=\"http", "url(http", "@import" })
             EXPECT_FALSE (text.containsIgnoreCase (outsideFetch)) << outsideFetch;
     }
+}
+
+// Whoever is handed only a bundle (or the Standalone) gets the licences with
+// it: Tamborel's, and that of the font its binary embeds, as in the source.
+TEST (BuiltBundles, EachFormatCarriesTheLicences)
+{
+    const juce::File source (TAMBOREL_SOURCE_DIR);
+    const juce::File licences[] { source.getChildFile ("LICENSE"), source.getChildFile ("resources/fonts/LICENSE-Inter.txt") };
+    for (const auto& artefact : artefacts)
+    {
+        SCOPED_TRACE (artefact.name);
+        const auto binary = artefact.binary();
+        const auto home = juce::String (artefact.bundle).isEmpty() ? binary.getParentDirectory() : juce::File (artefact.bundle);
+        for (const auto& licence : licences)
+        {
+            SCOPED_TRACE (licence.getFileName());
+            ASSERT_TRUE (licence.existsAsFile());
+            const auto copies = home.findChildFiles (juce::File::findFiles, true, licence.getFileName());
+            ASSERT_EQ (copies.size(), 1) << "in " << home.getFullPathName();
+            EXPECT_TRUE (copies.getFirst().hasIdenticalContentTo (licence)) << copies.getFirst().getFullPathName();
+        }
+    }
+}
+
+// The build's version: the project's, then the commit when built from a clone
+// (cmake/TamborelVersion.cmake). The VST3's factory gives it to hosts, which
+// show it as the plug-in's version, and the render host prints it. (The LV2
+// description's revision: Lv2DescriptionTest.)
+TEST (BuiltBundles, TheVst3AndTheRenderHostReportTheBuildsVersion)
+{
+    juce::ScopedJuceInitialiser_GUI juceRuntime;
+    const auto version = juce::File (TAMBOREL_VERSION_FILE).loadFileAsString().trim();
+    const juce::String projectVersion (TAMBOREL_PROJECT_VERSION);
+    // Built from a clone whenever git reads the source as the top of one (its
+    // folder within the clone is then empty); when git cannot, the build says so.
+    const juce::File source (TAMBOREL_SOURCE_DIR);
+    const auto clone = tamborel::hosttest::runProgram ("git", { "-C", source.getFullPathName(), "rev-parse", "--show-prefix" });
+    if (clone.exitCode == 0 && clone.out.trim().isEmpty())
+    {
+        const auto commit = version.fromFirstOccurrenceOf (projectVersion + "+g", false, false).upToFirstOccurrenceOf (".", false, false);
+        EXPECT_TRUE (version.startsWith (projectVersion + "+g")) << version;
+        EXPECT_EQ (commit.length(), 12) << version;
+        EXPECT_TRUE (commit.containsOnly ("0123456789abcdef")) << version;
+        EXPECT_TRUE (version.endsWith (commit) || version.endsWith (commit + ".dirty")) << version;
+    }
+    else
+    {
+        EXPECT_EQ (version, projectVersion) << "built without git";
+    }
+
+    const auto run = tamborel::hosttest::runRender ({ "--version" });
+    EXPECT_EQ (run.exitCode, 0) << run.err;
+    EXPECT_EQ (run.out, "Tamborel " + version + "\n");
+
+    juce::VST3PluginFormat vst3;
+    juce::OwnedArray<juce::PluginDescription> types;
+    vst3.findAllTypesForFile (types, TAMBOREL_VST3_BUNDLE);
+    ASSERT_EQ (types.size(), 1);
+    EXPECT_EQ (types[0]->version, version);
 }
 
 // The LV2 publishes its programs as presets in the bundle, which the

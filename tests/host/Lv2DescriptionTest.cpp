@@ -49,6 +49,7 @@ struct Description
 {
     std::map<juce::String, ListedParameter> parameters; // by parameter ID
     juce::String maintainerEmail, maintainerHomepage;
+    juce::String revision, licence;
     bool pluginFound = false;
 };
 
@@ -76,6 +77,13 @@ public:
             description.maintainerEmail = lilv_node_as_string (email.get());
         if (Node homepage { lilv_plugin_get_author_homepage (found) })
             description.maintainerHomepage = lilv_node_as_string (homepage.get());
+
+        const auto doap = juce::String ("http://usefulinc.com/ns/doap#");
+        if (const auto release = value (plugin.get(), (doap + "release").toRawUTF8()))
+            if (const auto revision = value (release.get(), (doap + "revision").toRawUTF8()))
+                description.revision = lilv_node_as_string (revision.get());
+        if (const auto licence = value (plugin.get(), (doap + "license").toRawUTF8()))
+            description.licence = lilv_node_as_string (licence.get());
 
         auto* writable = lilv_world_find_nodes (world, plugin.get(), uri (juce::String (patchNamespace) + "writable").get(), nullptr);
         LILV_FOREACH (nodes, i, writable)
@@ -197,6 +205,16 @@ TEST_F (Lv2Description, EveryMenuEntrySelectsItsOwnLabelInThePlugin)
     EXPECT_EQ (parametersWithMenus, 26);
 }
 
+// The release's revision is the build's version, commit and all, as the
+// VST3 and the render host report it (BundleContentsTest); the licence is the
+// exact one.
+TEST_F (Lv2Description, NamesTheBuildsVersionAndItsLicence)
+{
+    ASSERT_TRUE (description->pluginFound);
+    EXPECT_EQ (description->revision, juce::File (TAMBOREL_VERSION_FILE).loadFileAsString().trim());
+    EXPECT_EQ (description->licence, "http://spdx.org/licenses/GPL-3.0-or-later.html");
+}
+
 // The build's support address and page, unset by default: the description
 // then names no contact at all (JUCE alone would write empty IRIs, which read
 // as the description file itself). A build that sets them gets a mailto: URI
@@ -207,7 +225,10 @@ TEST (Lv2MaintainerContact, IsWhatTheBuildWasGiven)
     juce::ScopedJuceInitialiser_GUI juceRuntime;
     const juce::File builtBundle (TAMBOREL_LV2_BUNDLE);
     tamborel::hosttest::ScratchFolder scratch;
-    const auto builtEmail = juce::String (TAMBOREL_SUPPORT_EMAIL).isEmpty() ? juce::String() : "mailto:" + juce::String (TAMBOREL_SUPPORT_EMAIL);
+    auto builtAddress = juce::String (TAMBOREL_SUPPORT_EMAIL);
+    if (builtAddress.startsWithIgnoreCase ("mailto:"))
+        builtAddress = builtAddress.substring (7);
+    const auto builtEmail = builtAddress.isEmpty() ? juce::String() : "mailto:" + builtAddress;
 
     struct Case
     {
@@ -218,7 +239,9 @@ TEST (Lv2MaintainerContact, IsWhatTheBuildWasGiven)
     const Case cases[] = {
         { "as built", {}, builtEmail, TAMBOREL_SUPPORT_URL },
         { "both set", { "--email=help@example.net", "--homepage=https://example.net/help" }, "mailto:help@example.net", "https://example.net/help" },
-        { "address only", { "--email=mailto:help@example.net" }, "mailto:help@example.net", "" },
+        { "address only", { "--email=help@example.net" }, "mailto:help@example.net", "" },
+        { "address as a URI", { "--email=mailto:help@example.net" }, "mailto:help@example.net", "" },
+        { "address as a URI in capitals", { "--email=MAILTO:help@example.net" }, "mailto:help@example.net", "" },
     };
     for (const auto& c : cases)
     {
@@ -229,7 +252,7 @@ TEST (Lv2MaintainerContact, IsWhatTheBuildWasGiven)
             bundle = scratch.file (juce::String (c.name).retainCharacters ("abcdefghijklmnopqrstuvwxyz") + ".lv2");
             ASSERT_TRUE (builtBundle.copyDirectoryTo (bundle));
             auto arguments = c.contactArguments;
-            arguments.insert (0, bundle.getChildFile ("dsp.ttl").getFullPathName());
+            arguments.insert (0, bundle.getFullPathName());
             const auto run = tamborel::hosttest::runProgram (TAMBOREL_LV2_CORRECTOR, arguments);
             ASSERT_EQ (run.exitCode, 0) << run.err;
         }
@@ -237,6 +260,14 @@ TEST (Lv2MaintainerContact, IsWhatTheBuildWasGiven)
         ASSERT_TRUE (description.pluginFound);
         EXPECT_EQ (description.maintainerEmail, c.email);
         EXPECT_EQ (description.maintainerHomepage, c.homepage);
-        EXPECT_FALSE (bundle.getChildFile ("dsp.ttl").loadFileAsString().contains ("<>")) << "an empty IRI";
+        const auto dsp = bundle.getChildFile ("dsp.ttl").loadFileAsString();
+        EXPECT_FALSE (dsp.contains ("<>")) << "an empty IRI";
+        EXPECT_FALSE (dsp.contains ("mailto:mailto:"));
+        // Run again on a corrected bundle, the other corrections stay as they were.
+        const auto occurrences = [&dsp] (const juce::String& key) { return (dsp.length() - dsp.replace (key, {}).length()) / key.length(); };
+        EXPECT_EQ (occurrences ("doap:license"), 1);
+        EXPECT_EQ (occurrences ("\nplug:Program\n"), 1);
+        EXPECT_EQ (occurrences ("doap:Project"), 1);
+        EXPECT_EQ (bundle.getChildFile ("ui.ttl").loadFileAsString(), builtBundle.getChildFile ("ui.ttl").loadFileAsString());
     }
 }

@@ -57,6 +57,8 @@ juce::String usageText()
            "  --bits <16|24|32>      output sample format (default 32, float)\n"
            "  --no-play-head         give the plug-in no play head at all, as some offline hosts do\n"
            "  --stopped              the play head reports a stopped transport\n"
+           "  --version              print the version of this build of Tamborel (the one its plug-ins\n"
+           "                         report) and exit\n"
            "  id=value               set a parameter by its ID (or display name) to a plain value,\n"
            "                         e.g. mix=50 input=-6 gateFollow=Refresh\n";
 }
@@ -95,6 +97,8 @@ ParsedOptions parseOptions (const juce::StringArray& arguments)
 
         if (argument == "--help" || argument == "-h")
             options.showHelp = true;
+        else if (argument == "--version")
+            options.showVersion = true;
         else if (argument == "--plugin")
         {
             if (const auto text = takeValue())
@@ -251,7 +255,7 @@ ParsedOptions parseOptions (const juce::StringArray& arguments)
             return parsed;
     }
 
-    if (options.showHelp)
+    if (options.showHelp || options.showVersion)
         return parsed;
 
     if (! hasPlugin)

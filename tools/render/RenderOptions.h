@@ -34,6 +34,7 @@ struct RenderOptions
     bool withPlayHead = true;
     bool playing = true;
     bool showHelp = false;
+    bool showVersion = false;
 };
 
 /** The outcome of reading the command line: options, or a message saying what is wrong. */

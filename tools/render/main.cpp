@@ -1,6 +1,7 @@
 // tamborel-render: loads the built plug-in (VST3 or LV2) as a host would and
 // renders a WAV file, or the built-in demo loop, through it.
 
+#include "BuildVersion.h"
 #include "DemoLoop.h"
 #include "EditorScreenshot.h"
 #include "RenderHost.h"
@@ -115,6 +116,11 @@ int main (int argc, char* argv[])
     if (parsed.options.showHelp)
     {
         std::cout << usageText();
+        return 0;
+    }
+    if (parsed.options.showVersion)
+    {
+        std::cout << "Tamborel " << tamborelBuildVersion << "\n";
         return 0;
     }
     if (! parsed.ok())
