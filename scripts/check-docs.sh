@@ -9,8 +9,10 @@
 #     or script that makes it, which must be named in the build);
 #   - in the manual (an HTML page: its <code> and <pre> text): every option
 #     (--name) is one the render host or tamborel-describe takes, and every
-#     id=value names a parameter; and it links to nothing beside itself, as it
-#     ships alone inside each bundle.
+#     id=value names a parameter; the shipped pages (the manual, and the page
+#     that forwards "Help" to its section, whose forwarding address counts as
+#     a link) are pages the build copies into the bundles, and link to nothing
+#     beside them but each other, as nothing else lies beside them there.
 # Paths with placeholders (<target>, $VARIABLE, patterns) are left alone.
 #
 #   scripts/check-docs.sh [file ...]   default: README.md, docs/*.md and resources/manual/*.html
@@ -97,7 +99,8 @@ links_of() {
         }' "$1"
 }
 
-# file<TAB>line<TAB>target for every href and src of an HTML page.
+# file<TAB>line<TAB>target for every href and src of an HTML page, and the
+# address a <meta http-equiv="refresh"> forwards to.
 html_links_of() {
     awk '
         {
@@ -108,6 +111,12 @@ html_links_of() {
                 sub(/"$/, "", attribute)
                 print FILENAME "\t" FNR "\t" attribute
                 line = substr(line, RSTART + RLENGTH)
+            }
+            if (tolower($0) ~ /http-equiv="refresh"/ && match($0, /content="[0-9]+; *url=[^"]*"/)) {
+                target = substr($0, RSTART, RLENGTH)
+                sub(/^content="[0-9]+; *url=/, "", target)
+                sub(/"$/, "", target)
+                print FILENAME "\t" FNR "\t" target
             }
         }' "$1"
 }
@@ -293,10 +302,18 @@ EOF
     done <<EOF
 $(html_options_of "$doc")
 EOF
+    # The shipped pages lie side by side in each bundle, with nothing else.
+    grep -qF "$(basename "$doc")" CMakeLists.txt \
+        || fail "$doc" "not among the pages CMakeLists.txt copies into the bundles"
     while IFS=$tab read -r file line target; do
         case $target in
             http://* | https://* | mailto:* | \#*) ;;
-            *) fail "$file:$line" "link to $target: the manual ships alone in each bundle, where nothing lies beside it" ;;
+            */*) fail "$file:$line" "link to $target: only the shipped pages lie beside each other in a bundle" ;;
+            *.html | *.html\#*)
+                page=${target%%#*}
+                [ -f "$dir/$page" ] && grep -qF "$page" CMakeLists.txt \
+                    || fail "$file:$line" "link to $target: not a page the build ships beside this one" ;;
+            *) fail "$file:$line" "link to $target: only the shipped pages lie beside each other in a bundle" ;;
         esac
     done <<EOF
 $(html_links_of "$doc")
