@@ -9,8 +9,17 @@
 #     or script that makes it, which must be named in the build);
 #   - in the manual (an HTML page: its <code> and <pre> text): every option
 #     (--name) is one the render host or tamborel-describe takes, and every
-#     id=value names a parameter; and it links to nothing beside itself, as it
-#     ships alone inside each bundle.
+#     id=value names a parameter; the shipped pages (the manual, and the page
+#     that forwards "Help" to its section, whose forwarding address counts as
+#     a link) are pages the build copies into the bundles, and link to nothing
+#     beside them but each other, as nothing else lies beside them there;
+#   - what the text says of the tree: the scripts row of docs/architecture.md
+#     names every file of scripts/; the keyword table's totals the docs give
+#     (entries, keywords, rules) are those tools/make_keyword_table.cpp
+#     checks; every module's MIX starts at 0, as the README and the manual
+#     say; and the factory preset table's head counts the presets that engage
+#     the limiter, and those of them that lower their module's Output, as
+#     the table has them.
 # Paths with placeholders (<target>, $VARIABLE, patterns) are left alone.
 # And what the README and the manual say of the licences: the build ships
 # LICENSE and the font's licence with every format, and every bundle built in
@@ -100,7 +109,8 @@ links_of() {
         }' "$1"
 }
 
-# file<TAB>line<TAB>target for every href and src of an HTML page.
+# file<TAB>line<TAB>target for every href and src of an HTML page, and the
+# address a <meta http-equiv="refresh"> forwards to.
 html_links_of() {
     awk '
         {
@@ -111,6 +121,12 @@ html_links_of() {
                 sub(/"$/, "", attribute)
                 print FILENAME "\t" FNR "\t" attribute
                 line = substr(line, RSTART + RLENGTH)
+            }
+            if (tolower($0) ~ /http-equiv="refresh"/ && match($0, /content="[0-9]+; *url=[^"]*"/)) {
+                target = substr($0, RSTART, RLENGTH)
+                sub(/^content="[0-9]+; *url=/, "", target)
+                sub(/"$/, "", target)
+                print FILENAME "\t" FNR "\t" target
             }
         }' "$1"
 }
@@ -296,10 +312,18 @@ EOF
     done <<EOF
 $(html_options_of "$doc")
 EOF
+    # The shipped pages lie side by side in each bundle, with nothing else.
+    grep -qF "$(basename "$doc")" CMakeLists.txt \
+        || fail "$doc" "not among the pages CMakeLists.txt copies into the bundles"
     while IFS=$tab read -r file line target; do
         case $target in
             http://* | https://* | mailto:* | \#*) ;;
-            *) fail "$file:$line" "link to $target: the manual ships alone in each bundle, where nothing lies beside it" ;;
+            */*) fail "$file:$line" "link to $target: only the shipped pages lie beside each other in a bundle" ;;
+            *.html | *.html\#*)
+                page=${target%%#*}
+                [ -f "$dir/$page" ] && grep -qF "$page" CMakeLists.txt \
+                    || fail "$file:$line" "link to $target: not a page the build ships beside this one" ;;
+            *) fail "$file:$line" "link to $target: only the shipped pages lie beside each other in a bundle" ;;
         esac
     done <<EOF
 $(html_links_of "$doc")
@@ -315,7 +339,9 @@ for licence in $shipped_licences; do
 done
 for home in build*/Tamborel_artefacts/*/VST3/Tamborel.vst3/Contents/Resources build*/Tamborel_artefacts/*/LV2/Tamborel.lv2 \
             build*/Tamborel_artefacts/*/Standalone; do
-    [ -d "$home" ] || continue
+    # Only folders holding a built bundle: the sanitizer builds make the
+    # folders but build no format into them.
+    [ -f "$home/Tamborel-Manual.html" ] || continue
     for licence in $shipped_licences; do
         copy=$home/$(basename "$licence")
         if [ ! -f "$copy" ]; then
@@ -325,6 +351,85 @@ for home in build*/Tamborel_artefacts/*/VST3/Tamborel.vst3/Contents/Resources bu
         fi
     done
 done
+
+# The scripts row of docs/architecture.md names every file of scripts/.
+scripts_row=$(grep -E '^[|] `scripts/` [|]' docs/architecture.md || true)
+for script in scripts/*; do
+    name=$(basename "$script")
+    case $scripts_row in
+        *"\`$name\`"*) ;;
+        *) fail docs/architecture.md "the scripts/ row of the folder table leaves out $name" ;;
+    esac
+done
+
+# The keyword table's totals wherever the docs give them, as
+# tools/make_keyword_table.cpp checks them.
+keyword_checker=tools/make_keyword_table.cpp
+for total in "entries:totalEntries" "groups of words:totalEntries" "keywords:totalKeywords" "rules:totalRules"; do
+    words=${total%%:*}
+    constant=${total#*:}
+    expected=$(sed -n "s/.*[ ,]$constant = \([0-9]*\).*/\1/p" "$keyword_checker" | head -n 1)
+    [ -n "$expected" ] || { fail "$keyword_checker" "no $constant"; continue; }
+    # Counts of a hundred or more: the table's own, not an example's.
+    found=$(grep -noE "[0-9][0-9,]* $words" README.md docs/*.md resources/manual/*.html || true)
+    while IFS=: read -r file line text; do
+        [ -n "$text" ] || continue
+        number=$(echo "${text%% *}" | tr -d ,)
+        if [ "$number" -ge 100 ] && [ "$number" != "$expected" ]; then
+            fail "$file:$line" "\"$text\": $keyword_checker checks $expected ($constant)"
+        fi
+    done <<EOF
+$found
+EOF
+done
+
+# Every module's MIX starts at 0, as the README and the manual say.
+mix_defaults=$(awk '/^[[:space:]]*PARAM \([a-z]+Mix,/ {
+        entry = $0
+        sub(/\).*/, "", entry)
+        n = split(entry, fields, ",")
+        value = fields[n]
+        gsub(/[ f]/, "", value)
+        id = fields[1]
+        sub(/.*\(/, "", id)
+        print id " " value
+    }' "$parameter_table")
+[ -n "$mix_defaults" ] || fail "$parameter_table" "no module's Mix found"
+while read -r id value; do
+    [ -n "$id" ] || continue
+    case $value in
+        0 | 0.0 | 0.) ;;
+        *) fail "$parameter_table" "$id starts at $value, though the README and the manual say every MIX starts at 0" ;;
+    esac
+done <<EOF
+$mix_defaults
+EOF
+
+# The factory preset table's head counts the presets that engage the limiter
+# ("In the 30 presets that engage it") and those of them that lower their
+# module's Output ("9 of them"), as the table has them.
+preset_table=resources/factory_presets.txt
+preset_counts=$(awk '
+    function close_preset() {
+        if (limited) { engaged++; if (lowered) lowering++ }
+        limited = 0; lowered = 0
+    }
+    /^[0-9]+ / { close_preset(); next }
+    /^    / {
+        if ($0 ~ /limiterMix=[1-9]/) limited = 1
+        line = $0
+        while (match(line, /[a-z]+Output=-[0-9.]+/)) {
+            if (substr(line, RSTART, 7) != "limiter") lowered = 1
+            line = substr(line, RSTART + RLENGTH)
+        }
+    }
+    END { close_preset(); print engaged + 0, lowering + 0 }' "$preset_table")
+engaged=${preset_counts% *}
+lowering=${preset_counts#* }
+grep -q "^#.*$engaged presets that engage it" "$preset_table" \
+    || fail "$preset_table" "its head does not say \"$engaged presets that engage it\" (the limiter), as the table has them"
+grep -q "^#.* $lowering of them" "$preset_table" \
+    || fail "$preset_table" "its head does not say \"$lowering of them\" lower their module's Output, as the table has them"
 
 # The scripts the documents tell people to run must be runnable as written.
 for script in scripts/*.sh; do

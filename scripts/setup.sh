@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs the Debian packages Tamborel needs to build and test, skipping
 # everything already installed (so a prepared machine never touches apt).
-#   scripts/setup.sh          the build, the test run (scripts/test.sh) and the
+#   scripts/setup.sh          the build, the test run (scripts/test.sh; xdg-utils
+#                             and file: the host test of how Help opens) and the
 #                             documented scripts (x11-utils, python3: the editor
 #                             measurement and the comparisons with older revisions)
 #   scripts/setup.sh --fuzz   and clang with libFuzzer (scripts/fuzz.sh)
@@ -11,7 +12,7 @@ packages="build-essential cmake ninja-build pkg-config git juce-modules-source
 libasound2-dev libfreetype-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev
 libxcursor-dev libxrender-dev libxtst-dev libxdamage-dev libpng-dev libjpeg-dev zlib1g-dev libflac-dev
 libvorbis-dev libogg-dev libgtest-dev libbenchmark-dev
-jalv jackd2 xvfb xauth x11-utils python3 lilv-utils lv2-dev sordi ccache fonts-inter"
+jalv jackd2 xvfb xauth x11-utils python3 lilv-utils lv2-dev sordi ccache fonts-inter xdg-utils file"
 
 if [ "${1:-}" = "--fuzz" ]; then
     packages="$packages clang libfuzzer-14-dev"

@@ -111,8 +111,9 @@ std::vector<std::tuple<int, juce::String, bool>> burgerMenuItems (bool pagesFoun
 using EditorFreeze = ActionsFixture;
 
 /** A plug-in binary in a folder laid out as a format's bundle, with the
-    manual at `manualPath` when that is given. */
-juce::File layOutBundle (const juce::File& root, const juce::String& binaryPath, const juce::String& manualPath)
+    manual at `manualPath` when that is given, and beside it the page that
+    forwards to its "Getting help" unless `withHelpPage` is false. */
+juce::File layOutBundle (const juce::File& root, const juce::String& binaryPath, const juce::String& manualPath, bool withHelpPage = true)
 {
     const auto binary = root.getChildFile (binaryPath);
     binary.getParentDirectory().createDirectory();
@@ -122,6 +123,8 @@ juce::File layOutBundle (const juce::File& root, const juce::String& binaryPath,
         const auto manual = root.getChildFile (manualPath);
         manual.getParentDirectory().createDirectory();
         manual.replaceWithText ("<!DOCTYPE html><title>Manual</title>");
+        if (withHelpPage)
+            manual.getSiblingFile (tamborel::manual::helpPageName).replaceWithText ("<!DOCTYPE html><title>Help</title>");
     }
     return binary;
 }
@@ -618,6 +621,7 @@ TEST_F (EditorBurgerMenu, OffersItsItemsAndActsOnThePick)
 TEST_F (EditorBurgerMenu, ManualAndHelpCloseTheMenuAndOpenTheManualShippedBesideThePlugin)
 {
     const auto manual = folder.getChildFile (vst3Manual);
+    const auto helpPage = manual.getSiblingFile (tamborel::manual::helpPageName);
     OpenEditor editor (processor);
     editor->getPresetBar().setHelpPages (tamborel::manual::pagesFor (layOutBundle (folder, vst3Binary, vst3Manual), {}, {}));
     std::vector<juce::URL> opened;
@@ -630,9 +634,10 @@ TEST_F (EditorBurgerMenu, ManualAndHelpCloseTheMenuAndOpenTheManualShippedBeside
     {
         int entry; // child of the menu window: Reset, separator, Save, Load, separator, Manual, Help
         const char* text;
-        const char* anchor;
+        juce::File page;
     };
-    for (const auto& c : { Case { 5, "Manual", "" }, Case { 6, "Help", "getting-help" } })
+    // Both by a plain address: "Help" opens the page that forwards to the manual's section.
+    for (const auto& c : { Case { 5, "Manual", manual }, Case { 6, "Help", helpPage } })
     {
         SCOPED_TRACE (c.text);
         const auto openedBefore = opened.size();
@@ -654,10 +659,9 @@ TEST_F (EditorBurgerMenu, ManualAndHelpCloseTheMenuAndOpenTheManualShippedBeside
         ASSERT_EQ (opened.size(), openedBefore + 1);
         const auto& page = opened.back();
         EXPECT_TRUE (page.isLocalFile()) << page.toString (true);
-        EXPECT_EQ (page.getLocalFile(), manual);
+        EXPECT_EQ (page.getLocalFile(), c.page);
         EXPECT_TRUE (page.getLocalFile().existsAsFile());
-        const auto address = page.toString (true);
-        EXPECT_EQ (address.containsChar ('#') ? address.fromLastOccurrenceOf ("#", false, false) : juce::String(), c.anchor);
+        EXPECT_FALSE (page.toString (true).containsChar ('#')) << page.toString (true);
     }
 }
 
@@ -687,41 +691,58 @@ TEST (ShippedManual, IsFoundInEachFormatsBundleAndAnAddressOfTheBuildWins)
     constexpr const char* built = "https://example.org/manual";
     constexpr const char* builtHelp = "https://example.org/contact";
 
+    // What "Help" opens of a shipped manual: the page beside it that forwards
+    // to its section, or, where that page is missing, the section's address.
+    enum class Help
+    {
+        forwardingPage,
+        section,
+        builtAddress
+    };
     struct Case
     {
         const char* layout;
         const char* binary;
         const char* manual; // empty: the bundle holds none
+        bool withHelpPage;
         const char* builtManual;
         const char* builtHelp;
-        bool shippedManualOpens, shippedHelpOpens;
+        bool shippedManualOpens;
+        Help help;
     };
     const Case cases[] {
-        { "VST3", vst3Binary, vst3Manual, "", "", true, true },
-        { "LV2", "Tamborel.lv2/Tamborel.so", "Tamborel.lv2/Tamborel-Manual.html", "", "", true, true },
-        { "Standalone", "Standalone/Tamborel", "Standalone/Tamborel-Manual.html", "", "", true, true },
-        { "macOS bundle", "Tamborel.vst3/Contents/MacOS/Tamborel", "Tamborel.vst3/Contents/Resources/Tamborel-Manual.html", "", "", true, true },
-        { "no manual", "Bare.lv2/Tamborel.so", "", "", "", false, false },
-        { "manual address", "A.lv2/Tamborel.so", "A.lv2/Tamborel-Manual.html", built, "", false, true },
-        { "both addresses", "B.lv2/Tamborel.so", "B.lv2/Tamborel-Manual.html", built, builtHelp, false, false },
-        { "addresses, no manual", "C.lv2/Tamborel.so", "", built, builtHelp, false, false },
+        { "VST3", vst3Binary, vst3Manual, true, "", "", true, Help::forwardingPage },
+        { "LV2", "Tamborel.lv2/Tamborel.so", "Tamborel.lv2/Tamborel-Manual.html", true, "", "", true, Help::forwardingPage },
+        { "Standalone", "Standalone/Tamborel", "Standalone/Tamborel-Manual.html", true, "", "", true, Help::forwardingPage },
+        { "macOS bundle", "Tamborel.vst3/Contents/MacOS/Tamborel", "Tamborel.vst3/Contents/Resources/Tamborel-Manual.html", true, "", "", true, Help::forwardingPage },
+        { "manual alone", "D.lv2/Tamborel.so", "D.lv2/Tamborel-Manual.html", false, "", "", true, Help::section },
+        { "no manual", "Bare.lv2/Tamborel.so", "", false, "", "", false, Help::builtAddress },
+        { "manual address", "A.lv2/Tamborel.so", "A.lv2/Tamborel-Manual.html", true, built, "", false, Help::forwardingPage },
+        { "both addresses", "B.lv2/Tamborel.so", "B.lv2/Tamborel-Manual.html", true, built, builtHelp, false, Help::builtAddress },
+        { "addresses, no manual", "C.lv2/Tamborel.so", "", false, built, builtHelp, false, Help::builtAddress },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.layout);
-        const auto binary = layOutBundle (root, c.binary, c.manual);
+        const auto binary = layOutBundle (root, c.binary, c.manual, c.withHelpPage);
         const auto pages = tamborel::manual::pagesFor (binary, c.builtManual, c.builtHelp);
-        const juce::URL shipped (root.getChildFile (c.manual));
+        const auto manual = root.getChildFile (c.manual);
+        const juce::URL shipped (manual);
 
         EXPECT_EQ (pages.manual, c.shippedManualOpens ? shipped.toString (false) : juce::String (c.builtManual));
-        EXPECT_EQ (pages.help, c.shippedHelpOpens ? shipped.toString (false) + "#getting-help" : juce::String (c.builtHelp));
+        switch (c.help)
+        {
+            case Help::forwardingPage: EXPECT_EQ (pages.help, juce::URL (manual.getSiblingFile ("Tamborel-Help.html")).toString (false)); break;
+            case Help::section: EXPECT_EQ (pages.help, shipped.toString (false) + "#getting-help"); break;
+            case Help::builtAddress: EXPECT_EQ (pages.help, juce::String (c.builtHelp)); break;
+        }
     }
 
     // An address that needs escaping stays one the browser opens.
     const auto binary = layOutBundle (root, "My Plugins/Tamborel.lv2/Tamborel.so", "My Plugins/Tamborel.lv2/Tamborel-Manual.html");
     const juce::URL opened (tamborel::manual::pagesFor (binary, {}, {}).help);
-    EXPECT_EQ (opened.getLocalFile(), root.getChildFile ("My Plugins/Tamborel.lv2/Tamborel-Manual.html"));
-    EXPECT_TRUE (opened.toString (true).endsWith ("#getting-help"));
+    EXPECT_EQ (opened.getLocalFile(), root.getChildFile ("My Plugins/Tamborel.lv2/Tamborel-Help.html"));
+    EXPECT_TRUE (opened.toString (true).contains ("My%20Plugins")) << opened.toString (true);
     root.deleteRecursively();
 }
 

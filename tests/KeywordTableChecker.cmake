@@ -27,6 +27,7 @@ set(cases
     "    spreadWidth          120..200       1.0  outside|    spreadWidth          120..200       1.0|lies outside"
     "    lofiDegrade          35..60         1.0\n    lofiMix              35..60         1.0|    lofiDegrade          35..60         1.0|has no Mix"
     "1.7: khaki, military|1.7: khakis, military|expected khaki"
+    "2.3: lightning, blitz, frantic, manic, insane|2.3: lightning, blitz, frantic, manic, insane, zoomy|keywords: 1528 instead of 1527 (the design, in tools/make_keyword_table.cpp)"
 )
 
 set(failures "")

@@ -122,9 +122,12 @@ struct Group
 
 juce::StringArray errors;
 
+// A problem at a line of the table, or (line 0) a count, histogram or landmark
+// of the design that the table no longer meets: the design is written in this
+// file, so a deliberate change of the table is also made here.
 void report (int line, const juce::String& message)
 {
-    errors.add ((line > 0 ? "line " + juce::String (line) + ": " : juce::String()) + message);
+    errors.add (line > 0 ? "line " + juce::String (line) + ": " + message : message + " (the design, in tools/make_keyword_table.cpp)");
 }
 
 void expect (bool condition, int line, const juce::String& message)

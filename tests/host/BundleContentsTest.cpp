@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 namespace
 {
 struct BuiltArtefact
@@ -47,16 +49,120 @@ TEST (BuiltBundles, EachFormatOpensItsOwnShippedManualFromManualAndHelp)
 
         const auto manual = manualPage.getLocalFile();
         EXPECT_TRUE (manual.existsAsFile()) << manual.getFullPathName();
-        EXPECT_EQ (helpPage.getLocalFile(), manual);
-        EXPECT_TRUE (pages.help.endsWith ("#getting-help")) << pages.help;
+        // "Help" opens the page beside the manual that forwards to its section,
+        // by a plain address that no opener can cut short.
+        EXPECT_EQ (helpPage.getLocalFile().getFullPathName(), manual.getSiblingFile (tamborel::manual::helpPageName).getFullPathName());
+        EXPECT_FALSE (pages.help.containsChar ('#')) << pages.help;
         const auto home = juce::String (artefact.bundle).isEmpty() ? binary.getParentDirectory() : juce::File (artefact.bundle);
         EXPECT_TRUE (manual.isAChildOf (home)) << "the manual travels inside the bundle: " << manual.getFullPathName();
 
-        // The section "Help" opens is there, and the page needs nothing from outside.
-        const auto text = manual.loadFileAsString();
-        EXPECT_TRUE (text.contains ("id=\"getting-help\""));
-        for (const char* outsideFetch : { "<script", "<link", "src=\"http", "url(http", "@import" })
-            EXPECT_FALSE (text.containsIgnoreCase (outsideFetch)) << outsideFetch;
+        // The section "Help" reaches is there, and the pages need nothing from outside.
+        EXPECT_TRUE (manual.loadFileAsString().contains ("id=\"getting-help\""));
+        for (const auto& page : { manual, helpPage.getLocalFile() })
+        {
+            const auto text = page.loadFileAsString();
+            EXPECT_TRUE (text.isNotEmpty()) << page.getFullPathName();
+            for (const char* outsideFetch : { "<script", "<link", "src=\"http", "url(http", "@import" })
+                EXPECT_FALSE (text.containsIgnoreCase (outsideFetch)) << page.getFileName() << ": " << outsideFetch;
+        }
+    }
+}
+
+namespace
+{
+juce::File onPath (const juce::String& program)
+{
+    for (const auto& folder : juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("PATH", {}), ":", {}))
+        if (const auto candidate = juce::File::createFileWithoutCheckingPath (folder).getChildFile (program); candidate.existsAsFile())
+            return candidate;
+    return {};
+}
+
+juce::String shellWord (const juce::String& text)
+{
+    return "'" + text.replace ("'", "'\\''") + "'";
+}
+
+void writeScratchFile (const juce::File& file, const juce::String& text)
+{
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    ASSERT_TRUE (file.replaceWithText (text, false, false, "\n")) << file.getFullPathName();
+}
+} // namespace
+
+// "Help" reaches the manual's "Getting help" section whatever opens it. The
+// framework hands the address to xdg-open, whose generic path (every desktop
+// it does not pass to gio, kde-open or exo-open) gives the browser a local
+// file's path alone: the #section of an address is lost on the way. Here a
+// stand-in browser, the default for HTML in a scratch home, records what it is
+// given, and the page it gets must lead to that section.
+TEST (BuiltBundles, HelpReachesGettingHelpThroughXdgOpensGenericPath)
+{
+    const auto xdgOpen = onPath ("xdg-open");
+    ASSERT_TRUE (xdgOpen.existsAsFile()) << "xdg-open (Debian package xdg-utils) is missing";
+    ASSERT_TRUE (onPath ("file").existsAsFile()) << "file, which xdg-open's generic path asks for a file's type, is missing";
+
+    const tamborel::hosttest::ScratchFolder scratch;
+    const auto home = scratch.file ("home");
+    const auto received = scratch.file ("received");
+    const auto browser = scratch.file ("browser");
+    writeScratchFile (browser, "#!/bin/sh\nprintf '%s\\n' \"$@\" >" + shellWord (received.getFullPathName()) + "\n");
+    ASSERT_TRUE (browser.setExecutePermission (true));
+    writeScratchFile (home.getChildFile (".local/share/applications/stand-in-browser.desktop"),
+                      "[Desktop Entry]\nType=Application\nName=Stand-in browser\nExec=" + browser.getFullPathName() + " %U\nMimeType=text/html;\n");
+    writeScratchFile (home.getChildFile (".config/mimeapps.list"), "[Default Applications]\ntext/html=stand-in-browser.desktop\n");
+
+    // A session of no desktop xdg-open knows, on a display (the generic path
+    // asks a file's type only then; it never connects to it), with the scratch
+    // home's registration and none of the system's. Should the registration
+    // not be found, the last resort is $BROWSER: the same stand-in, marked.
+    const auto display = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {});
+    const juce::StringArray session {
+        "PATH=" + juce::SystemStats::getEnvironmentVariable ("PATH", "/usr/bin:/bin"),
+        "HOME=" + home.getFullPathName(),
+        "XDG_CONFIG_HOME=" + home.getChildFile (".config").getFullPathName(),
+        "XDG_DATA_HOME=" + home.getChildFile (".local/share").getFullPathName(),
+        "XDG_CONFIG_DIRS=" + scratch.file ("no-system-config").getFullPathName(),
+        "XDG_DATA_DIRS=" + scratch.file ("no-system-data").getFullPathName(),
+        "XDG_CURRENT_DESKTOP=X-Generic",
+        "DISPLAY=" + (display.isNotEmpty() ? display : juce::String (":0")),
+        "BROWSER=" + browser.getFullPathName() + " --reached-through-BROWSER %s",
+    };
+    juce::String inSession = "env -i";
+    for (const auto& variable : session)
+        inSession << ' ' << shellWord (variable);
+    inSession << ' ';
+
+    for (const auto& artefact : artefacts)
+    {
+        SCOPED_TRACE (artefact.name);
+        const auto pages = tamborel::manual::pagesFor (artefact.binary(), {}, {});
+        const auto manual = juce::URL (pages.manual).getLocalFile();
+        ASSERT_TRUE (manual.existsAsFile()) << pages.manual;
+
+        // The framework's launchInDefaultBrowser() runs xdg-open on the address
+        // (and, should that fail, real browsers, which a test must not start).
+        received.deleteFile();
+        const auto run = tamborel::hosttest::runProgram (xdgOpen.getFullPathName(), { pages.help }, inSession);
+        ASSERT_EQ (run.exitCode, 0) << run.err;
+        juce::StringArray given;
+        received.readLines (given);
+        given.removeEmptyStrings();
+        ASSERT_EQ (given.size(), 1) << "the stand-in browser was given: " << given.joinIntoString (" | ");
+
+        // What the browser opens: a page of the bundle, by its path.
+        const auto opened = juce::File::createFileWithoutCheckingPath (given[0]);
+        ASSERT_TRUE (juce::File::isAbsolutePath (given[0]) && opened.existsAsFile()) << given[0];
+        EXPECT_EQ (opened.getParentDirectory().getFullPathName(), manual.getParentDirectory().getFullPathName());
+
+        // It forwards at once to the manual beside it, at the section on reporting a problem.
+        const auto text = opened.loadFileAsString().toStdString();
+        static const std::regex refresh (R"re(<meta\s+http-equiv="refresh"\s+content="0;\s*url=([^"#]+)#([^"]+)")re", std::regex::icase);
+        std::smatch target;
+        ASSERT_TRUE (std::regex_search (text, target, refresh)) << opened.getFullPathName() << " forwards nowhere";
+        EXPECT_EQ (opened.getSiblingFile (target[1].str()).getFullPathName(), manual.getFullPathName());
+        EXPECT_EQ (target[2].str(), tamborel::manual::gettingHelpAnchor);
+        EXPECT_TRUE (manual.loadFileAsString().contains ("id=\"" + juce::String (target[2].str()) + "\""));
     }
 }
 
