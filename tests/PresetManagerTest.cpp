@@ -6,6 +6,8 @@
 #include "editor/PresetManager.h"
 #include "support/AudioChecks.h"
 
+#include <TamborelFactoryPresetList.h>
+
 #include <algorithm>
 
 #if JUCE_LINUX || JUCE_MAC
@@ -328,9 +330,12 @@ TEST_F (PresetManagerTest, FactoryPresetsApplyByIndex)
         float presetIndexParameter;
     };
     // Document 93 holds 90 for currentPresetIndex and document 1 holds none:
-    // applying either leaves the parameter at the preset's own index.
-    for (const auto& c : { Case { -1, false, "", 0 }, Case { 110, false, "", 0 }, Case { 92, true, "93-Presence Bliss", 92.0f },
-                           Case { 0, true, "1-Classic Eighths", 0.0f }, Case { 109, true, "110-Simple Bitcrush", 109.0f } })
+    // applying either leaves the parameter at the preset's own index. The
+    // last preset is whichever the table holds last.
+    constexpr auto last = TamborelPresetData::numFactoryPresets - 1;
+    for (const auto& c : { Case { -1, false, "", 0 }, Case { last + 1, false, "", 0 }, Case { 92, true, "93-Presence Bliss", 92.0f },
+                           Case { 0, true, "1-Classic Eighths", 0.0f },
+                           Case { last, true, TamborelPresetData::factoryPresetMenuNames[last], (float) last } })
     {
         SCOPED_TRACE (c.index);
         setPlain (processor, "delayMix", 20.0f);
