@@ -371,23 +371,27 @@ TEST_P (FactoryPresetLevels, StayNearTheLoudnessOfWhatComesInAndBelowFullScale)
     // render, ungated), and on any material at -6 dBFS none passes full scale.
     // A render lasts the preset's whole refresh period, so that a sweep over
     // it is heard to its end (two bars, 4 s at 120 bpm, at most), and 2 s at
-    // least, so that a short period is heard several times over.
+    // least, so that a short period is heard several times over. What is
+    // rendered peaks at -6 dBFS, however short a piece of the signal it is.
     constexpr double sampleRate = 48000.0;
     constexpr double shortestSeconds = 2.0, longestSeconds = 4.0;
     constexpr double quietestChange = -9.0, loudestChange = 6.0;
     constexpr float fullScale = 1.0f;
+    const auto inputPeak = juce::Decibels::decibelsToGain (-6.0f);
     const auto& signal = GetParam();
-    const auto whole = tamborel::test::makeAtPeak (signal, sampleRate, longestSeconds, juce::Decibels::decibelsToGain (-6.0f));
+    const auto whole = signal.make (sampleRate, longestSeconds);
 
     tamborel::test::FactoryPresetRenderer renderer (sampleRate, 512);
     Furthest highestPeak {}, quietest {}, loudest {};
-    // Every preset the table holds.
+    // Every preset the table holds, whether or not the plug-in took it.
     for (int index = 0; index < TamborelPresetData::numFactoryPresets; ++index)
     {
-        const auto name = renderer.presetName (index);
+        const juce::String name (TamborelPresetData::factoryPresetMenuNames[index]);
         renderer.load (index);
+        ASSERT_EQ (renderer.loadedPreset(), index) << name << " did not load";
         const auto seconds = juce::jlimit (shortestSeconds, longestSeconds, renderer.refreshSeconds());
-        const auto level = renderer.render (tamborel::test::firstSamples (whole, (int) (seconds * sampleRate)));
+        const auto input = tamborel::test::openingAtPeak (whole, (int) (seconds * sampleRate), inputPeak);
+        const auto level = renderer.render (input);
 
         const auto peakDb = (double) juce::Decibels::gainToDecibels (level.peak, -200.0f);
         EXPECT_LE (level.peak, fullScale) << name << " peaks at " << juce::String (peakDb, 2) << " dBFS";
