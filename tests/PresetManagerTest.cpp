@@ -35,6 +35,12 @@ float plainValue (TamborelAudioProcessor& processor, const juce::String& id)
     return parameter->convertFrom0to1 (parameter->getValue());
 }
 
+float defaultValue (TamborelAudioProcessor& processor, const juce::String& id)
+{
+    auto* parameter = processor.apvts.getParameter (id);
+    return parameter->convertFrom0to1 (parameter->getDefaultValue());
+}
+
 void setPlain (TamborelAudioProcessor& processor, const juce::String& id, float value)
 {
     auto* parameter = processor.apvts.getParameter (id);
@@ -191,6 +197,7 @@ TEST_F (PresetManagerTest, SaveTargetsFollowTheExtensionRules)
 TEST_F (PresetManagerTest, LoadingFollowsTheLoadRules)
 {
     setPlain (processor, "reverbMix", 80.0f);
+    ASSERT_NE (plainValue (processor, "reverbMix"), defaultValue (processor, "reverbMix"));
     setPlain (processor, "currentPresetIndex", 12.0f);
 
     const auto text = document ("  <NOTE text=\"kept\"/>\r\n" + paramLine ("gateMix", "150.0") + paramLine ("lopassFreq", "5.0") + paramLine ("mysteryKnob", "3.0")
@@ -200,7 +207,7 @@ TEST_F (PresetManagerTest, LoadingFollowsTheLoadRules)
 
     EXPECT_EQ (plainValue (processor, "gateMix"), 100.0f);    // limited to its range
     EXPECT_EQ (plainValue (processor, "lopassFreq"), 20.0f);  // limited to its range
-    EXPECT_EQ (plainValue (processor, "reverbMix"), 0.0f);    // missing: back to its default
+    EXPECT_EQ (plainValue (processor, "reverbMix"), defaultValue (processor, "reverbMix")); // missing: back to its default
     EXPECT_EQ (plainValue (processor, "pageNum"), 1.0f);      // no number reads as 0, limited to 1
     EXPECT_EQ (plainValue (processor, "currentPresetIndex"), -1.0f);
     EXPECT_EQ (manager.currentPresetName, "Rules");
