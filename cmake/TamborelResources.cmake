@@ -38,10 +38,26 @@ tamborel_embed(TamborelShapes TamborelShapeData ${TAMBOREL_SHAPE_FILES})
 # The factory presets: a small tool links the real parameter layout (only
 # Parameters.cpp and the tools' framework, not Tamborel, which links these very
 # resources) and expands the preset table into one document per preset.
-set(TAMBOREL_FACTORY_PRESET_COUNT 110)
+#
+# The table alone says how many presets there are. Here they are counted by
+# their title lines (every line that starts with neither a space nor a "#"),
+# to name the documents the tool writes; the tool counts them as it reads the
+# table and stops the build when the two disagree. A changed table configures
+# again, so a preset added to it needs no other edit. The tool also writes
+# TamborelFactoryPresetList.h, the menu names as an array whose size is the
+# count the render host and the tests go by.
+set(TAMBOREL_FACTORY_PRESET_TABLE ${CMAKE_CURRENT_SOURCE_DIR}/resources/factory_presets.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TAMBOREL_FACTORY_PRESET_TABLE})
+file(STRINGS ${TAMBOREL_FACTORY_PRESET_TABLE} TAMBOREL_FACTORY_PRESET_TITLES REGEX "^[^ \t#\r]")
+list(LENGTH TAMBOREL_FACTORY_PRESET_TITLES TAMBOREL_FACTORY_PRESET_COUNT)
+if(TAMBOREL_FACTORY_PRESET_COUNT EQUAL 0)
+    message(FATAL_ERROR "${TAMBOREL_FACTORY_PRESET_TABLE} holds no preset")
+endif()
 tamborel_add_build_tool(make_factory_presets tools/make_factory_presets.cpp)
 
 set(TAMBOREL_PRESET_DIR ${TAMBOREL_GENERATED_DIR}/presets)
+set(TAMBOREL_PRESET_LIST_DIR ${TAMBOREL_GENERATED_DIR}/TamborelFactoryPresetList)
+set(TAMBOREL_PRESET_LIST ${TAMBOREL_PRESET_LIST_DIR}/TamborelFactoryPresetList.h)
 set(TAMBOREL_PRESET_FILES)
 foreach(number RANGE 1 ${TAMBOREL_FACTORY_PRESET_COUNT})
     list(APPEND TAMBOREL_PRESET_FILES ${TAMBOREL_PRESET_DIR}/factoryPreset${number})
@@ -49,10 +65,17 @@ endforeach()
 list(APPEND TAMBOREL_PRESET_FILES ${TAMBOREL_PRESET_DIR}/factoryPresetNames)
 
 add_custom_command(
-    OUTPUT ${TAMBOREL_PRESET_FILES}
-    COMMAND make_factory_presets ${CMAKE_CURRENT_SOURCE_DIR}/resources/factory_presets.txt ${TAMBOREL_PRESET_DIR} ${TAMBOREL_FACTORY_PRESET_COUNT}
-    DEPENDS make_factory_presets ${CMAKE_CURRENT_SOURCE_DIR}/resources/factory_presets.txt
+    OUTPUT ${TAMBOREL_PRESET_FILES} ${TAMBOREL_PRESET_LIST}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${TAMBOREL_PRESET_LIST_DIR}
+    COMMAND make_factory_presets ${TAMBOREL_FACTORY_PRESET_TABLE} ${TAMBOREL_PRESET_DIR} ${TAMBOREL_FACTORY_PRESET_COUNT} ${TAMBOREL_PRESET_LIST}
+    DEPENDS make_factory_presets ${TAMBOREL_FACTORY_PRESET_TABLE}
     COMMENT "Generating the factory presets")
+
+# The list alone, header only, for the tests and the render host (which loads
+# the plug-in and never links its resources). The plug-in itself goes by the
+# documents it embeds.
+add_library(TamborelFactoryPresetList INTERFACE ${TAMBOREL_PRESET_LIST})
+target_include_directories(TamborelFactoryPresetList INTERFACE ${TAMBOREL_PRESET_LIST_DIR})
 
 tamborel_embed(TamborelFactoryPresets TamborelPresetData ${TAMBOREL_PRESET_FILES})
 

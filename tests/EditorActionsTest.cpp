@@ -8,6 +8,7 @@
 #include "support/EditorHarness.h"
 #include "support/WindowPixelProbes.h"
 
+#include <TamborelFactoryPresetList.h>
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -19,7 +20,7 @@ using namespace tamborel::test;
 
 namespace
 {
-constexpr int numFactoryPresets = 110;
+constexpr int numFactoryPresets = TamborelPresetData::numFactoryPresets;
 
 /** Stands in for the user at the file chooser and the menu: records what the
     window asked and keeps the answer callbacks for the test to call. */

@@ -1,4 +1,4 @@
-// The 110 factory presets: names, the exact document form, every value in
+// The factory presets: names, the exact document form, every value in
 // range and on its grid, each title's promise kept (the modules it names are
 // mixed in, its divisions and sweeps match its words), applying any preset
 // leaves nothing of the one before, and every preset rendered through the
@@ -8,11 +8,16 @@
 #include "support/AudioChecks.h"
 #include "support/PresetLevels.h"
 
+#include <TamborelFactoryPresetList.h>
+
 #include <map>
 #include <set>
 
 namespace
 {
+/** The one place the number of factory presets is written: the table's 110,
+    by name. A preset added to the table is named here too; everything else
+    counts the presets from the table. */
 const juce::StringArray expectedNames {
     "1-Classic Eighths", "2-Glitchy Triplet Chops", "3-Clean Dotted Magic", "4-Quick and Easy", "5-Long Chops", "6-Triple Threat",
     "7-EDM Synth Intro", "8-Digital Robotic Glitch", "9-Machine Speech", "10-Electric Fan", "11-Bubbles", "12-Gate Pulse",
@@ -128,9 +133,18 @@ juce::StringArray* FactoryPresets::names = nullptr;
 
 TEST_F (FactoryPresets, NamesAreTheMenuInOrder)
 {
-    ASSERT_EQ (names->size(), 110);
-    for (int i = 0; i < 110; ++i)
-        EXPECT_EQ ((*names)[i], expectedNames[i]);
+    // Entry by entry, so that a preset missing or added names itself.
+    for (int i = 0; i < juce::jmax (names->size(), expectedNames.size()); ++i)
+        EXPECT_EQ ((*names)[i], expectedNames[i]) << "menu entry " << i + 1;
+}
+
+// The tests and the render host count the presets from the list the table's
+// generator writes: it must be what the plug-in offers.
+TEST_F (FactoryPresets, TheListTheCountComesFromIsTheMenu)
+{
+    const juce::StringArray listed (TamborelPresetData::factoryPresetMenuNames, TamborelPresetData::numFactoryPresets);
+    EXPECT_EQ (*names, listed);
+    EXPECT_EQ (documents->size(), (size_t) TamborelPresetData::numFactoryPresets);
 }
 
 TEST_F (FactoryPresets, DocumentsHaveTheExactForm)
@@ -157,8 +171,9 @@ TEST_F (FactoryPresets, DocumentsHaveTheExactForm)
             expectedBody << "  <PARAM id=\"" << id << "\" value=\"" << value << "\"/>\r\n";
         EXPECT_EQ (document.text.fromFirstOccurrenceOf ("<PARAMETERS>\r\n", false, false).upToLastOccurrenceOf ("</PARAMETERS>", false, false), expectedBody);
 
-        // 277 parameters in ID order, then currentPresetIndex alone in 78..110.
-        const auto carriesIndex = number >= 78;
+        // 277 parameters in ID order, then currentPresetIndex alone in 78..110
+        // (a preset added after them has no need of it: loading one sets it).
+        const auto carriesIndex = number >= 78 && number <= expectedNames.size();
         ASSERT_EQ (document.lines.size(), carriesIndex ? 278u : 277u);
         for (size_t line = 0; line < sortedIDs.size(); ++line)
             EXPECT_EQ (document.lines[line].first.toStdString(), sortedIDs[line]);
@@ -307,11 +322,12 @@ TEST_F (FactoryPresets, ApplyingAPresetLeavesNothingOfTheOneBefore)
     TamborelAudioProcessor processor;
     PresetManager manager (processor);
     manager.initializeFactoryPresets();
-    for (int index = 0; index < 110; ++index)
+    const auto count = (int) documents->size();
+    for (int index = 0; index < count; ++index)
     {
         const auto& document = (*documents)[(size_t) index];
         SCOPED_TRACE (document.name);
-        manager.loadFactoryPreset ((index + 37) % 110);
+        manager.loadFactoryPreset ((index + 37) % count);
         manager.loadFactoryPreset (index);
         for (const auto& spec : tamborel::parameterTable())
         {
@@ -355,22 +371,27 @@ TEST_P (FactoryPresetLevels, StayNearTheLoudnessOfWhatComesInAndBelowFullScale)
     // render, ungated), and on any material at -6 dBFS none passes full scale.
     // A render lasts the preset's whole refresh period, so that a sweep over
     // it is heard to its end (two bars, 4 s at 120 bpm, at most), and 2 s at
-    // least, so that a short period is heard several times over.
+    // least, so that a short period is heard several times over. What is
+    // rendered peaks at -6 dBFS, however short a piece of the signal it is.
     constexpr double sampleRate = 48000.0;
     constexpr double shortestSeconds = 2.0, longestSeconds = 4.0;
     constexpr double quietestChange = -9.0, loudestChange = 6.0;
     constexpr float fullScale = 1.0f;
+    const auto inputPeak = juce::Decibels::decibelsToGain (-6.0f);
     const auto& signal = GetParam();
-    const auto whole = tamborel::test::makeAtPeak (signal, sampleRate, longestSeconds, juce::Decibels::decibelsToGain (-6.0f));
+    const auto whole = signal.make (sampleRate, longestSeconds);
 
     tamborel::test::FactoryPresetRenderer renderer (sampleRate, 512);
     Furthest highestPeak {}, quietest {}, loudest {};
-    for (int index = 0; index < 110; ++index)
+    // Every preset the table holds, whether or not the plug-in took it.
+    for (int index = 0; index < TamborelPresetData::numFactoryPresets; ++index)
     {
-        const auto name = renderer.presetName (index);
+        const juce::String name (TamborelPresetData::factoryPresetMenuNames[index]);
         renderer.load (index);
+        ASSERT_EQ (renderer.loadedPreset(), index) << name << " did not load";
         const auto seconds = juce::jlimit (shortestSeconds, longestSeconds, renderer.refreshSeconds());
-        const auto level = renderer.render (tamborel::test::firstSamples (whole, (int) (seconds * sampleRate)));
+        const auto input = tamborel::test::openingAtPeak (whole, (int) (seconds * sampleRate), inputPeak);
+        const auto level = renderer.render (input);
 
         const auto peakDb = (double) juce::Decibels::gainToDecibels (level.peak, -200.0f);
         EXPECT_LE (level.peak, fullScale) << name << " peaks at " << juce::String (peakDb, 2) << " dBFS";

@@ -6,6 +6,8 @@
 #include "editor/PresetManager.h"
 #include "support/AudioChecks.h"
 
+#include <TamborelFactoryPresetList.h>
+
 #include <algorithm>
 
 #if JUCE_LINUX || JUCE_MAC
@@ -31,6 +33,12 @@ float plainValue (TamborelAudioProcessor& processor, const juce::String& id)
 {
     auto* parameter = processor.apvts.getParameter (id);
     return parameter->convertFrom0to1 (parameter->getValue());
+}
+
+float defaultValue (TamborelAudioProcessor& processor, const juce::String& id)
+{
+    auto* parameter = processor.apvts.getParameter (id);
+    return parameter->convertFrom0to1 (parameter->getDefaultValue());
 }
 
 void setPlain (TamborelAudioProcessor& processor, const juce::String& id, float value)
@@ -189,6 +197,7 @@ TEST_F (PresetManagerTest, SaveTargetsFollowTheExtensionRules)
 TEST_F (PresetManagerTest, LoadingFollowsTheLoadRules)
 {
     setPlain (processor, "reverbMix", 80.0f);
+    ASSERT_NE (plainValue (processor, "reverbMix"), defaultValue (processor, "reverbMix"));
     setPlain (processor, "currentPresetIndex", 12.0f);
 
     const auto text = document ("  <NOTE text=\"kept\"/>\r\n" + paramLine ("gateMix", "150.0") + paramLine ("lopassFreq", "5.0") + paramLine ("mysteryKnob", "3.0")
@@ -198,7 +207,7 @@ TEST_F (PresetManagerTest, LoadingFollowsTheLoadRules)
 
     EXPECT_EQ (plainValue (processor, "gateMix"), 100.0f);    // limited to its range
     EXPECT_EQ (plainValue (processor, "lopassFreq"), 20.0f);  // limited to its range
-    EXPECT_EQ (plainValue (processor, "reverbMix"), 0.0f);    // missing: back to its default
+    EXPECT_EQ (plainValue (processor, "reverbMix"), defaultValue (processor, "reverbMix")); // missing: back to its default
     EXPECT_EQ (plainValue (processor, "pageNum"), 1.0f);      // no number reads as 0, limited to 1
     EXPECT_EQ (plainValue (processor, "currentPresetIndex"), -1.0f);
     EXPECT_EQ (manager.currentPresetName, "Rules");
@@ -328,9 +337,12 @@ TEST_F (PresetManagerTest, FactoryPresetsApplyByIndex)
         float presetIndexParameter;
     };
     // Document 93 holds 90 for currentPresetIndex and document 1 holds none:
-    // applying either leaves the parameter at the preset's own index.
-    for (const auto& c : { Case { -1, false, "", 0 }, Case { 110, false, "", 0 }, Case { 92, true, "93-Presence Bliss", 92.0f },
-                           Case { 0, true, "1-Classic Eighths", 0.0f }, Case { 109, true, "110-Simple Bitcrush", 109.0f } })
+    // applying either leaves the parameter at the preset's own index. The
+    // last preset is whichever the table holds last.
+    constexpr auto last = TamborelPresetData::numFactoryPresets - 1;
+    for (const auto& c : { Case { -1, false, "", 0 }, Case { last + 1, false, "", 0 }, Case { 92, true, "93-Presence Bliss", 92.0f },
+                           Case { 0, true, "1-Classic Eighths", 0.0f },
+                           Case { last, true, TamborelPresetData::factoryPresetMenuNames[last], (float) last } })
     {
         SCOPED_TRACE (c.index);
         setPlain (processor, "delayMix", 20.0f);

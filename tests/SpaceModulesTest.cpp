@@ -716,9 +716,10 @@ TEST (SpreaderHighPass, IsAButterworthAtTenHertzAtEveryRate)
 // Caches and torture
 // ---------------------------------------------------------------------------
 
-// A SettingCache over a function of three inputs (the spread's delay for a
-// smoothed width, a rate and a line's length): each input moving on its own.
-TEST (SpaceCaches, SpreadDelayWorkedOutAgainWhenAndOnlyWhenAnInputMoves)
+// A SettingCache over a function of three inputs of two types, each moving on
+// its own. The spread works its delay out afresh for every sample and keeps no
+// cache of it; its function serves here as one of floats and an int.
+TEST (SettingCache, WorksAFunctionOfThreeInputsOutAgainWhenAndOnlyWhenOneMoves)
 {
     expectCacheFollowsItsInputs<spreadDelay> ({ { 80.0f, 48000.0f, 1440 }, { 80.0f, 48000.0f, 1440 }, { 30.0f, 48000.0f, 1440 },
                                                 { 30.0f, 44100.0f, 1440 }, { 30.0f, 44100.0f, 1440 }, { 100.0f, 44100.0f, 300 } });

@@ -1,6 +1,7 @@
 // Expands the factory preset table into one parameter document per preset
-// (factoryPreset1 .. factoryPresetN) and a list of their menu names
-// (factoryPresetNames, one "N-Title" per line).
+// (factoryPreset1 .. factoryPresetN), a list of their menu names
+// (factoryPresetNames, one "N-Title" per line) and a header holding the same
+// names as an array, whose size is the number of presets the code goes by.
 //
 // The documents come from the plug-in's own parameter layout: a parameter tree
 // built from tamborel::createParameterLayout() is copied exactly as the plug-in
@@ -9,7 +10,9 @@
 // Every value is checked against its parameter's range and step; a table error
 // fails the build.
 //
-// usage: make_factory_presets <table> <output-folder> <expected-count>
+// usage: make_factory_presets <table> <output-folder> <expected-count> <list-header>
+//            (the expected count is the build's own count of the table's
+//            title lines; the two must agree)
 //        make_factory_presets <table> --export <number> <file>
 //            writes one preset document (for the render host's --state)
 //        make_factory_presets <table> --settings <number>
@@ -223,6 +226,46 @@ void writeDocument (const juce::XmlElement& document, const juce::File& file)
         fail ("writing " + file.getFullPathName() + " failed");
 }
 
+/** A C++ string literal of UTF-8 text. */
+juce::String cppLiteral (const juce::String& text)
+{
+    juce::String literal ("\"");
+    for (const auto* byte = text.toRawUTF8(); *byte != 0; ++byte)
+    {
+        const auto c = (unsigned char) *byte;
+        if (c == '"' || c == '\\')
+            literal << "\\" << juce::String::charToString ((juce::juce_wchar) c);
+        else if (c < 0x20 || c >= 0x7f)
+            literal << juce::String::formatted ("\\%03o", (unsigned int) c);
+        else
+            literal << juce::String::charToString ((juce::juce_wchar) c);
+    }
+    return literal + "\"";
+}
+
+/** The menu names as an array, written only when they change, so that a
+    change to a preset's values alone compiles nothing that counts presets. */
+void writeListHeader (const std::vector<Preset>& presets, const juce::File& file)
+{
+    juce::String text;
+    text << "// Written by make_factory_presets from the factory preset table: edit the table, not this.\n"
+            "#pragma once\n\n"
+            "namespace TamborelPresetData\n{\n"
+            "/** The factory presets' menu names (\"N-Title\"), in menu order. */\n"
+            "inline constexpr const char* factoryPresetMenuNames[] = {\n";
+    for (const auto& preset : presets)
+        text << "    " << cppLiteral (juce::String (preset.number) + "-" + preset.title) << ",\n";
+    text << "};\n\n"
+            "/** How many factory presets the table holds. */\n"
+            "inline constexpr int numFactoryPresets = (int) (sizeof (factoryPresetMenuNames) / sizeof (factoryPresetMenuNames[0]));\n"
+            "} // namespace TamborelPresetData\n";
+
+    if (file.existsAsFile() && file.loadFileAsString() == text)
+        return;
+    if (! file.replaceWithText (text, false, false, "\n"))
+        fail ("cannot write " + file.getFullPathName());
+}
+
 const Preset& presetNumbered (const std::vector<Preset>& presets, const juce::String& text)
 {
     const auto number = text.getIntValue();
@@ -237,7 +280,7 @@ int main (int argc, char** argv)
     if (argc < 4)
     {
         std::fprintf (stderr,
-                      "usage: %s <table> <output-folder> <expected-count>\n"
+                      "usage: %s <table> <output-folder> <expected-count> <list-header>\n"
                       "       %s <table> --export <number> <file>\n"
                       "       %s <table> --settings <number>\n",
                       argv[0], argv[0], argv[0]);
@@ -279,9 +322,12 @@ int main (int argc, char** argv)
         return 0;
     }
 
+    if (argc < 5)
+        fail ("expected the table, the output folder, the expected count and the list header");
     const auto expectedCount = juce::String (argv[3]).getIntValue();
     if ((int) presets.size() != expectedCount)
-        fail ("the table holds " + juce::String (presets.size()) + " presets, expected " + juce::String (expectedCount));
+        fail ("the table holds " + juce::String (presets.size()) + " presets, but the build counted " + juce::String (expectedCount)
+              + " title lines (lines that start with neither a space nor a \"#\")");
 
     const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (mode);
     if (! folder.createDirectory())
@@ -299,5 +345,6 @@ int main (int argc, char** argv)
     juce::FileOutputStream out (namesFile);
     if (! out.openedOk() || ! out.writeText (names, false, false, "\n"))
         fail ("cannot write " + namesFile.getFullPathName());
+    writeListHeader (presets, juce::File::getCurrentWorkingDirectory().getChildFile (argv[4]));
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "editor/EditorLayout.h"
 #include "support/WindowPixelProbes.h"
 
+#include <TamborelFactoryPresetList.h>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -344,8 +345,9 @@ TEST (EditorScreenshotErrors, SizeWithoutScreenshotIsRefused)
     EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile ("x.png").exists());
 
     // The editor gestures are refused before anything loads when they name
-    // no factory preset, no control with a value label, no module or no
-    // description, or cannot show together.
+    // no factory preset (the one after the table's last among them), no
+    // control with a value label, no module or no description, or cannot
+    // show together.
     struct Case
     {
         juce::StringArray arguments;
@@ -354,7 +356,7 @@ TEST (EditorScreenshotErrors, SizeWithoutScreenshotIsRefused)
     const Case cases[] {
         { { "--list-parameters", "--preset", "3" }, "--preset" },
         { { "--screenshot", "x.png", "--preset", "0" }, "--preset" },
-        { { "--screenshot", "x.png", "--preset", "111" }, "--preset" },
+        { { "--screenshot", "x.png", "--preset", juce::String (TamborelPresetData::numFactoryPresets + 1) }, "--preset" },
         { { "--screenshot", "x.png", "--preset", "2.5" }, "--preset" },
         { { "--screenshot", "x.png", "--hover", "gateAttack" }, "--hover" },
         { { "--screenshot", "x.png", "--hover", "stutterTimeFree" }, "--hover" },

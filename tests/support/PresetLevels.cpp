@@ -21,26 +21,19 @@ const std::vector<LevelSignal>& levelSignals()
     return signals;
 }
 
-juce::AudioBuffer<float> makeAtPeak (const LevelSignal& signal, double sampleRate, double seconds, float peak)
+juce::AudioBuffer<float> openingAtPeak (const juce::AudioBuffer<float>& buffer, int numSamples, float peak)
 {
-    auto audio = signal.make (sampleRate, seconds);
-    audio.applyGain (peak / peakOf (audio));
-    return audio;
-}
-
-juce::AudioBuffer<float> firstSamples (const juce::AudioBuffer<float>& buffer, int numSamples)
-{
-    juce::AudioBuffer<float> first (buffer.getNumChannels(), numSamples);
+    juce::AudioBuffer<float> opening (buffer.getNumChannels(), numSamples);
     for (int c = 0; c < buffer.getNumChannels(); ++c)
-        first.copyFrom (c, 0, buffer, c, 0, numSamples);
-    return first;
+        opening.copyFrom (c, 0, buffer, c, 0, numSamples);
+    opening.applyGain (peak / peakOf (opening));
+    return opening;
 }
 
 FactoryPresetRenderer::FactoryPresetRenderer (double rate, int blockSize)
     : sampleRate (rate), playing (rate, blockSize), manager (*playing.processor)
 {
     manager.initializeFactoryPresets();
-    names = manager.getFactoryPresetNames();
 }
 
 void FactoryPresetRenderer::load (int presetIndex)

@@ -31,11 +31,9 @@ inline void PrintTo (const LevelSignal& signal, std::ostream* stream)
     breakbeat and a full mix. */
 const std::vector<LevelSignal>& levelSignals();
 
-/** The signal made for `seconds` and scaled to the given sample peak. */
-juce::AudioBuffer<float> makeAtPeak (const LevelSignal& signal, double sampleRate, double seconds, float peak);
-
-/** The first `numSamples` samples of a buffer, copied. */
-juce::AudioBuffer<float> firstSamples (const juce::AudioBuffer<float>& buffer, int numSamples);
+/** The first `numSamples` samples of a buffer, copied and scaled to the given
+    sample peak: a piece of a signal scaled as a whole could peak lower. */
+juce::AudioBuffer<float> openingAtPeak (const juce::AudioBuffer<float>& buffer, int numSamples, float peak);
 
 struct PresetLevel
 {
@@ -49,11 +47,12 @@ class FactoryPresetRenderer
 public:
     FactoryPresetRenderer (double sampleRate, int blockSize);
 
-    /** A factory preset's name as the menu shows it. */
-    juce::String presetName (int presetIndex) const { return names[presetIndex]; }
-
     /** Loads a preset; the renders that follow hear it. */
     void load (int presetIndex);
+
+    /** The preset loaded last, -1 before any: a preset that failed to load
+        leaves the one before. */
+    int loadedPreset() const { return manager.currentPresetIndex; }
 
     /** The loaded preset's refresh period at 120 bpm, in seconds. */
     double refreshSeconds() const;
@@ -67,7 +66,6 @@ public:
 private:
     PlayingProcessor playing;
     PresetManager manager;
-    juce::StringArray names;
     juce::AudioBuffer<float> output;
 };
 } // namespace tamborel::test

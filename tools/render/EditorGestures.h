@@ -2,13 +2,15 @@
 
 #include "RenderHost.h"
 
+#include <TamborelFactoryPresetList.h>
+
 #include <optional>
 
 namespace tamborel::render
 {
 /** What the render host does in the plug-in's editor before its picture is
     taken, with the pointer and keys as a user would, in this order: apply
-    factory preset N (1..110) through the preset bar, load a preset file
+    factory preset N (1..numFactoryPresets) through the preset bar, load a preset file
     through the burger menu's "Load Preset", type a description
     into the description popup and generate from it, switch freeze on with
     its button, then either rest the pointer on the control of a parameter
@@ -26,7 +28,8 @@ struct EditorGestures
     bool any() const noexcept { return preset || presetFile || description || freeze || hoverParameter.isNotEmpty() || module; }
 };
 
-constexpr int numFactoryPresets = 110;
+/** As many as the factory preset table holds. */
+constexpr int numFactoryPresets = TamborelPresetData::numFactoryPresets;
 
 /** Checks the gestures before anything loads: the preset number must be a
     factory preset, the parameter one with a control that shows a value

@@ -42,7 +42,9 @@ juce::String usageText()
            "  --screenshot <file.png>  open the plug-in's own editor (needs an X display) and write a picture of it\n"
            "  --size <W>x<H>         editor size for --screenshot, e.g. 1600x1200 (default: the editor's own)\n"
            "  --page <1..8>          the editor page to show: the same as pageNum=<n>\n"
-           "  --preset <1..110>      for --screenshot: apply that factory preset with the editor's preset bar\n"
+           // The range is the factory preset table's, however many it holds.
+           + ("  --preset <1.." + juce::String (numFactoryPresets) + ">").paddedRight (' ', 25)
+           + "for --screenshot: apply that factory preset with the editor's preset bar\n"
            "  --load-preset <file>   for --screenshot: load a preset file (.tmbp) through the editor's menu,\n"
            "                         \"Load Preset\", and print whether the plug-in took its settings\n"
            "  --freeze               for --screenshot: switch freeze on with the editor's freeze button\n"
