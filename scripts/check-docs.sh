@@ -20,6 +20,12 @@
 #     say; and the factory preset table's head counts the presets that engage
 #     the limiter, and those of them that lower their module's Output, as
 #     the table has them.
+#   - every line of `tamborel-render --list-parameters` output that a document
+#     shows in code (number, ID, name, value and maybe the host's ID, split by
+#     a tab or by two spaces or more) is one the listing can print: the number
+#     and name the table gives that ID, a value the parameter can hold written
+#     as the listing writes it, and the ID the VST3 (the ID's hash) or the
+#     LV2 (a URI ending in the ID) gives it.
 # Paths with placeholders (<target>, $VARIABLE, patterns) are left alone.
 # And what the README and the manual say of the licences: the build ships
 # LICENSE and the font's licence with every format, and every bundle built in
@@ -197,22 +203,114 @@ code_paths_of() {
         }' "$1"
 }
 
-# Whether the parameter table makes a parameter of that ID, as its macros
-# spell them: an entry's own ID, a swept setting's companion (<id>Range), a
-# module's Follow choice (<word>Follow) and its gains (<word>Input,
-# <word>OutputRange, ...).
+# Every parameter the table makes, in creation order (the listing's numbers),
+# as its macros spell them out: number<TAB>ID<TAB>name<TAB>kind<TAB>minimum<TAB>maximum,
+# the kind being number, switch or menu. An entry gives its own ID, a swept
+# setting also its companion (<id>Range); a module starts with its Follow
+# menu (<word>Follow) and ends with its gains (<word>Input, <word>OutputRange, ...).
+gain_limit=$(sed -n 's/.*constexpr float gainLimit = \([0-9.]*\)f;.*/\1/p' src/parameters/Parameters.cpp)
+parameter_rows() {
+    awk -v gain="$gain_limit" '
+        function row(id, name, kind, lo, hi) { print n++ "\t" id "\t" name "\t" kind "\t" lo "\t" hi }
+        function number(text) { sub(/f$/, "", text); return text + 0 }
+        BEGIN { n = 0; row("currentPresetIndex", "Current Preset Index", "number", -1, 1000) }
+        /^[ \t]*(GLOBAL_INT|GLOBAL_FLOAT|GLOBAL_SWITCH|MODULE|PARAM|LOG_PARAM|SELECTOR|GAINS) \(/ {
+            macro = $1
+            line = $0
+            sub(/^[^(]*\(/, "", line)
+            sub(/\)[ \t\\]*$/, "", line)
+            # The display name is the one quoted argument: the ID (or the
+            # module word) comes before it, the numbers after it.
+            match(line, /"[^"]*"/)
+            display = substr(line, RSTART + 1, RLENGTH - 2)
+            split(substr(line, 1, RSTART - 1), before, /[ ,]+/)
+            split(substr(line, RSTART + RLENGTH), after, /[ ,]+/)
+            id = before[1]
+            lo = number(after[2])
+            hi = number(after[3])
+            if (macro == "MODULE") row(id "Follow", display " Follow", "menu", 0, 2)
+            else if (macro == "GLOBAL_SWITCH") row(id, display, "switch", 0, 1)
+            else if (macro == "GAINS") {
+                row(id "Input", display " Input", "number", -gain, gain)
+                row(id "InputRange", display " Input Range", "number", -gain, gain)
+                row(id "Output", display " Output", "number", -gain, gain)
+                row(id "OutputRange", display " Output Range", "number", -gain, gain)
+            } else {
+                row(id, display, "number", lo, hi)
+                if (macro == "PARAM" || macro == "LOG_PARAM") row(id "Range", display " Range", "number", lo, hi)
+            }
+        }' "$parameter_table"
+}
+parameters=$(parameter_rows)
+
+# Whether the parameter table makes a parameter of that ID.
 is_parameter() {
-    [ "$1" = currentPresetIndex ] && return 0
-    grep -qE "^[[:space:]]*[A-Z_]+ \((${1}|${1%Range})," "$parameter_table" && return 0
+    echo "$parameters" | cut -f 2 | grep -qxF "$1"
+}
+
+# file<TAB>line<TAB>text for every line of code: a markdown file's fenced
+# blocks, an HTML page's <code> and <pre>.
+code_lines_of() {
     case $1 in
-        *Follow) grep -qE "^[[:space:]]*MODULE \(${1%Follow}," "$parameter_table" ;;
-        *InputRange | *OutputRange | *Input | *Output)
-            word=${1%Range}
-            word=${word%Input}
-            word=${word%Output}
-            grep -qE "^[[:space:]]*GAINS \(${word}," "$parameter_table" ;;
-        *) return 1 ;;
+        *.html | *.htm) html_code_text_of "$1"; return ;;
     esac
+    awk '
+        /^```/ { fenced = !fenced; next }
+        fenced { print FILENAME "\t" FNR "\t" $0 }' "$1"
+}
+
+# Checks the lines of --list-parameters output that a document shows against
+# the parameter table: file:line: problem for each fault.
+check_listing_lines() {
+    code_lines_of "$1" | awk -F "$tab" -v rows="$parameters" '
+        BEGIN {
+            count = split(rows, lines, "\n")
+            for (i = 1; i <= count; i++) {
+                split(lines[i], field, "\t")
+                number[field[2]] = field[1]; name[field[2]] = field[3]; kind[field[2]] = field[4]
+                lowest[field[2]] = field[5]; highest[field[2]] = field[6]
+            }
+            for (c = 32; c < 127; c++) code[sprintf("%c", c)] = c
+        }
+        # The ID a JUCE VST3 publishes: the hash of the ID (h = 31 h + c over
+        # its characters, in 32 bits), its top bit cleared.
+        function vst3_id(id,    h, i) {
+            h = 0
+            for (i = 1; i <= length(id); i++) h = (h * 31 + code[substr(id, i, 1)]) % 4294967296
+            return sprintf("%.0f", h % 2147483648)
+        }
+        function fault(text) { print $1 ":" $2 ": " text }
+        {
+            text = $0 # the code itself, tabs and all
+            sub(/^[^\t]*\t[^\t]*\t/, "", text)
+            sub(/^[ \t]+/, "", text)
+            sub(/[ \t]+$/, "", text)
+            if (text !~ /^[0-9]+(\t|  +)[^ \t]+(\t|  +)/) next
+            fields = split(text, f, /\t|  +/)
+            id = f[2]
+            if (!(id in number)) { fault("a listing line gives the ID " id ", which is no parameter ID"); next }
+            if (f[1] != number[id]) fault("a listing line numbers " id " " f[1] "; the listing numbers it " number[id])
+            if (fields < 4 || f[3] != name[id]) fault("a listing line names " id " \"" f[3] "\"; the listing names it \"" name[id] "\"")
+            value = f[4]
+            if (kind[id] == "switch") {
+                if (value != "On" && value != "Off") fault(id " " value ": the listing writes a switch On or Off")
+            } else if (kind[id] == "menu") {
+                if (value != "Stutter" && value != "Refresh" && value != "Inactive") fault(id " " value ": not one of its menu entries")
+            } else if (value !~ /^-?[0-9]+(\.[0-9]*[1-9])?$/) {
+                fault(id " " value ": the listing writes a plain number without trailing zeros")
+            } else if (value + 0 < lowest[id] - 1e-6 || value + 0 > highest[id] + 1e-6) {
+                fault(id " " value ": outside its range, " lowest[id] " to " highest[id])
+            }
+            if (fields >= 5) {
+                host = f[5]
+                if (host ~ /^[0-9]+$/) {
+                    if (host != vst3_id(id)) fault(id ": the VST3 knows it as " vst3_id(id) ", not " host)
+                } else if (substr(host, length(host) - length(id)) != ":" id) {
+                    fault(id ": the LV2 knows it by a URI ending in :" id ", not " host)
+                }
+            }
+            if (fields > 5) fault("a listing line with more than five columns")
+        }'
 }
 
 # file<TAB>line<TAB>word for every word of an HTML page's code text that is an
@@ -291,6 +389,12 @@ EOF
         fi
     done <<EOF
 $(code_paths_of "$doc")
+EOF
+
+    while read -r problem; do
+        [ -n "$problem" ] && fail "${problem%%: *}" "${problem#*: }"
+    done <<EOF
+$(check_listing_lines "$doc")
 EOF
 
     case $doc in

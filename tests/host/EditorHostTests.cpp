@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P (BuiltPlugin, EditorGesturesScreenshot, testing::Values
 juce::String listedValue (const std::vector<ListedParameter>& listing, const juce::String& id)
 {
     for (const auto& parameter : listing)
-        if (hostIdMatches (parameter.id, id))
+        if (parameter.id == id)
             return parameter.value;
     return "(missing)";
 }

@@ -59,15 +59,9 @@ std::vector<ListedParameter> parseListing (const juce::String& text)
         const auto fields = juce::StringArray::fromTokens (line, "\t", {});
         if (fields.size() < 4)
             continue;
-        parameters.push_back ({ fields[0].getIntValue(), fields[1], fields[2], fields[3] });
+        parameters.push_back ({ fields[0].getIntValue(), fields[1], fields[2], fields[3], fields[4] });
     }
     return parameters;
-}
-
-bool hostIdMatches (const juce::String& hostId, const juce::String& textId)
-{
-    return hostId == textId || hostId == juce::String ((juce::uint32) textId.hashCode() & 0x7fffffffu) || hostId.endsWith (":" + textId)
-           || hostId.endsWith ("#" + textId) || hostId.endsWith ("/" + textId);
 }
 
 ScratchFolder::ScratchFolder()

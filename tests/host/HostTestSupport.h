@@ -38,15 +38,14 @@ RunResult runProgram (const juce::String& program, const juce::StringArray& argu
 struct ListedParameter
 {
     int index;
-    juce::String id, name, value;
+    juce::String id, name, value, hostId;
+
+    /** The line without the host's own ID, the part that is the same in every format. */
+    juce::String withoutHostId() const { return juce::String (index) + "\t" + id + "\t" + name + "\t" + value; }
 };
 
 /** Parses the lines of --list-parameters. */
 std::vector<ListedParameter> parseListing (const juce::String& text);
-
-/** Whether the ID a host shows is the plug-in's textual ID: the same text, the
-    hash a JUCE VST3 publishes, or an LV2 URI ending in it. */
-bool hostIdMatches (const juce::String& hostId, const juce::String& textId);
 
 /** A folder that is deleted with the object. */
 struct ScratchFolder

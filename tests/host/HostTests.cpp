@@ -11,6 +11,15 @@
 #include <cmath>
 #include <map>
 
+#if defined(__GNUC__)
+    #pragma GCC diagnostic push
+    #pragma GCC diagnostic ignored "-Wpedantic"
+#endif
+#include <serd/serd.h>
+#if defined(__GNUC__)
+    #pragma GCC diagnostic pop
+#endif
+
 using namespace tamborel::hosttest;
 
 namespace
@@ -35,12 +44,105 @@ std::map<juce::String, juce::String> valuesById (const std::vector<ListedParamet
     return values;
 }
 
-const ListedParameter* findListed (const std::vector<ListedParameter>& listing, const juce::String& textId)
+const ListedParameter* findListed (const std::vector<ListedParameter>& listing, const juce::String& id)
 {
     for (const auto& parameter : listing)
-        if (hostIdMatches (parameter.id, textId))
+        if (parameter.id == id)
             return &parameter;
     return nullptr;
+}
+
+constexpr auto lv2PluginUri = "https://tamborel.example.org/plugins/tamborel";
+
+/** A parameter of the plug-in as its LV2 description writes it. */
+struct DescribedParameter
+{
+    juce::String uri, label;
+};
+
+/** Reads the built LV2 bundle's parameters in the order its description
+    writes them, which is the order the plug-in creates them in. It uses serd,
+    the parser under lilv, which hands statements on in document order: lilv
+    itself, and JUCE's LV2 hosting through it, keep them sorted by URI. Like
+    lilv it starts from the manifest and follows the plug-in's rdfs:seeAlso. */
+class LV2DescriptionReader
+{
+public:
+    std::vector<DescribedParameter> read (const juce::File& bundle)
+    {
+        files.add (juce::URL (bundle.getChildFile ("manifest.ttl")).toString (false));
+        for (int i = 0; i < files.size(); ++i) // grows as seeAlso links turn up
+            if (! readFile (files[i]))
+                return {};
+
+        std::vector<DescribedParameter> parameters;
+        for (const auto& uri : writable)
+            parameters.push_back ({ uri, labels[uri] });
+        return parameters;
+    }
+
+private:
+    bool readFile (juce::String fileUri) // a copy: reading adds to the list it comes from
+    {
+        SerdNode base = serd_node_from_string (SERD_URI, (const uint8_t*) fileUri.toRawUTF8());
+        environment = serd_env_new (&base);
+        auto* reader = serd_reader_new (SERD_TURTLE, this, nullptr, onBase, onPrefix, onStatement, nullptr);
+        const auto status = serd_reader_read_file (reader, (const uint8_t*) fileUri.toRawUTF8());
+        serd_reader_free (reader);
+        serd_env_free (environment);
+        environment = nullptr;
+        EXPECT_EQ (status, SERD_SUCCESS) << "cannot read " << fileUri;
+        return status == SERD_SUCCESS;
+    }
+
+    juce::String expanded (const SerdNode* node) const
+    {
+        if (node->type == SERD_URI || node->type == SERD_CURIE)
+        {
+            auto full = serd_env_expand_node (environment, node);
+            const auto text = juce::String::fromUTF8 ((const char*) full.buf, (int) full.n_bytes);
+            serd_node_free (&full);
+            return text;
+        }
+        return juce::String::fromUTF8 ((const char*) node->buf, (int) node->n_bytes);
+    }
+
+    static SerdStatus onBase (void* handle, const SerdNode* uri)
+    {
+        return serd_env_set_base_uri (static_cast<LV2DescriptionReader*> (handle)->environment, uri);
+    }
+
+    static SerdStatus onPrefix (void* handle, const SerdNode* name, const SerdNode* uri)
+    {
+        return serd_env_set_prefix (static_cast<LV2DescriptionReader*> (handle)->environment, name, uri);
+    }
+
+    static SerdStatus onStatement (void* handle, SerdStatementFlags, const SerdNode*, const SerdNode* subjectNode,
+                                   const SerdNode* predicateNode, const SerdNode* objectNode, const SerdNode*, const SerdNode*)
+    {
+        auto& self = *static_cast<LV2DescriptionReader*> (handle);
+        const auto subject = self.expanded (subjectNode), predicate = self.expanded (predicateNode), object = self.expanded (objectNode);
+        if (subject == lv2PluginUri && predicate == "http://www.w3.org/2000/01/rdf-schema#seeAlso")
+            self.files.addIfNotAlreadyThere (object);
+        else if (subject == lv2PluginUri && predicate == "http://lv2plug.in/ns/ext/patch#writable" && ! self.writable.contains (object))
+            self.writable.add (object);
+        else if (predicate == "http://www.w3.org/2000/01/rdf-schema#label")
+            self.labels[subject] = object;
+        return SERD_SUCCESS;
+    }
+
+    SerdEnv* environment = nullptr;
+    juce::StringArray files, writable;
+    std::map<juce::String, juce::String> labels;
+};
+
+std::vector<ListedParameter> listingOf (const juce::String& bundle, const juce::StringArray& settings = {})
+{
+    juce::StringArray arguments { "--plugin", bundle, "--list-parameters" };
+    arguments.addArray (settings);
+    const auto result = runRender (arguments);
+    EXPECT_EQ (result.exitCode, 0) << result.err;
+    return parseListing (result.out);
 }
 } // namespace
 
@@ -69,45 +171,100 @@ TEST_P (HostTest, ListsEveryParameterInCreationOrder)
     const auto listing = parseListing (result.out);
     ASSERT_EQ (listing.size(), 278u) << result.out;
 
+    // The ID is the one a user types, the value plain and in the
+    // parameter's own units, without trailing zeros.
     struct Case
     {
         int index;
         const char* id;
         const char* name;
+        const char* value;
     };
     const Case cases[] = {
-        { 0, "currentPresetIndex", "Current Preset Index" },
-        { 1, "pageNum", "Page Num" },
-        { 3, "mix", "Mix" },
-        { 11, "gateFollow", "Gate Follow" },
-        { 12, "gateThreshold", "Gate Threshold" },
-        { 13, "gateThresholdRange", "Gate Threshold Range" },
-        { 277, "limiterOutputRange", "Limiter Output Range" },
+        { 0, "currentPresetIndex", "Current Preset Index", "-1" },
+        { 1, "pageNum", "Page Num", "1" },
+        { 3, "mix", "Mix", "100" },
+        { 5, "stutterSync", "Stutter Sync", "On" },
+        { 11, "gateFollow", "Gate Follow", "Stutter" },
+        { 12, "gateThreshold", "Gate Threshold", "-30" },
+        { 13, "gateThresholdRange", "Gate Threshold Range", "-30" },
+        { 45, "lopassFreq", "Lopass Frequency", "8000" },
+        { 49, "lopassQ", "Lopass Q", "0.71" },
+        { 277, "limiterOutputRange", "Limiter Output Range", "0" },
     };
-
-    // One numbering in every format: the plug-in's own order, from 0, the
-    // order a VST3 host shows. (An LV2 describes its parameters in RDF, which
-    // has no order, and a host numbers them as it likes.)
     for (size_t i = 0; i < listing.size(); ++i)
         EXPECT_EQ (listing[i].index, (int) i) << listing[i].name;
     for (const auto& expected : cases)
     {
         const auto& listed = listing[(size_t) expected.index];
-        EXPECT_TRUE (hostIdMatches (listed.id, expected.id)) << expected.index << ": " << listed.id << " is not " << expected.id;
+        EXPECT_EQ (listed.id, expected.id) << expected.index;
         EXPECT_EQ (listed.name, expected.name) << expected.index;
+        EXPECT_EQ (listed.value, expected.value) << expected.index;
+    }
+
+    // The last column is the host's own ID: the number a JUCE VST3
+    // publishes (the ID's hash, top bit cleared), the LV2's parameter URI.
+    for (const auto& listed : listing)
+    {
+        if (juce::String (GetParam().name) == "VST3")
+            EXPECT_EQ (listed.hostId, juce::String ((juce::uint32) listed.id.hashCode() & 0x7fffffffu)) << listed.id;
+        else
+            EXPECT_TRUE (listed.hostId.endsWith (juce::String (lv2PluginUri) + ":" + listed.id)) << listed.hostId;
     }
     if (juce::String (GetParam().name) == "VST3")
         return;
 
-    // The same number names the same parameter in both formats.
-    const auto vst3 = parseListing (runRender ({ "--plugin", TAMBOREL_VST3_BUNDLE, "--list-parameters" }).out);
-    ASSERT_EQ (vst3.size(), listing.size());
+    // The order is the plug-in's own, as its built LV2 description writes
+    // it, which the render host did not make. (A VST3 host shows the same
+    // order, and the VST3's listing is the LV2's line for line.)
+    const auto described = LV2DescriptionReader().read (juce::File (TAMBOREL_LV2_BUNDLE));
+    ASSERT_EQ (described.size(), listing.size());
     for (size_t i = 0; i < listing.size(); ++i)
     {
-        EXPECT_EQ (listing[i].name, vst3[i].name) << i;
-        const auto textId = listing[i].id.fromLastOccurrenceOf (":", false, false);
-        EXPECT_TRUE (hostIdMatches (vst3[i].id, textId)) << i << ": VST3 ID " << vst3[i].id << ", LV2 ID " << listing[i].id;
+        EXPECT_EQ (juce::String (lv2PluginUri) + ":" + listing[i].id, described[i].uri) << i;
+        EXPECT_EQ (listing[i].name, described[i].label) << i;
     }
+}
+
+TEST (RenderHostListing, IsTheSameForTheVst3AndTheLv2)
+{
+    // Every kind of parameter off its default: whole numbers, steps of 0.01
+    // and 0.1, logarithmic frequencies near both ends, menus and switches
+    // by label and by position.
+    const juce::StringArray settings { "pageNum=4",         "mix=37.5",          "input=-6.25",       "gateAttack=12.3",
+                                       "stutterTimeFree=250", "sidechainShape=3", "lopassFreq=1234.5", "hipassFreq=20.5",
+                                       "exciterFreq=19999", "deesserFreq=1000",  "lopassQ=0.71",      "gateFollow=Refresh",
+                                       "lopassFollow=2",    "stutterSync=Off",   "refreshSync=0",     "limiterOutputRange=-23.99" };
+    for (const auto& run : { juce::StringArray(), settings })
+    {
+        SCOPED_TRACE (run.isEmpty() ? juce::String ("defaults") : run.joinIntoString (" "));
+        const auto vst3 = listingOf (TAMBOREL_VST3_BUNDLE, run);
+        const auto lv2 = listingOf (TAMBOREL_LV2_BUNDLE, run);
+        ASSERT_EQ (vst3.size(), 278u);
+        ASSERT_EQ (lv2.size(), vst3.size());
+        for (size_t i = 0; i < vst3.size(); ++i)
+            EXPECT_EQ (vst3[i].withoutHostId(), lv2[i].withoutHostId());
+    }
+}
+
+TEST_P (HostTest, EveryListedSettingIsTakenBackAsItWasListed)
+{
+    const auto first = listingOf (bundle(), { "mix=37.5", "lopassFreq=1234.5", "gateFollow=Inactive", "stutterSync=Off", "gateAttack=12.3" });
+    ASSERT_EQ (first.size(), 278u);
+
+    // Every line given back as id=value: each ID is taken, each value is one
+    // the parameter holds (no note that it became something else), and the
+    // listing comes out the same.
+    juce::StringArray arguments { "--plugin", bundle(), "--list-parameters" };
+    for (const auto& listed : first)
+        arguments.add (listed.id + "=" + listed.value);
+    const auto again = runRender (arguments);
+    ASSERT_EQ (again.exitCode, 0) << again.err;
+    EXPECT_FALSE (again.err.contains ("note:")) << again.err;
+    const auto second = parseListing (again.out);
+    ASSERT_EQ (second.size(), first.size());
+    for (size_t i = 0; i < first.size(); ++i)
+        EXPECT_EQ (second[i].withoutHostId() + "\t" + second[i].hostId, first[i].withoutHostId() + "\t" + first[i].hostId);
 }
 
 TEST_P (HostTest, SavedStateRestoresInAFreshInstance)

@@ -33,8 +33,7 @@ juce::String describeHostChanges (PluginSession& session, const std::vector<floa
         if (parameter == instance.getBypassParameter())
             continue;
         if (index < before.size() && parameter->getValue() != before[index])
-            text << PluginSession::listingNumberOf (*parameter) << '\t' << PluginSession::hostIdOf (*parameter) << '\t' << parameter->getName (1024)
-                 << '\t' << parameter->getCurrentValueAsText() << '\n';
+            text << PluginSession::listingLine (*parameter, session.listedValueOf (*parameter));
         ++index;
     }
     return text;
@@ -141,9 +140,12 @@ juce::String describeTreeChanges (PluginSession& session, const ParameterSnapsho
         const auto old = before.treeValues.find (id);
         if (old != before.treeValues.end() && old->second == value)
             continue;
-        if (const auto* parameter = session.findParameter (id))
-            text << PluginSession::listingNumberOf (*parameter) << '\t' << PluginSession::hostIdOf (*parameter) << '\t' << parameter->getName (1024)
-                 << '\t' << juce::String (value.getFloatValue()) << '\n';
+        const auto* parameter = session.findParameter (id);
+        const auto* spec = parameter != nullptr ? PluginSession::specOf (*parameter) : nullptr;
+        if (spec != nullptr)
+            text << PluginSession::listingLine (*parameter, PluginSession::listedValueText (*spec, value.getDoubleValue()));
+        else if (parameter != nullptr)
+            text << PluginSession::listingLine (*parameter, juce::String (value.getFloatValue()));
     }
     return text;
 }

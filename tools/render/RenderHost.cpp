@@ -5,11 +5,14 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <optional>
 
 namespace tamborel::render
 {
+using tamborel::ParameterKind;
+
 // ---------------------------------------------------------------------------
 // Play head
 // ---------------------------------------------------------------------------
@@ -306,6 +309,15 @@ void PluginSession::flushParameters()
     instance->processBlock (empty, midi);
 }
 
+const ParameterSpec* PluginSession::specOf (const juce::AudioProcessorParameter& parameter)
+{
+    const auto hostId = hostIdOf (parameter);
+    for (const auto& spec : tamborel::parameterTable())
+        if (hostIdNames (hostId, spec.id))
+            return &spec;
+    return nullptr;
+}
+
 int PluginSession::listingNumberOf (const juce::AudioProcessorParameter& parameter)
 {
     // One numbering whatever the format: the parameter's place in the
@@ -315,11 +327,79 @@ int PluginSession::listingNumberOf (const juce::AudioProcessorParameter& paramet
     // port). A parameter the table does not know (another revision's
     // plug-in) comes after the table's, in the host's order.
     const auto& table = tamborel::parameterTable();
-    const auto hostId = hostIdOf (parameter);
-    for (size_t row = 0; row < table.size(); ++row)
-        if (hostIdNames (hostId, table[row].id))
-            return (int) row;
+    if (const auto* spec = specOf (parameter))
+        return (int) (spec - table.data());
     return (int) table.size() + parameter.getParameterIndex();
+}
+
+juce::String PluginSession::userIdOf (const juce::AudioProcessorParameter& parameter)
+{
+    if (const auto* spec = specOf (parameter))
+        return spec->id;
+    return hostIdOf (parameter);
+}
+
+juce::String PluginSession::listedValueOf (const juce::AudioProcessorParameter& parameter) const
+{
+    const auto* spec = specOf (parameter);
+    if (spec == nullptr)
+        return parameter.getCurrentValueAsText();
+
+    // Each format shows its own text (a VST3 the plug-in's, with its own
+    // decimals; JUCE's LV2 hosting a float of its own), so the listing works
+    // the plain value out and writes it one way. A VST3 host holds the
+    // plug-in's own normalised value; JUCE's LV2 hosting holds the plain value
+    // and normalises it linearly over the description's range, which is the
+    // table's (the LV2 description test holds them equal).
+    const auto normalised = parameter.getValue();
+    const auto plain = formatName == "LV2" ? (double) spec->minimum + (double) normalised * ((double) spec->maximum - (double) spec->minimum)
+                                           : (double) tamborel::rangeOf (*spec).convertFrom0to1 (normalised);
+    return listedValueText (*spec, plain);
+}
+
+juce::String PluginSession::listedValueText (const ParameterSpec& spec, double plain)
+{
+    if (! std::isfinite (plain))
+        return "nan";
+    plain = juce::jlimit ((double) spec.minimum, (double) spec.maximum, plain);
+
+    if (spec.kind == ParameterKind::choice)
+        return tamborel::followModeNames()[juce::jlimit (0, tamborel::followModeNames().size() - 1, juce::roundToInt (plain))];
+    if (spec.kind == ParameterKind::toggle)
+        return plain >= 0.5 ? "On" : "Off";
+
+    int decimals = 0;
+    if (spec.step > 0.0f)
+    {
+        // On the parameter's own grid, with as many decimals as its step has.
+        const auto step = (double) spec.step;
+        plain = juce::jlimit ((double) spec.minimum, (double) spec.maximum,
+                              (double) spec.minimum + step * std::round ((plain - (double) spec.minimum) / step));
+        decimals = juce::jmax (0, (int) std::ceil (-std::log10 (step) - 1.0e-6));
+    }
+    else if (plain != 0.0)
+    {
+        // A stepless (logarithmic) value carries the rounding of its
+        // normalised form, a few parts in ten million: five significant
+        // digits hide it in both formats alike.
+        constexpr int significantDigits = 5;
+        decimals = juce::jmax (0, significantDigits - 1 - (int) std::floor (std::log10 (std::abs (plain))));
+    }
+
+    char buffer[64];
+    const auto written = std::to_chars (buffer, buffer + sizeof (buffer), plain, std::chars_format::fixed, decimals);
+    auto text = juce::String (buffer, (size_t) (written.ptr - buffer));
+    if (text.containsChar ('.'))
+        text = text.trimCharactersAtEnd ("0").trimCharactersAtEnd (".");
+    return text == "-0" ? juce::String ("0") : text;
+}
+
+juce::String PluginSession::listingLine (const juce::AudioProcessorParameter& parameter, const juce::String& valueText)
+{
+    juce::String line;
+    line << listingNumberOf (parameter) << '\t' << userIdOf (parameter) << '\t' << parameter.getName (1024) << '\t' << valueText << '\t'
+         << hostIdOf (parameter) << '\n';
+    return line;
 }
 
 juce::String PluginSession::describeParameters() const
@@ -334,9 +414,8 @@ juce::String PluginSession::describeParameters() const
     std::sort (numbered.begin(), numbered.end());
 
     juce::String text;
-    for (const auto& [number, parameter] : numbered)
-        text << number << '\t' << hostIdOf (*parameter) << '\t' << parameter->getName (1024) << '\t'
-             << parameter->getCurrentValueAsText() << '\n';
+    for (const auto& numberedParameter : numbered)
+        text << listingLine (*numberedParameter.second, listedValueOf (*numberedParameter.second));
     return text;
 }
 

@@ -4,6 +4,11 @@
 
 #include <memory>
 
+namespace tamborel
+{
+struct ParameterSpec;
+}
+
 namespace tamborel::render
 {
 /** A transport for offline renders: a fixed tempo in 4/4, playing (or stopped)
@@ -48,9 +53,33 @@ public:
         hash a JUCE VST3 publishes, or an LV2 URI ending in it. */
     static bool hostIdNames (const juce::String& hostId, const juce::String& textId);
 
+    /** The row of the plug-in's parameter table that the hosted parameter
+        is, or null for one the table does not know (another revision's
+        plug-in). */
+    static const ParameterSpec* specOf (const juce::AudioProcessorParameter& parameter);
+
     /** The number --list-parameters gives the parameter: its place in the
         plug-in's parameter table, from 0, the same in every format. */
     static int listingNumberOf (const juce::AudioProcessorParameter& parameter);
+
+    /** The ID a user types in `id=value`: the plug-in's own textual ID
+        (`mix`), the same in every format; the host's ID for a parameter the
+        table does not know. */
+    static juce::String userIdOf (const juce::AudioProcessorParameter& parameter);
+
+    /** The parameter's current value as --list-parameters writes it: plain,
+        in the parameter's own units, the same text in every format. */
+    juce::String listedValueOf (const juce::AudioProcessorParameter& parameter) const;
+
+    /** A plain value as --list-parameters writes it: a menu entry's or a
+        switch's label, or the number at the parameter's step (five
+        significant digits where it has none), without trailing zeros. The
+        text, given back as `id=value`, sets that very value. */
+    static juce::String listedValueText (const ParameterSpec& spec, double plainValue);
+
+    /** One line of --list-parameters: number, user's ID, name, the value
+        given, and the host's own ID, tab separated. */
+    static juce::String listingLine (const juce::AudioProcessorParameter& parameter, const juce::String& valueText);
 
     /** The parameter whose host ID is `key`; also found by the plug-in's own
         textual ID (which a JUCE VST3 hashes and an LV2 puts after its plug-in
@@ -74,9 +103,9 @@ public:
         block, so that state and parameter reads see them. Renders no audio. */
     void flushParameters();
 
-    /** Number (listingNumberOf), ID, name and current value of every
-        parameter, one per line, tab separated, in the plug-in's own order; the
-        format wrapper's bypass switch is left out. */
+    /** A listingLine with the current value for every parameter, in the
+        plug-in's own order; the format wrapper's bypass switch is left out.
+        The same text for the VST3 and the LV2 but for the host's IDs. */
     juce::String describeParameters() const;
 
     /** Runs the input through the plug-in in blocks and returns as many samples
