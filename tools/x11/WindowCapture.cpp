@@ -387,6 +387,74 @@ void redrawWhole (unsigned long window)
     XSync (display, False);
 }
 
+Size innermostSize (unsigned long window)
+{
+    // A window may go while it is looked at.
+    const ToleratedErrors toleratedErrors;
+    auto* display = connection();
+    if (display == nullptr || window == 0)
+        return {};
+    XSync (display, False);
+
+    XWindowAttributes attributes {};
+    if (XGetWindowAttributes (display, window, &attributes) == 0 || attributes.map_state != IsViewable)
+        return {};
+    Size size { attributes.width, attributes.height };
+    for (auto current = (Window) window;;)
+    {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree (display, current, &root, &parent, &children, &count) == 0)
+            break;
+        Window largest = 0;
+        Size largestSize;
+        for (unsigned int i = 0; i < count; ++i)
+        {
+            XWindowAttributes child {};
+            if (XGetWindowAttributes (display, children[i], &child) != 0 && child.map_state == IsViewable && child.c_class == InputOutput
+                && child.width * child.height > largestSize.width * largestSize.height)
+            {
+                largest = children[i];
+                largestSize = { child.width, child.height };
+            }
+        }
+        if (children != nullptr)
+            XFree (children);
+        if (largest == 0)
+            break;
+        current = largest;
+        size = largestSize;
+    }
+    return size;
+}
+
+bool holdsInputFocus (unsigned long window)
+{
+    const ToleratedErrors toleratedErrors;
+    auto* display = connection();
+    if (display == nullptr || window == 0)
+        return false;
+    XSync (display, False);
+
+    Window focus = 0;
+    int revertTo = 0;
+    XGetInputFocus (display, &focus, &revertTo);
+    const auto rootWindow = DefaultRootWindow (display);
+    while (focus != 0 && focus != PointerRoot && focus != rootWindow)
+    {
+        if (focus == (Window) window)
+            return true;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree (display, focus, &root, &parent, &children, &count) == 0)
+            return false;
+        if (children != nullptr)
+            XFree (children);
+        focus = parent;
+    }
+    return false;
+}
+
 void parkPointer()
 {
     auto* display = connection();
