@@ -30,7 +30,8 @@ void expectWindowLabel()
     const auto* label = std::getenv ("TAMBOREL_WINDOW_LABEL");
     if (label != nullptr && juce::String (label) == "0")
         ADD_FAILURE() << "this test opens a window but is not in the ctest label \"window\", which scripts/soak-tests.sh -H "
-                         "runs over and over: add its suite to TAMBOREL_HOST_EDITOR_SUITES in tests/host/CMakeLists.txt";
+                         "runs over and over: add its suite to TAMBOREL_HOST_EDITOR_SUITES or TAMBOREL_HOST_SCREEN_SUITES "
+                         "in tests/host/CMakeLists.txt";
 }
 
 RunResult runRender (const juce::StringArray& arguments)

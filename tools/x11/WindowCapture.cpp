@@ -5,8 +5,10 @@
 #include <X11/extensions/Xdamage.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <csignal>
+#include <cstddef>
 #include <cstdlib>
 #include <poll.h>
 #include <spawn.h>
@@ -251,11 +253,16 @@ Picture captureWindow (unsigned long window)
     picture.width = attributes.width;
     picture.height = attributes.height;
     picture.argb.resize ((size_t) picture.width * (size_t) picture.height);
+    // Pictures are taken again and again while a wait looks for a change:
+    // the usual 32-bit layout is read straight from memory, which costs far
+    // less than a call per pixel.
+    const bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst && std::endian::native == std::endian::little;
     for (int y = 0; y < picture.height; ++y)
     {
+        const auto* row = reinterpret_cast<const std::uint32_t*> (image->data + (std::ptrdiff_t) y * image->bytes_per_line);
         for (int x = 0; x < picture.width; ++x)
         {
-            const auto pixel = XGetPixel (image, x, y);
+            const auto pixel = direct ? (unsigned long) row[x] : XGetPixel (image, x, y);
             const auto red = (std::uint32_t) ((pixel & image->red_mask) >> redShift) & 0xff;
             const auto green = (std::uint32_t) ((pixel & image->green_mask) >> greenShift) & 0xff;
             const auto blue = (std::uint32_t) ((pixel & image->blue_mask) >> blueShift) & 0xff;
