@@ -385,6 +385,7 @@ TEST (EditorScreenshotErrors, SizeWithoutScreenshotIsRefused)
 
 TEST (StandaloneHost, StartsWithANullAudioDeviceAndShowsItsWindow)
 {
+    expectWindowLabel();
     ASSERT_TRUE (tamborel::x11::ensureServer());
     ASSERT_TRUE (tamborel::x11::prepareServer());
 

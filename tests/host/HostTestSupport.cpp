@@ -24,11 +24,26 @@ juce::String shellQuoted (const juce::String& text)
 }
 } // namespace
 
+void expectWindowLabel()
+{
+    // Unset when the program runs without ctest.
+    const auto* label = std::getenv ("TAMBOREL_WINDOW_LABEL");
+    if (label != nullptr && juce::String (label) == "0")
+        ADD_FAILURE() << "this test opens a window but is not in the ctest label \"window\", which scripts/soak-tests.sh -H "
+                         "runs over and over: add its suite to TAMBOREL_HOST_EDITOR_SUITES or TAMBOREL_HOST_SCREEN_SUITES "
+                         "in tests/host/CMakeLists.txt";
+}
+
 RunResult runRender (const juce::StringArray& arguments)
 {
     // A picture is taken on a private display (the render host starts one when
     // DISPLAY is unset): on a shared one, another test's window can cover it.
-    return runProgram (TAMBOREL_RENDER_BINARY, arguments, arguments.contains ("--screenshot") ? "env -u DISPLAY " : "");
+    const auto screenshot = arguments.contains ("--screenshot");
+    auto result = runProgram (TAMBOREL_RENDER_BINARY, arguments, screenshot ? "env -u DISPLAY " : "");
+    // Arguments it refuses (status 2) stop it before any window opens.
+    if (screenshot && result.exitCode != 2)
+        expectWindowLabel();
+    return result;
 }
 
 RunResult runProgram (const juce::String& program, const juce::StringArray& arguments, const juce::String& commandPrefix)

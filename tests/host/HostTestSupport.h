@@ -28,7 +28,12 @@ struct RunResult
     juce::String out, err;
 };
 
-/** Runs tamborel-render with the arguments. */
+/** Fails the running test when ctest says it is outside the label "window"
+    (TAMBOREL_WINDOW_LABEL=0): call it where a test opens a window. */
+void expectWindowLabel();
+
+/** Runs tamborel-render with the arguments (one that opens the editor's
+    window calls expectWindowLabel). */
 RunResult runRender (const juce::StringArray& arguments);
 
 /** Runs any program with the arguments, after the shell words in `commandPrefix`;

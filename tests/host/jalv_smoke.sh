@@ -6,7 +6,7 @@
 set -u
 bundle=$1 uri=$2
 
-for tool in jackd jalv jack_lsp jack_wait; do
+for tool in jackd jalv jack_lsp jack_wait jack_rec; do
     command -v "$tool" >/dev/null || { echo "$tool is not installed (packages jackd2, jalv)"; exit 1; }
 done
 [ -d "$bundle" ] || { echo "no LV2 bundle at $bundle"; exit 1; }
@@ -38,16 +38,34 @@ LV2_PATH=$(dirname "$bundle") jalv -n tamborel-smoke "$uri" <"$work/stdin" >"$wo
 jalv_pid=$!
 exec 3>"$work/stdin"
 
-ports=
-for _ in $(seq 1 50); do
-    ports=$(jack_lsp 2>/dev/null | grep '^tamborel-smoke:' || true)
-    [ "$(printf '%s\n' "$ports" | grep -c .)" -ge 4 ] && break
-    sleep 0.2
-done
-[ "$(printf '%s\n' "$ports" | grep -c .)" -ge 4 ] || fail "jalv did not register the plug-in's audio ports"
+# Runs the command until it succeeds, a tenth of a second apart; fails once
+# the seconds given have passed, or jalv has ended.
+within() {
+    seconds=$1
+    shift
+    end=$(($(date +%s) + seconds))
+    until "$@"; do
+        kill -0 "$jalv_pid" 2>/dev/null || return 1
+        [ "$(date +%s)" -lt "$end" ] || return 1
+        sleep 0.1
+    done
+}
 
-# Let it run some blocks, then it must still be alive.
-sleep 1
+ports=
+registered() {
+    ports=$(jack_lsp 2>/dev/null | grep '^tamborel-smoke:' || true)
+    [ "$(printf '%s\n' "$ports" | grep -c .)" -ge 4 ]
+}
+within 30 registered || fail "jalv did not register the plug-in's audio ports"
+
+# A second of the plug-in's output, as the server hands it on block by
+# block (the dummy backend keeps time as a sound card does): the plug-in ran
+# those blocks, and must still be alive after them.
+recorded_frames=48000
+timeout 30 jack_rec -f "$work/out.wav" -d 1 -b 16 tamborel-smoke:audio_out_1 tamborel-smoke:audio_out_2 >"$work/rec.log" 2>&1 ||
+    fail "could not record the plug-in's output: $(cat "$work/rec.log")"
+# 16-bit stereo after a 44-byte header.
+[ "$(wc -c <"$work/out.wav")" -ge $((44 + recorded_frames * 4)) ] || fail "the recording of the plug-in's output is short"
 kill -0 "$jalv_pid" 2>/dev/null || fail "jalv exited while running the plug-in"
 jack_lsp >/dev/null 2>&1 || fail "the JACK server died"
 

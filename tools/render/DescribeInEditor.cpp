@@ -78,9 +78,9 @@ std::unique_ptr<juce::XmlElement> parameterTreeIn (const juce::MemoryBlock& bloc
     return nullptr;
 }
 
-/** id -> value of every parameter in the plug-in's saved state; empty when
-    the state shows no parameter tree. */
-std::map<juce::String, juce::String> treeValues (PluginSession& session)
+} // namespace
+
+std::map<juce::String, juce::String> pluginStateValues (PluginSession& session)
 {
     juce::MemoryBlock state;
     session.getInstance().getStateInformation (state);
@@ -91,6 +91,8 @@ std::map<juce::String, juce::String> treeValues (PluginSession& session)
     return values;
 }
 
+namespace
+{
 /** What the host can see of the parameters: its parameter objects, and the
     plug-in's own tree in its saved state. The framework's VST3 hosting keeps
     its parameter objects unaware of changes a plug-in makes off its message
@@ -106,7 +108,7 @@ struct ParameterSnapshot
 
 ParameterSnapshot snapshotOf (PluginSession& session)
 {
-    return { parameterValues (session), treeValues (session) };
+    return { parameterValues (session), pluginStateValues (session) };
 }
 
 /** Waits until the generation's changes have reached the host and stayed
@@ -165,13 +167,24 @@ bool describeInEditor (PluginSession& session, juce::Component& editor, const ju
 {
     const auto before = snapshotOf (session);
     const auto width = editor.getWidth(), height = editor.getHeight();
+    const auto window = windowOf (editor);
+    // The main window's freeze button, which the open popup hides and the
+    // description leaves alone: it shows again once the popup has closed.
+    const auto freezeButton = DesignSpace::forWindow (width, height).place (EditorLayout::freezeButton);
+    const auto mainWindow = settledPicture (window);
 
-    if (! clickInEditor (editor, centreOf (EditorLayout::aiGenButton, editor), error))
+    if (! clickAndSeeChange (editor, centreOf (EditorLayout::aiGenButton, editor), "the robot's button", error))
         return false;
 
-    // Into the box, as a user would, and over the text it holds.
+    // Into the box, as a user would, and over the text it holds. The keys
+    // go where the keyboard focus is, which the popup's box takes.
     if (! clickInEditor (editor, centreOfPopupControl (AiGenPopupLayout::descriptionEditor, width, height), error))
         return false;
+    if (! runMessageLoopUntil ([window] { return x11::holdsInputFocus (window); }))
+    {
+        error = "the description box never took the keyboard focus";
+        return false;
+    }
     x11::selectAll();
     std::string typingError;
     if (! x11::typeText (description.toStdString(), typingError))
@@ -179,12 +192,18 @@ bool describeInEditor (PluginSession& session, juce::Component& editor, const ju
         error = typingError;
         return false;
     }
-    runMessageLoop (300);
 
+    // The window takes the keys and the click in the order they were made:
+    // the box holds the whole text when Generate sees the click.
     if (! clickInEditor (editor, centreOfPopupControl (AiGenPopupLayout::generateButton, width, height), error))
         return false;
     waitForSettledChanges (session, before);
-    runMessageLoop (300); // the popup closes itself once it has shown the result
+    // The popup closes itself once it has shown the result.
+    if (! runMessageLoopUntil ([&] { return sameIn (x11::captureWindow (window), mainWindow, freezeButton); }))
+    {
+        error = "the description popup never closed after generating";
+        return false;
+    }
 
     changedParameters = describeChanges (session, before);
     if (changedParameters.isEmpty())

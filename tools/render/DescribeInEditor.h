@@ -2,6 +2,8 @@
 
 #include "RenderHost.h"
 
+#include <map>
+
 namespace tamborel::render
 {
 /** Drives the hosted editor's description popup as a user would, with the
@@ -16,4 +18,9 @@ namespace tamborel::render
     server offers no XTEST extension or a character has no key. */
 bool describeInEditor (PluginSession& session, juce::Component& editor, const juce::String& description,
                        juce::String& changedParameters, juce::String& error);
+
+/** id -> plain value of every parameter in the plug-in's saved state: what
+    the plug-in itself holds, which the host's parameter objects may not
+    show yet. Empty when the state shows no parameter tree. */
+std::map<juce::String, juce::String> pluginStateValues (PluginSession& session);
 } // namespace tamborel::render

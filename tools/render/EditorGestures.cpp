@@ -57,13 +57,21 @@ int currentPage (PluginSession& session)
     return plain != nullptr ? juce::jlimit (1, numPages, 1 + juce::roundToInt (plain->getValue() * (numPages - 1))) : 1;
 }
 
-/** Turns the editor to `page` (1..8) with its next-page button. */
+/** Turns the editor to `page` (1..8) with its next-page button, each click
+    once the one before has turned the page. */
 bool showPage (PluginSession& session, juce::AudioProcessorEditor& editor, int page, juce::String& error)
 {
-    const auto clicks = (page - currentPage (session) + numPages) % numPages;
-    for (int i = 0; i < clicks; ++i)
+    while (currentPage (session) != page)
+    {
+        const auto next = currentPage (session) % numPages + 1;
         if (! clickInEditor (editor, centreOf (EditorLayout::nextPageButton, editor), error))
             return false;
+        if (! runMessageLoopUntil ([&] { return currentPage (session) == next; }))
+        {
+            error = "the editor's next-page button never turned to page " + juce::String (next);
+            return false;
+        }
+    }
     return true;
 }
 
@@ -80,10 +88,20 @@ bool hover (PluginSession& session, juce::AudioProcessorEditor& editor, const ju
 
     const auto target = centreOf (place->rect, editor);
     // Arrive from beside the control, as a hand does, so the window sees
-    // the pointer enter it.
+    // the pointer enter it; the value label then shows.
     const auto beside = DesignSpace::forWindow (editor.getWidth(), editor.getHeight()).length (30.0f);
-    return movePointerInEditor (editor, target.withY (target.y - juce::roundToInt (beside)), error)
-           && movePointerInEditor (editor, target, error);
+    if (! movePointerInEditor (editor, target.withY (target.y - juce::roundToInt (beside)), error))
+        return false;
+    const auto window = windowOf (editor);
+    const auto before = settledPicture (window);
+    if (! movePointerInEditor (editor, target, error))
+        return false;
+    if (! waitForChange (window, before))
+    {
+        error = "no value label showed over \"" + parameterID + "\"";
+        return false;
+    }
+    return true;
 }
 } // namespace
 
@@ -117,8 +135,33 @@ std::vector<std::pair<juce::String, juce::String>> settingsBeforeGestures (const
 
 bool performGestures (PluginSession& session, juce::AudioProcessorEditor& editor, const EditorGestures& gestures, juce::String& error)
 {
-    if (gestures.preset && ! clickInEditor (editor, centreOf (EditorLayout::nextPresetButton, editor), error))
-        return false;
+    if (gestures.preset)
+    {
+        if (! clickInEditor (editor, centreOf (EditorLayout::nextPresetButton, editor), error))
+            return false;
+        // The plug-in's own state shows the preset's number once it has
+        // taken the preset's settings; the host learns of each in its own
+        // time. A host whose state shows no parameter tree (the LV2's) hands
+        // them on with a block, the number with them.
+        const auto applied = [&]
+        {
+            const auto values = pluginStateValues (session);
+            if (values.empty())
+            {
+                session.flushParameters();
+                const auto* number = session.findParameter ("currentPresetIndex");
+                return number != nullptr && number->getCurrentValueAsText().getIntValue() == *gestures.preset - 1;
+            }
+            const auto index = values.find ("currentPresetIndex");
+            return index != values.end() && juce::roundToInt (index->second.getDoubleValue()) == *gestures.preset - 1
+                   && parametersHold (session, values);
+        };
+        if (! runMessageLoopUntil (applied))
+        {
+            error = "the preset bar's next button never applied factory preset " + juce::String (*gestures.preset);
+            return false;
+        }
+    }
     if (gestures.presetFile)
     {
         juce::String outcome;
@@ -133,7 +176,7 @@ bool performGestures (PluginSession& session, juce::AudioProcessorEditor& editor
             return false;
         std::cout << changed;
     }
-    if (gestures.freeze && ! clickInEditor (editor, centreOf (EditorLayout::freezeButton, editor), error))
+    if (gestures.freeze && ! clickAndSeeChange (editor, centreOf (EditorLayout::freezeButton, editor), "the freeze button", error))
         return false;
     if (gestures.hoverParameter.isNotEmpty() && ! hover (session, editor, gestures.hoverParameter, error))
         return false;
@@ -141,7 +184,6 @@ bool performGestures (PluginSession& session, juce::AudioProcessorEditor& editor
         && ! (showPage (session, editor, pageOfModule (*gestures.module), error) && clickModuleGear (editor, *gestures.module, error)))
         return false;
 
-    runMessageLoop (300);
     session.flushParameters();
     return true;
 }

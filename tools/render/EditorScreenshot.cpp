@@ -15,35 +15,6 @@ juce::Image toImage (const x11::Picture& picture)
             image.setPixelAt (x, y, juce::Colour (picture.argb[(size_t) y * (size_t) picture.width + (size_t) x]));
     return image;
 }
-
-bool hasContent (const x11::Picture& picture)
-{
-    for (auto pixel : picture.argb)
-        if (pixel != picture.argb.front())
-            return true;
-    return false;
-}
-
-/** A second in which the window maps and the plug-in draws its first frames
-    (it draws on its own timers and threads, and a window being exposed fills
-    in parts), before anything is done in it. */
-constexpr int firstFramesMs = 1000;
-
-/** The picture once two captures a moment apart agree. Taken soon after
-    the last gesture, so a message the editor shows for a moment is in it. */
-x11::Picture settledPicture (unsigned long window)
-{
-    x11::Picture previous;
-    for (int attempt = 0; attempt < 40; ++attempt)
-    {
-        runMessageLoop (150);
-        auto picture = x11::captureWindow (window);
-        if (! picture.empty() && hasContent (picture) && picture.argb == previous.argb)
-            return picture;
-        previous = std::move (picture);
-    }
-    return previous;
-}
 } // namespace
 
 bool writeEditorScreenshot (PluginSession& session, std::optional<juce::Point<int>> size, const juce::File& png, juce::String& error,
@@ -60,32 +31,43 @@ bool writeEditorScreenshot (PluginSession& session, std::optional<juce::Point<in
     editor->setTopLeftPosition (0, 0);
     editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
     editor->setVisible (true);
-    runMessageLoop (300);
+    const auto window = windowOf (*editor);
 
     // The framework's LV2 hosting sizes the window it embeds the plug-in's
     // window in only when the editor's size changes, and can miss the first
     // size, leaving the plug-in clipped to one pixel. A resize, as a user
-    // dragging the window corner makes, sets it right.
+    // dragging the window corner makes, sets it right. Each size is waited
+    // for where the plug-in's own window shows it (the editor may keep a
+    // size the plug-in allows instead of the one asked for).
     const auto wanted = size.value_or (juce::Point<int> (editor->getWidth(), editor->getHeight()));
+    const auto plugInShowsEditorSize = [&] { return x11::innermostSize (window) == x11::Size { editor->getWidth(), editor->getHeight() }; };
     editor->setSize (wanted.x + 1, wanted.y + 1);
-    runMessageLoop (200);
+    runMessageLoopUntil (plugInShowsEditorSize);
     editor->setSize (wanted.x, wanted.y);
-    runMessageLoop (300);
+    const auto sized = runMessageLoopUntil (plugInShowsEditorSize);
     if (editor->getWidth() != wanted.x || editor->getHeight() != wanted.y)
     {
         error = "the editor kept " + juce::String (editor->getWidth()) + " x " + juce::String (editor->getHeight())
                 + " instead of " + juce::String (wanted.x) + " x " + juce::String (wanted.y);
         return false;
     }
+    if (! sized)
+    {
+        const auto shown = x11::innermostSize (window);
+        error = "the plug-in's window showed " + juce::String (shown.width) + " x " + juce::String (shown.height) + " instead of "
+                + juce::String (wanted.x) + " x " + juce::String (wanted.y);
+        return false;
+    }
 
+    // Nothing is done in the window before it has drawn its first frames.
     x11::parkPointer();
-    runMessageLoop (firstFramesMs);
+    settledPicture (window);
     if (beforePicture && ! beforePicture (*editor, error))
         return false;
-    const auto window = windowOf (*editor);
     // The framework's drawing of a shape depends a little on the area being
     // redrawn, so pixels a small redraw left could differ from one run to the
-    // next: the picture is of the window redrawn whole.
+    // next: the picture is of the window redrawn whole. It is taken as soon as
+    // the window settles, so a message the editor shows for a moment is in it.
     x11::redrawWhole (window);
     const auto picture = settledPicture (window);
     editor.reset();

@@ -17,7 +17,8 @@ namespace
     KDE session, or when zenity is missing), found on PATH, and takes what
     it prints as the chosen file. A stand-in of each, in a private
     folder put first on this process's PATH for as long as the object lives,
-    answers with the file and then leaves a mark that it answered. The chooser
+    leaves a mark that it was asked, and answers with the file once released,
+    so that the window can be seen as it was before the answer. The chooser
     also moves the working directory to the folder it starts in; that is put
     back too. */
 class ChooserStandIn
@@ -35,9 +36,15 @@ public:
             return;
         folder = juce::File (juce::String (pattern));
 
+        // It gives up when the folder goes (the render host ended), and
+        // after a minute at most.
         const juce::String script = "#!/bin/sh\n"
-                                    "cat \"${0%/*}/answer\"\n"
-                                    ": > \"${0%/*}/answered\"\n";
+                                    "folder=${0%/*} looks=0\n"
+                                    ": > \"$folder/asked\"\n"
+                                    "while [ -d \"$folder\" ] && [ ! -e \"$folder/release\" ] && [ $looks -lt 3000 ]; do\n"
+                                    "    sleep 0.02; looks=$((looks + 1))\n"
+                                    "done\n"
+                                    "cat \"$folder/answer\"\n";
         // Written with plain line feeds: a carriage return would end up in the
         // script's interpreter name.
         auto written = folder.getChildFile ("answer").replaceWithText (answer.getFullPathName() + "\n", false, false, "\n");
@@ -71,27 +78,14 @@ public:
     ChooserStandIn& operator= (const ChooserStandIn&) = delete;
 
     bool isInPlace() const noexcept { return inPlace; }
-    bool hasAnswered() const { return folder.getChildFile ("answered").existsAsFile(); }
+    bool wasAsked() const { return folder.getChildFile ("asked").existsAsFile(); }
+    bool release() const { return folder.getChildFile ("release").create().wasOk(); }
 
 private:
     juce::File folder, previousDirectory;
     juce::String previousPath;
     bool inPlace = false;
 };
-
-/** Lets the plug-in run until `condition` holds; false when it never did. */
-template <typename Condition>
-bool runUntil (Condition condition, int timeoutMs)
-{
-    constexpr int stepMs = 50;
-    for (int waited = 0; waited < timeoutMs; waited += stepMs)
-    {
-        if (condition())
-            return true;
-        runMessageLoop (stepMs);
-    }
-    return condition();
-}
 
 std::optional<unsigned long> windowShownSince (const std::vector<unsigned long>& before)
 {
@@ -107,33 +101,25 @@ bool isShown (unsigned long window)
     return std::find (shown.begin(), shown.end(), window) != shown.end();
 }
 
-/** A menu closes at once when its application seems to lose the focus as the
-    menu's window maps, which a bare X server can make happen; a user clicks
-    again, and so does this. */
-bool openBurgerMenu (juce::AudioProcessorEditor& editor, juce::String& error)
+/** The burger menu, opened with a click, once it is shown and holds the
+    keyboard focus (or, on a server that will not tell, shown at the
+    deadline); nothing when it never showed. */
+std::optional<unsigned long> openBurgerMenu (juce::AudioProcessorEditor& editor, juce::String& error)
 {
-    constexpr int attempts = 5;
-    constexpr int menuAppearsMs = 2000;
-    for (int attempt = 0; attempt < attempts; ++attempt)
-    {
-        const auto before = x11::shownTopLevelWindows();
-        if (! clickInEditor (editor, centreOf (EditorLayout::burgerMenuButton, editor), error))
-            return false;
-        std::optional<unsigned long> menu;
-        runUntil ([&] { return (menu = windowShownSince (before)).has_value(); }, menuAppearsMs);
-        // One that is going to close for a lost focus does so within its
-        // first moments; one still shown after them stays.
-        runMessageLoop (300);
-        if (menu && isShown (*menu))
-            return true;
-    }
-    error = "the editor's burger menu never stayed open";
-    return false;
+    const auto before = x11::shownTopLevelWindows();
+    if (! clickInEditor (editor, centreOf (EditorLayout::burgerMenuButton, editor), error))
+        return std::nullopt;
+    std::optional<unsigned long> menu;
+    if (! runMessageLoopUntil ([&] { return (menu = windowShownSince (before)).has_value(); }))
+        return std::nullopt;
+    runMessageLoopUntil ([&] { return ! isShown (*menu) || x11::holdsInputFocus (*menu); });
+    return menu;
 }
 
 /** "Load Preset" is the menu's third row a user can pick (after "Reset" and
     "Save Preset"; separators are passed over). The open menu's window holds
-    the keyboard focus, so the arrow keys and Return reach it as a user's do. */
+    the keyboard focus, so the arrow keys and Return reach it as a user's do,
+    in the order they were pressed. */
 bool pickLoadPreset (juce::String& error)
 {
     constexpr int rowsDown = 3;
@@ -144,10 +130,8 @@ bool pickLoadPreset (juce::String& error)
             error = "could not press the arrow keys (the X server needs the XTEST extension)";
             return false;
         }
-        runMessageLoop (100);
     }
     x11::pressKey ("Return");
-    runMessageLoop (200);
     return true;
 }
 
@@ -181,11 +165,11 @@ bool holdsValue (const juce::AudioProcessorParameter& parameter, const juce::Str
     const auto tolerance = steps >= 2 && steps <= 1024 ? 0.5f / (float) (steps - 1) : 1.0e-3f;
     return std::abs (parameter.getValue() - expected) <= tolerance;
 }
+} // namespace
 
-/** True when every parameter the file names holds the file's value. A load
-    marks the settings as coming from no factory preset, so the file's
-    factory preset number is not one it keeps. */
-bool holdsFileValues (PluginSession& session, const std::map<juce::String, juce::String>& values)
+// A load marks the settings as coming from no factory preset, so a file's
+// factory preset number is not one it keeps.
+bool parametersHold (PluginSession& session, const std::map<juce::String, juce::String>& values)
 {
     session.flushParameters();
     for (const auto& [id, value] : values)
@@ -198,6 +182,8 @@ bool holdsFileValues (PluginSession& session, const std::map<juce::String, juce:
     return true;
 }
 
+namespace
+{
 std::vector<float> currentValues (PluginSession& session)
 {
     session.flushParameters();
@@ -219,24 +205,48 @@ bool loadPresetInEditor (PluginSession& session, juce::AudioProcessorEditor& edi
     }
 
     const auto before = currentValues (session);
-    if (! openBurgerMenu (editor, error) || ! pickLoadPreset (error))
-        return false;
 
-    constexpr int chooserAnswersMs = 10000;
-    if (! runUntil ([&] { return chooser.hasAnswered(); }, chooserAnswersMs))
+    // A menu closes at once when its application seems to lose the focus as
+    // the menu's window maps, which a bare X server can make happen, and the
+    // keys then reach no menu; a user tries again, and so does this.
+    constexpr int attempts = 5;
+    for (int attempt = 0; attempt < attempts && ! chooser.wasAsked(); ++attempt)
+    {
+        if (! openBurgerMenu (editor, error))
+        {
+            if (error.isNotEmpty())
+                return false;
+            continue;
+        }
+        if (! pickLoadPreset (error))
+            return false;
+        runMessageLoopUntil ([&] { return chooser.wasAsked(); });
+    }
+    if (! chooser.wasAsked())
     {
         error = "the editor's \"Load Preset\" never asked for a file";
         return false;
     }
 
-    // The framework reads the chooser's answer on a timer, and the editor
-    // acts on it in a posted call; a slow machine may take longer still to
-    // hand the new values to the host's side.
-    constexpr int answerReadMs = 1000;
-    constexpr int valuesArriveMs = 5000;
-    runMessageLoop (answerReadMs);
+    // The window with the menu gone and the chooser open, then the answer:
+    // the framework reads it on a timer, and the editor acts on it in a
+    // posted call, which shows on the window (the file's name, or a message
+    // why it did not load). A slow machine may take longer still to hand the
+    // new values to the host's side.
+    const auto window = windowOf (editor);
+    const auto asked = settledPicture (window);
+    if (! chooser.release())
+    {
+        error = "could not answer the editor's file chooser";
+        return false;
+    }
+    if (! waitForChange (window, asked))
+    {
+        error = "the editor never showed what it did with " + file.getFullPathName();
+        return false;
+    }
     const auto values = valuesInPresetFile (file);
-    if (values && runUntil ([&] { return holdsFileValues (session, *values); }, valuesArriveMs))
+    if (values && runMessageLoopUntil ([&] { return parametersHold (session, *values); }))
     {
         outcome = "loaded " + file.getFullPathName() + ": the plug-in now holds its settings";
         return true;

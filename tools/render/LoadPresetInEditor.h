@@ -2,6 +2,8 @@
 
 #include "RenderHost.h"
 
+#include <map>
+
 namespace tamborel::render
 {
 /** Loads a preset file with the editor's own "Load Preset" (burger menu),
@@ -13,4 +15,9 @@ namespace tamborel::render
     changed without matching the file. */
 bool loadPresetInEditor (PluginSession& session, juce::AudioProcessorEditor& editor, const juce::File& file, juce::String& outcome,
                          juce::String& error);
+
+/** Whether the host reads every value of `values` (id -> plain value) but
+    the factory preset number from the parameters they name, after a block
+    has handed the editor's changes on. */
+bool parametersHold (PluginSession& session, const std::map<juce::String, juce::String>& values);
 } // namespace tamborel::render

@@ -17,10 +17,9 @@ std::optional<int> parseModuleIndex (const juce::String& text, juce::String& err
 
 bool clickModuleGear (juce::AudioProcessorEditor& editor, int module, juce::String& error)
 {
-    if (! clickInEditor (editor, centreOf (EditorLayout::gearButtons[(size_t) (module % modulesPerPage)], editor), error))
-        return false;
-    // The popup builds its rows and draws; the picture is taken once it settles.
-    runMessageLoop (300);
-    return true;
+    // The popup builds its rows and draws over the window; the picture is
+    // taken once it settles.
+    const auto gear = centreOf (EditorLayout::gearButtons[(size_t) (module % modulesPerPage)], editor);
+    return clickAndSeeChange (editor, gear, "module " + juce::String (module) + "'s gear", error);
 }
 } // namespace tamborel::render

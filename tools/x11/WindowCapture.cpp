@@ -5,8 +5,10 @@
 #include <X11/extensions/Xdamage.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <csignal>
+#include <cstddef>
 #include <cstdlib>
 #include <poll.h>
 #include <spawn.h>
@@ -251,11 +253,16 @@ Picture captureWindow (unsigned long window)
     picture.width = attributes.width;
     picture.height = attributes.height;
     picture.argb.resize ((size_t) picture.width * (size_t) picture.height);
+    // Pictures are taken again and again while a wait looks for a change:
+    // the usual 32-bit layout is read straight from memory, which costs far
+    // less than a call per pixel.
+    const bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst && std::endian::native == std::endian::little;
     for (int y = 0; y < picture.height; ++y)
     {
+        const auto* row = reinterpret_cast<const std::uint32_t*> (image->data + (std::ptrdiff_t) y * image->bytes_per_line);
         for (int x = 0; x < picture.width; ++x)
         {
-            const auto pixel = XGetPixel (image, x, y);
+            const auto pixel = direct ? (unsigned long) row[x] : XGetPixel (image, x, y);
             const auto red = (std::uint32_t) ((pixel & image->red_mask) >> redShift) & 0xff;
             const auto green = (std::uint32_t) ((pixel & image->green_mask) >> greenShift) & 0xff;
             const auto blue = (std::uint32_t) ((pixel & image->blue_mask) >> blueShift) & 0xff;
@@ -385,6 +392,74 @@ void redrawWhole (unsigned long window)
             XFree (children);
     }
     XSync (display, False);
+}
+
+Size innermostSize (unsigned long window)
+{
+    // A window may go while it is looked at.
+    const ToleratedErrors toleratedErrors;
+    auto* display = connection();
+    if (display == nullptr || window == 0)
+        return {};
+    XSync (display, False);
+
+    XWindowAttributes attributes {};
+    if (XGetWindowAttributes (display, window, &attributes) == 0 || attributes.map_state != IsViewable)
+        return {};
+    Size size { attributes.width, attributes.height };
+    for (auto current = (Window) window;;)
+    {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree (display, current, &root, &parent, &children, &count) == 0)
+            break;
+        Window largest = 0;
+        Size largestSize;
+        for (unsigned int i = 0; i < count; ++i)
+        {
+            XWindowAttributes child {};
+            if (XGetWindowAttributes (display, children[i], &child) != 0 && child.map_state == IsViewable && child.c_class == InputOutput
+                && child.width * child.height > largestSize.width * largestSize.height)
+            {
+                largest = children[i];
+                largestSize = { child.width, child.height };
+            }
+        }
+        if (children != nullptr)
+            XFree (children);
+        if (largest == 0)
+            break;
+        current = largest;
+        size = largestSize;
+    }
+    return size;
+}
+
+bool holdsInputFocus (unsigned long window)
+{
+    const ToleratedErrors toleratedErrors;
+    auto* display = connection();
+    if (display == nullptr || window == 0)
+        return false;
+    XSync (display, False);
+
+    Window focus = 0;
+    int revertTo = 0;
+    XGetInputFocus (display, &focus, &revertTo);
+    const auto rootWindow = DefaultRootWindow (display);
+    while (focus != 0 && focus != PointerRoot && focus != rootWindow)
+    {
+        if (focus == (Window) window)
+            return true;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree (display, focus, &root, &parent, &children, &count) == 0)
+            return false;
+        if (children != nullptr)
+            XFree (children);
+        focus = parent;
+    }
+    return false;
 }
 
 void parkPointer()

@@ -56,6 +56,20 @@ unsigned long waitForWindowNamed (const std::string& name, int timeoutMs, const 
 Picture waitForPicture (const std::string& name, int timeoutMs, const std::function<bool (const Picture&)>& wanted,
                         const std::function<bool()>& keepWaiting);
 
+/** The size of the innermost window shown in `window`: going down through
+    the largest shown child that draws at each level (a hosted plug-in's
+    own window sits in the window the host embeds it in). {0, 0} when the
+    window is not shown. */
+struct Size
+{
+    int width = 0, height = 0;
+    bool operator== (const Size& other) const noexcept { return width == other.width && height == other.height; }
+};
+Size innermostSize (unsigned long window);
+
+/** Whether the keyboard focus is on `window` or a window inside it. */
+bool holdsInputFocus (unsigned long window);
+
 /** Moves the pointer to the bottom-right corner of the screen, away from any
     window a picture is taken of, so no hover state shows in it. */
 void parkPointer();
