@@ -22,6 +22,17 @@ target_compile_definitions(TamborelJuceSettings INTERFACE
     JUCE_SILENCE_XCODE_15_LINKER_WARNING=1
     JUCE_MODAL_LOOPS_PERMITTED=1)
 
+# A test build compiles the framework's and the project's assertions in
+# without the rest of a debug build (JUCE_DEBUG changes inlining and logging,
+# and would cost the tests their speed): each failed jassert goes to
+# juce::Logger as "JUCE Assertion failure in <file>:<line>", which the tests
+# turn into a failure (tests/support/FrameworkAssertions.h). The shipping
+# build leaves them out.
+option(TAMBOREL_ASSERTIONS "Compile the framework's and the project's assertions in, reported through juce::Logger (test builds)" OFF)
+if(TAMBOREL_ASSERTIONS)
+    target_compile_definitions(TamborelJuceSettings INTERFACE JUCE_LOG_ASSERTIONS=1)
+endif()
+
 # tamborel_share_framework_headers(<target>): users of <target> compile with the
 # same include directories (the module headers among them) as <target> itself.
 function(tamborel_share_framework_headers target)
@@ -132,6 +143,21 @@ set(TAMBOREL_FRAMEWORK_FROM "" CACHE PATH
 function(tamborel_take_framework_from_other_build target)
     if(NOT TAMBOREL_FRAMEWORK_FROM)
         return()
+    endif()
+    # The framework's headers and its compiled sources must agree on whether
+    # assertions are in: inline code of one setting would stand in for the other.
+    load_cache(${TAMBOREL_FRAMEWORK_FROM} READ_WITH_PREFIX other_ TAMBOREL_ASSERTIONS)
+    set(there OFF)
+    set(here OFF)
+    if(other_TAMBOREL_ASSERTIONS)
+        set(there ON)
+    endif()
+    if(TAMBOREL_ASSERTIONS)
+        set(here ON)
+    endif()
+    if(NOT there STREQUAL here)
+        message(FATAL_ERROR "TAMBOREL_FRAMEWORK_FROM: ${TAMBOREL_FRAMEWORK_FROM} has TAMBOREL_ASSERTIONS ${there}, "
+            "this build ${here}: configure both alike")
     endif()
     file(GLOB_RECURSE objects "${TAMBOREL_FRAMEWORK_FROM}/CMakeFiles/${target}.dir${TAMBOREL_JUCE_MODULES_DIR}/*.o")
     if(NOT objects)

@@ -56,10 +56,12 @@ on_display() {
     xvfb-run -a -s "-screen 0 2048x1536x24" "$@"
 }
 
+# Every test build compiles the framework's and the project's assertions in
+# (NDEBUG would leave them out); a test fails on one it did not expect.
 configure() {
     dir=$1
     shift
-    cmake -S . -B "$dir" -G Ninja -DTAMBOREL_LTO=OFF -DTAMBOREL_UNITY_BUILD=ON "$@"
+    cmake -S . -B "$dir" -G Ninja -DTAMBOREL_LTO=OFF -DTAMBOREL_UNITY_BUILD=ON -DTAMBOREL_ASSERTIONS=ON "$@"
 }
 
 # The unit and editor tests run once, in the sanitizer build below: compiling

@@ -2,6 +2,7 @@
 // accepts it.
 
 #include "support/AudioChecks.h"
+#include "support/FrameworkAssertions.h"
 
 using namespace tamborel;
 using namespace tamborel::test;
@@ -153,9 +154,12 @@ float defaultOf (const juce::String& id)
     return findParameterSpec (id)->defaultValue;
 }
 
-/** What a host can send: the framework's clamp keeps a NaN as it is. */
-void sendNaN (juce::AudioProcessorValueTreeState& tree, const juce::String& id)
+/** What a host can send: the framework's clamp keeps a NaN as it is, and
+    asserts on it each time the value passes through the parameter's range on
+    its way to the plug-in: `rangeChecks` times in all. */
+void sendNaN (juce::AudioProcessorValueTreeState& tree, const juce::String& id, int rangeChecks = 3)
 {
+    const ExpectAssertions brokenHost ({ { "juce_NormalisableRange.h:253", rangeChecks } });
     tree.getParameter (id)->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
 }
 } // namespace
@@ -167,17 +171,18 @@ TEST_F (ParameterTransferTest, NonFiniteHostValuesReachTheEngineAsDefaults)
         const juce::String& id;
         float otherValue;
         std::function<float (TamborelAudioProcessor&)> stored;
+        int rangeChecks = 3; // fewer where the range converts with functions of its own
     };
     const Case cases[] = {
         { delayTimeID, 900.0f, [] (auto& p) { return p.stutterModule.delay.getTime().get(); } },
         { delayTimeRangeID, 900.0f, [] (auto& p) { return p.stutterModule.delay.getTime().getRange(); } },
         { lopassQID, 4.0f, [] (auto& p) { return p.stutterModule.lopass.getQ().get(); } }, // default 0.707, off the grid
-        { lopassFreqID, 900.0f, [] (auto& p) { return p.stutterModule.lopass.getFreq().get(); } },
+        { lopassFreqID, 900.0f, [] (auto& p) { return p.stutterModule.lopass.getFreq().get(); }, 1 },
         { sidechainShapeID, 4.0f, [] (auto& p) { return p.stutterModule.sidechain.getShape(); } },
         { phaserOrderID, 4.0f, [] (auto& p) { return p.stutterModule.phaser.getOrder(); } },
         { bitcrusherBitID, 4.0f, [] (auto& p) { return p.stutterModule.bitcrusher.getBit().get(); } },
         { reverbTailID, 4.0f, [] (auto& p) { return p.stutterModule.reverb.getTail().get(); } },
-        { gateFollowID, 1.0f, [] (auto& p) { return (float) p.stutterModule.gate.getFollow(); } },
+        { gateFollowID, 1.0f, [] (auto& p) { return (float) p.stutterModule.gate.getFollow(); }, 1 },
         { inputID, -6.0f, [] (auto& p) { return p.inputGainDb.load(); } },
         { mixID, 30.0f, [] (auto& p) { return p.mixPercent.load(); } },
         { outputID, 6.0f, [] (auto& p) { return p.outputGainDb.load(); } },
@@ -187,7 +192,7 @@ TEST_F (ParameterTransferTest, NonFiniteHostValuesReachTheEngineAsDefaults)
         SCOPED_TRACE (c.id);
         set (c.id, c.otherValue);
         ASSERT_NE (c.stored (processor), defaultOf (c.id));
-        sendNaN (processor.apvts, c.id);
+        sendNaN (processor.apvts, c.id, c.rangeChecks);
         EXPECT_EQ (c.stored (processor), defaultOf (c.id));
     }
 }

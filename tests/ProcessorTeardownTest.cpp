@@ -1,6 +1,6 @@
-// Hosts close the plug-in from a thread of their own while the plug-in's
-// message thread goes on with its timers, one of which (the parameter tree's)
-// reads the processor's members.
+// Hosts make and close the plug-in on a thread of their own while the
+// plug-in's message thread goes on with its timers, one of which (the
+// parameter tree's) reads the processor's members.
 
 #include "plugin/PluginProcessor.h"
 #include "support/EditorHarness.h"
@@ -33,4 +33,35 @@ TEST (ProcessorTeardown, ClosedFromAnotherThreadItOutlastsTheMessageUnderWay)
     EXPECT_TRUE (pumpMessagesUntil ([&] { return destroyed.wait (0); }));
     closer.join();
     EXPECT_FALSE (destroyedDuringTheMessage);
+}
+
+TEST (ProcessorTeardown, MadeOnAnotherThreadItWaitsForTheMessageUnderWay)
+{
+    std::unique_ptr<TamborelAudioProcessor> processor;
+    juce::WaitableEvent made (true);
+    std::thread maker;
+    bool madeDuringTheMessage = true;
+
+    // As above: the message stands for a tick of the parameter tree's timer,
+    // which must not walk the tree's parameters while they are being added.
+    juce::MessageManager::callAsync ([&] {
+        maker = std::thread ([&] {
+            processor = std::make_unique<TamborelAudioProcessor>();
+            made.signal();
+        });
+        madeDuringTheMessage = made.wait (500);
+    });
+
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return made.wait (0); }));
+    maker.join();
+    EXPECT_FALSE (madeDuringTheMessage);
+
+    // Every parameter's value reached the tree a host saves.
+    ASSERT_NE (processor, nullptr);
+    const auto state = processor->apvts.copyState();
+    for (auto* parameter : processor->getParameters())
+    {
+        const auto id = dynamic_cast<juce::RangedAudioParameter&> (*parameter).paramID;
+        EXPECT_TRUE (state.getChildWithProperty ("id", id).hasProperty ("value")) << id;
+    }
 }

@@ -8,9 +8,11 @@ namespace
 {
 juce::Image decode (const void* data, int size)
 {
-    // The image cache keeps a decoded page while it is in use, so switching
-    // back and forth between pages does not decode the PNG again.
-    return juce::ImageCache::getFromMemory (data, size);
+    // Not through the framework's image cache: its timer would still run when
+    // a host closes the plug-in from a thread of its own, where the framework
+    // shuts down and destroys a running timer off the message thread. The
+    // windows keep the pictures they decoded instead.
+    return juce::ImageFileFormat::loadFrom (data, (size_t) size);
 }
 } // namespace
 

@@ -276,7 +276,12 @@ void TamborelAudioProcessorEditor::rebuildBackgroundIfNeeded()
     if (scaledBackground.isValid() && scaledBackground.getBounds() == area.withZeroOrigin() && scaledBackgroundPage == page)
         return;
 
-    scaledBackground = EmbeddedArtwork::scaleArtwork (EmbeddedArtwork::pageBackground (page), area.getWidth(), area.getHeight());
+    if (pageArtworkPage != page || ! pageArtwork.isValid())
+    {
+        pageArtwork = EmbeddedArtwork::pageBackground (page);
+        pageArtworkPage = page;
+    }
+    scaledBackground = EmbeddedArtwork::scaleArtwork (pageArtwork, area.getWidth(), area.getHeight());
     scaledBackgroundPage = page;
 
     backgroundTiles.clear();

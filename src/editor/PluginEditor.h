@@ -112,6 +112,9 @@ private:
     // size or the page changes: paint never scales the large source image.
     juce::Image scaledBackground;
     int scaledBackgroundPage = 0;
+    // The page's artwork as decoded, kept for resizing until the page changes.
+    juce::Image pageArtwork;
+    int pageArtworkPage = 0;
 
     // The scaled artwork cut into tiles that share its pixels, placed from
     // the design rectangle's corner. The renderer walks every line of an

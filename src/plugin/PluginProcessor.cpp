@@ -54,7 +54,7 @@ TamborelAudioProcessor::TamborelAudioProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      apvts (*this, nullptr, "PARAMETERS", createParameterLayout()),
+      apvts (parkMessageThread(), nullptr, "PARAMETERS", createParameterLayout()),
       stutterModule (apvts),
       transfer (apvts, stutterModule, { inputGainDb, mixPercent, outputGainDb })
 {
@@ -68,6 +68,22 @@ TamborelAudioProcessor::TamborelAudioProcessor()
 
     for (const auto& id : listenedParameterIDs())
         apvts.addParameterListener (id, this);
+    messageThreadParked.reset();
+}
+
+juce::AudioProcessor& TamborelAudioProcessor::parkMessageThread()
+{
+    // A host may make the plug-in on a thread of its own while the plug-in's
+    // message thread already runs (the LV2 wrapper on Linux starts it first).
+    // The parameter tree starts its timer as it is made: a tick while its
+    // parameters are still being added would walk the table being filled, and
+    // write each parameter added so far to a tree it has not been given yet
+    // (which the framework asserts on), so that its value never reaches the
+    // state. The message thread is held between two messages until the
+    // processor is whole; on the message thread itself nothing is held.
+    if (auto* messages = juce::MessageManager::getInstanceWithoutCreating(); messages != nullptr && ! messages->isThisTheMessageThread())
+        messageThreadParked.emplace (messageThreadLock);
+    return *this;
 }
 
 TamborelAudioProcessor::~TamborelAudioProcessor()
@@ -262,14 +278,29 @@ void TamborelAudioProcessor::setStateInformation (const void* data, int sizeInBy
         updateParameters();
 }
 
+namespace
+{
+void dropTextElements (juce::XmlElement& element)
+{
+    element.deleteAllTextElements();
+    for (auto* child : element.getChildIterator())
+        dropTextElements (*child);
+}
+} // namespace
+
 bool TamborelAudioProcessor::replaceStateFrom (const juce::XmlElement& document)
 {
     if (! document.getTagName().equalsIgnoreCase (apvts.state.getType().toString()))
         return false;
 
+    // A parameter tree holds no text: text in a host's document would only
+    // be dropped by the conversion (which asserts on it), so it goes first.
+    juce::XmlElement withoutText (document);
+    dropTextElements (withoutText);
+
     // A "nan" or "inf" value would pass the parameters' clamp and reach the
     // engine; such a value falls back to its parameter's default instead.
-    auto sanitised = juce::ValueTree::fromXml (document);
+    auto sanitised = juce::ValueTree::fromXml (withoutText);
     for (auto child : sanitised)
     {
         if (! child.hasProperty ("value"))

@@ -63,10 +63,15 @@ public:
     bool replaceStateFrom (const juce::XmlElement& document);
 
 private:
-    // Declared before every other member, so it is let go after all of them:
-    // see the destructor.
+    // Declared before every other member, so it is taken before all of them
+    // are made and let go after all of them are gone: see the constructor and
+    // the destructor.
     juce::MessageManager::Lock messageThreadLock;
     std::optional<juce::MessageManager::Lock::ScopedLockType> messageThreadParked;
+
+    /** Holds the message thread between two messages when called on another
+        thread; returns the processor, to be handed to the parameter tree. */
+    juce::AudioProcessor& parkMessageThread();
 
 public:
     juce::AudioProcessorValueTreeState apvts;

@@ -1,14 +1,53 @@
 // Replays a fuzz target's corpus: every file of the folder, in name order,
 // through the target. A broken property aborts the process, so the test fails
-// on the input that broke it (printed first).
+// on the input that broke it (printed first). So does an assertion of the
+// framework or the project (in a build that compiles them in, as the test
+// builds do), except the one a target trips on purpose.
 //
 //   TamborelFuzzReplay <target> <corpus folder>
 
+#include "FuzzSupport.h"
 #include "FuzzTarget.h"
 
 #include <juce_core/juce_core.h>
 
 #include <cstdio>
+#include <cstring>
+
+namespace
+{
+/** Fails the replay on a failed assertion, but for the one place given. */
+class AssertionsFail final : public juce::Logger
+{
+public:
+    explicit AssertionsFail (const char* tolerated) : toleratedPlace (tolerated) { juce::Logger::setCurrentLogger (this); }
+    ~AssertionsFail() override { juce::Logger::setCurrentLogger (nullptr); }
+
+private:
+    void logMessage (const juce::String& message) override
+    {
+        const juce::String prefix ("JUCE Assertion failure in ");
+        if (! message.startsWith (prefix))
+        {
+            std::fprintf (stderr, "%s\n", message.toRawUTF8());
+            return;
+        }
+        const auto place = message.substring (prefix.length());
+        if (toleratedPlace == nullptr || place != toleratedPlace)
+            tamborel::fuzz::fail ("an assertion at " + place);
+    }
+
+    const char* toleratedPlace;
+};
+
+/** The assertion a target trips on purpose: the parameter storm acts as a
+    broken host, handing parameters normalised values outside 0..1 (NaN and
+    infinities among them), which the framework's range checks as it clamps. */
+const char* toleratedAssertion (const char* target)
+{
+    return std::strcmp (target, "parameterStorm") == 0 ? "juce_NormalisableRange.h:253" : nullptr;
+}
+} // namespace
 
 int main (int argc, char** argv)
 {
@@ -26,6 +65,7 @@ int main (int argc, char** argv)
         return 2;
     }
 
+    const AssertionsFail assertionsFail (toleratedAssertion (argv[1]));
     auto files = folder.findChildFiles (juce::File::findFiles, false);
     files.sort();
     if (files.isEmpty())

@@ -61,6 +61,13 @@ RunResult runProgram (const juce::String& program, const juce::StringArray& argu
     result.exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : -1;
     result.out = outFile.getFile().loadFileAsString();
     result.err = errFile.getFile().loadFileAsString();
+
+    // The render host and the plug-in it loads compile their assertions in
+    // (TAMBOREL_ASSERTIONS); with no logger of their own, a failed one is a
+    // line on the standard error.
+    for (const auto& line : juce::StringArray::fromLines (result.err))
+        if (line.startsWith ("JUCE Assertion failure in "))
+            ADD_FAILURE() << line << "\n  in: " << command;
     return result;
 }
 
