@@ -5,6 +5,8 @@
 # configured; an edited page configures again, and relinks the formats that
 # carry it.
 
+include(${CMAKE_CURRENT_LIST_DIR}/TamborelWriteIfChanged.cmake)
+
 # tamborel_write_manual(<source page> <shipped page> <e-mail address> <web page>)
 function(tamborel_write_manual source shipped email page)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
@@ -45,13 +47,7 @@ function(tamborel_write_manual source shipped email page)
     endif()
 
     # Rewritten only when it changed: a new file relinks every format.
-    set(current)
-    if(EXISTS ${shipped})
-        file(READ ${shipped} current)
-    endif()
-    if(NOT current STREQUAL text)
-        file(WRITE ${shipped} "${text}")
-    endif()
+    tamborel_write_if_changed(${shipped} "${text}")
 endfunction()
 
 function(_tamborel_html_escaped out value)

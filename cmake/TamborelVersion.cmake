@@ -26,6 +26,8 @@
 # -DTAMBOREL_VERSION_OUTPUT_DIR=... -P TamborelVersion.cmake) it writes the
 # files.
 
+include(${CMAKE_CURRENT_LIST_DIR}/TamborelWriteIfChanged.cmake)
+
 # tamborel_version_of(<result> <source dir> <project version>)
 function(tamborel_version_of result source_dir base)
     set(version "${base}")
@@ -65,20 +67,10 @@ endfunction()
 
 # tamborel_write_version_files(<output dir> <version>)
 function(tamborel_write_version_files output_dir version)
-    _tamborel_write_if_changed(${output_dir}/version.txt "${version}\n")
+    tamborel_write_if_changed(${output_dir}/version.txt "${version}\n")
     # (One string: a list would split at the semicolon.)
-    _tamborel_write_if_changed(${output_dir}/TamborelBuildVersion.cpp
+    tamborel_write_if_changed(${output_dir}/TamborelBuildVersion.cpp
         "// Written by cmake/TamborelVersion.cmake on every build.\nextern \"C\" const char tamborelBuildVersion[] = \"${version}\";\n")
-endfunction()
-
-function(_tamborel_write_if_changed file text)
-    set(current)
-    if(EXISTS ${file})
-        file(READ ${file} current)
-    endif()
-    if(NOT current STREQUAL text)
-        file(WRITE ${file} "${text}")
-    endif()
 endfunction()
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
