@@ -197,13 +197,18 @@ bool describeInEditor (PluginSession& session, juce::Component& editor, const ju
     // the box holds the whole text when Generate sees the click.
     if (! clickInEditor (editor, centreOfPopupControl (AiGenPopupLayout::generateButton, width, height), error))
         return false;
-    waitForSettledChanges (session, before);
-    // The popup closes itself once it has shown the result.
-    if (! runMessageLoopUntil ([&] { return sameIn (x11::captureWindow (window), mainWindow, freezeButton); }))
+    // The popup closes itself once the generation is complete and it has
+    // shown the result, so every change has been made by then; only their
+    // way to the host (an LV2's, with a block) is waited for after that. On a
+    // loaded machine the generation may pause longer than any quiet spell a
+    // wait for settled changes could allow it.
+    constexpr int generationDeadlineMs = 20000;
+    if (! runMessageLoopUntil ([&] { return sameIn (x11::captureWindow (window), mainWindow, freezeButton); }, generationDeadlineMs))
     {
         error = "the description popup never closed after generating";
         return false;
     }
+    waitForSettledChanges (session, before);
 
     changedParameters = describeChanges (session, before);
     if (changedParameters.isEmpty())
