@@ -104,10 +104,7 @@ bool clickInEditor (juce::Component& editor, juce::Point<int> position, juce::St
     }
     return true;
 }
-} // namespace tamborel::render
 
-namespace tamborel::render
-{
 bool clickAndSeeChange (juce::Component& editor, juce::Point<int> position, const juce::String& control, juce::String& error)
 {
     // Arrived first, so the control's look under the pointer is no change.
