@@ -442,7 +442,10 @@ TEST_P (DescribedInEditorScreenshot, TypedDescriptionSetsItsParametersAndTheWind
     std::set<juce::String> names;
     for (const auto& parameter : changed)
         names.insert (parameter.name);
-    for (const auto* expected : { "Reverb Tail", "Reverb Mix", "Reverb Diffuse" })
+    // The values are drawn at random, and a draw can land on a default:
+    // Reverb Tail's 2.00 about once in 200 runs. These three mixes start at
+    // 0, and "plate" and "bright" always set each to at least 15.
+    for (const auto* expected : { "Reverb Mix", "Lopass Mix", "Exciter Mix" })
         EXPECT_EQ (names.count (expected), 1u) << expected << " not among the changes:\n" << run.out;
     EXPECT_GE (changed.size(), 4u) << run.out;
 }
