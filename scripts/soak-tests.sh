@@ -21,8 +21,8 @@
 #   -o  where the logs go (default soak/ in the build directory)
 #   suite  GoogleTest suite names as the program lists them (a parameterised
 #       suite with its prefix: BuiltPlugin/EditorScreenshot); default every
-#       suite that talks to the display (ctest label "window" of the build
-#       directory)
+#       suite of the program that talks to the display (ctest label
+#       "window" of the build directory)
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -75,10 +75,20 @@ known=$("$program" --gtest_list_tests | sed -n 's/^\([^ #][^ ]*\)\..*/\1/p')
 if [ $# -gt 0 ]; then
     suites=$*
 else
-    # ctest lists the tests of the label: a suite of the unit tests
+    # ctest lists the tests of a label: a suite of the unit tests
     # ("  Test  #12: EditorPages"), or a case of the host tests
     # ("  Test  #3: BuiltPlugin/EditorScreenshot.ShowsEveryControlOverItsArtwork/VST3_400x300").
-    suites=$(ctest --test-dir "$build" -N -L '^window$' | sed -n 's/^ *Test *#[0-9]*: *//p' | sed 's/\..*//' | awk '!seen[$0]++')
+    # A build may hold both; the host tests that open windows carry both
+    # labels, "host" and "window".
+    suites_of() {
+        ctest --test-dir "$build" -N "$@" | sed -n 's/^ *Test *#[0-9]*: *//p' | sed 's/\..*//' | awk '!seen[$0]++'
+    }
+    unit_window_suites=$(suites_of -L '^window$' -LE '^host$')
+    if [ -n "$host" ]; then
+        suites=$(suites_of -L '^window$' | grep -vxF -e "${unit_window_suites:-(none)}" || true)
+    else
+        suites=$unit_window_suites
+    fi
 fi
 if [ -z "$suites" ]; then
     echo "no suites to run (is $build configured with tests?)" >&2
