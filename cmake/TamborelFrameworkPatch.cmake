@@ -38,7 +38,11 @@
 set(TAMBOREL_PATCHED_FRAMEWORK_DIR ${CMAKE_BINARY_DIR}/patched-framework)
 # The patched files, below the framework's module folders.
 set(TAMBOREL_VST3_PATCHED_FILE juce_audio_processors/format_types/juce_VST3Common.h)
+set(TAMBOREL_VST3_ORIGINAL_LINE "            const auto mapping = map[busIndex];")
+set(TAMBOREL_VST3_FIXED_LINE "            const auto& mapping = map[busIndex];")
 set(TAMBOREL_LV2_PATCHED_FILE juce_audio_plugin_client/LV2/juce_LV2_Client.cpp)
+set(TAMBOREL_LV2_ORIGINAL_LINE "        audio.setSize (audio.getNumChannels(), static_cast<int> (numSteps), true, false, true);")
+set(TAMBOREL_LV2_FIXED_LINE "        audio.setSize (audio.getNumChannels(), static_cast<int> (numSteps), false, false, true);")
 
 # tamborel_write_framework_copy(<original> <copy> <content>): writes the
 # content with the original's line endings (CMake reads text without its
@@ -158,8 +162,7 @@ function(tamborel_patch_vst3_header result modules_dir)
     tamborel_patch_framework_line(patched ${modules_dir} ${TAMBOREL_VST3_PATCHED_FILE}
         "static void setUpInputChannels ("
         "for \\(size_t busIndex = 0; busIndex < map\\.size\\(\\); \\+\\+busIndex\\)"
-        "            const auto mapping = map[busIndex];"
-        "            const auto& mapping = map[busIndex];"
+        "${TAMBOREL_VST3_ORIGINAL_LINE}" "${TAMBOREL_VST3_FIXED_LINE}"
         "the VST3's input mapping taken by reference")
     set(${result} ${patched} PARENT_SCOPE)
 endfunction()
@@ -168,8 +171,7 @@ function(tamborel_patch_lv2_client result client_modules_dir)
     tamborel_patch_framework_line(patched ${client_modules_dir} ${TAMBOREL_LV2_PATCHED_FILE}
         "    void run (uint32_t numSteps)"
         "playHead\\.invalidate\\(\\);"
-        "        audio.setSize (audio.getNumChannels(), static_cast<int> (numSteps), true, false, true);"
-        "        audio.setSize (audio.getNumChannels(), static_cast<int> (numSteps), false, false, true);"
+        "${TAMBOREL_LV2_ORIGINAL_LINE}" "${TAMBOREL_LV2_FIXED_LINE}"
         "the LV2's block buffer resized without keeping its content")
     set(${result} ${patched} PARENT_SCOPE)
 endfunction()

@@ -1,6 +1,7 @@
 // A failed assertion, the framework's or the project's, fails the test it
 // fires in, from whichever thread, unless the test expects exactly it.
 
+#include "support/AssertionMessage.h"
 #include "support/FrameworkAssertions.h"
 
 #include <gtest/gtest-spi.h>
@@ -41,13 +42,13 @@ TEST_F (FrameworkAssertions, OneThatFiresFailsTheTestNamingItsPlace)
 {
     const auto projectPlace = placeOfLine (__LINE__ + 1);
     EXPECT_NONFATAL_FAILURE (jassertfalse, projectPlace.toRawUTF8());
-    EXPECT_NONFATAL_FAILURE ((void) clampedByTheFramework (1.5f), "juce_NormalisableRange.h:253");
+    EXPECT_NONFATAL_FAILURE ((void) clampedByTheFramework (1.5f), normalisedValueCheck);
 }
 
 TEST_F (FrameworkAssertions, OneOnAnotherThreadFailsTheTestToo)
 {
     EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS (std::thread ([] { (void) clampedByTheFramework (-1.0f); }).join(),
-                                            "juce_NormalisableRange.h:253");
+                                            normalisedValueCheck);
 }
 
 TEST_F (FrameworkAssertions, AnExpectedOneIsCountedInsteadExactly)
@@ -68,12 +69,12 @@ TEST_F (FrameworkAssertions, AnExpectedOneIsCountedInsteadExactly)
     {
         SCOPED_TRACE (c.name);
         const auto trip = [&] {
-            const ExpectAssertions expected ({ { "juce_NormalisableRange.h:253", c.expected } });
+            const ExpectAssertions expected ({ { normalisedValueCheck, c.expected } });
             for (int i = 0; i < c.fired; ++i)
                 (void) clampedByTheFramework (std::numeric_limits<float>::quiet_NaN());
         };
         if (c.fails)
-            EXPECT_NONFATAL_FAILURE (trip(), "times the assertion at juce_NormalisableRange.h:253 fired");
+            EXPECT_NONFATAL_FAILURE (trip(), "times the assertion at " + std::string (normalisedValueCheck) + " fired");
         else
             trip();
     }
@@ -81,7 +82,7 @@ TEST_F (FrameworkAssertions, AnExpectedOneIsCountedInsteadExactly)
 
 TEST_F (FrameworkAssertions, AnExpectationLetsNoOtherAssertionThrough)
 {
-    const ExpectAssertions expected ({ { "juce_NormalisableRange.h:253", 1 } });
+    const ExpectAssertions expected ({ { normalisedValueCheck, 1 } });
     (void) clampedByTheFramework (2.0f);
     EXPECT_NONFATAL_FAILURE (jassertfalse, "FrameworkAssertionsTest.cpp:");
 }

@@ -3,6 +3,8 @@
 #
 # cmake -DTOOL=<make_keyword_table> -DTABLE=<keyword_table.txt> -DWORK=<dir> -P KeywordTableChecker.cmake
 
+include(${CMAKE_CURRENT_LIST_DIR}/ReplaceFirst.cmake)
+
 file(READ ${TABLE} table)
 file(MAKE_DIRECTORY ${WORK})
 
@@ -38,16 +40,13 @@ foreach(case IN LISTS cases)
     list(GET parts 2 phrase)
     string(REPLACE "\\n" "\n" old "${old}")
     string(REPLACE "\\n" "\n" new "${new}")
-    string(FIND "${table}" "${old}" at)
-    if(at EQUAL -1)
+    set(broken "${table}")
+    tamborel_replace_first(broken "${old}" "${new}")
+    if(NOT broken_REPLACED)
         string(APPEND failures "case \"${phrase}\": the table no longer holds the text it breaks\n")
         continue()
     endif()
-    string(SUBSTRING "${table}" 0 ${at} before)
-    string(LENGTH "${old}" oldLength)
-    math(EXPR after "${at} + ${oldLength}")
-    string(SUBSTRING "${table}" ${after} -1 rest)
-    file(WRITE ${WORK}/broken.txt "${before}${new}${rest}")
+    file(WRITE ${WORK}/broken.txt "${broken}")
     execute_process(COMMAND ${TOOL} ${WORK}/broken.txt ${WORK}/broken.cpp RESULT_VARIABLE rc ERROR_VARIABLE errors)
     string(FIND "${errors}" "${phrase}" found)
     if(rc EQUAL 0 OR found EQUAL -1)

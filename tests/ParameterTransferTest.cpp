@@ -1,6 +1,7 @@
 // Every listened parameter reaches its module copy, limited as each module
 // accepts it.
 
+#include "support/AssertionMessage.h"
 #include "support/AudioChecks.h"
 #include "support/FrameworkAssertions.h"
 
@@ -159,7 +160,7 @@ float defaultOf (const juce::String& id)
     its way to the plug-in: `rangeChecks` times in all. */
 void sendNaN (juce::AudioProcessorValueTreeState& tree, const juce::String& id, int rangeChecks = 3)
 {
-    const ExpectAssertions brokenHost ({ { "juce_NormalisableRange.h:253", rangeChecks } });
+    const ExpectAssertions brokenHost ({ { normalisedValueCheck, rangeChecks } });
     tree.getParameter (id)->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
 }
 } // namespace

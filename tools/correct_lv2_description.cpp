@@ -103,14 +103,22 @@ juce::StringArray labelsIn (const juce::String& section)
     return labels;
 }
 
+/** Where `key` stands in `text`, which must hold it exactly once; the build
+    fails with "no single <what>" otherwise. */
+int indexOfOnly (const juce::String& text, const juce::String& key, const juce::String& what)
+{
+    const auto at = text.indexOf (key);
+    if (at < 0 || text.indexOf (at + 1, key) >= 0)
+        fail ("no single " + what);
+    return at;
+}
+
 /** Replaces the scale points of one parameter's block; returns the new text. */
 juce::String withPlainScalePoints (const juce::String& ttl, const juce::String& parameterID, const std::vector<ScalePoint>& points)
 {
     const auto iri = juce::URL::addEscapeChars (parameterID, true);
     const auto header = "\nplug:" + iri + "\n\ta lv2:Parameter ;";
-    const auto blockStart = ttl.indexOf (header);
-    if (blockStart < 0 || ttl.indexOf (blockStart + 1, header) >= 0)
-        fail ("no single description of the parameter " + parameterID);
+    const auto blockStart = indexOfOnly (ttl, header, "description of the parameter " + parameterID);
 
     const auto blockEnd = ttl.indexOf (blockStart, " .\n");
     const auto pointsStart = ttl.indexOf (blockStart, "\tlv2:scalePoint ");
@@ -158,10 +166,7 @@ juce::String withMaintainerContact (const juce::String& ttl, const MaintainerCon
 {
     auto text = withoutLinesHolding (withoutLinesHolding (ttl, "\tfoaf:homepage <"), "\tfoaf:mbox <");
 
-    const juce::String nameKey ("\t\tfoaf:name \"");
-    const auto name = text.indexOf (nameKey);
-    if (name < 0 || text.indexOf (name + 1, nameKey) >= 0)
-        fail ("no single maintainer (foaf:name) in the description");
+    const auto name = indexOfOnly (text, "\t\tfoaf:name \"", "maintainer (foaf:name) in the description");
     const auto afterName = text.indexOfChar (name, '\n') + 1;
 
     juce::String lines;
@@ -194,10 +199,7 @@ juce::String withProjectLicenceAndRevision (juce::String ttl, const std::optiona
     ttl = replacedOnce (ttl, "\n\ta lv2:Plugin ;\n", "\n\ta lv2:Plugin , doap:Project ;\n", "plug-in type");
 
     ttl = withoutLinesHolding (ttl, "\tdoap:license <");
-    const juce::String descriptionKey ("\n\tdoap:description \"");
-    const auto description = ttl.indexOf (descriptionKey);
-    if (description < 0 || ttl.indexOf (description + 1, descriptionKey) >= 0)
-        fail ("no single doap:description of the plug-in in the description");
+    const auto description = indexOfOnly (ttl, "\n\tdoap:description \"", "doap:description of the plug-in in the description");
     const auto afterDescription = ttl.indexOfChar (description + 1, '\n') + 1;
     ttl = ttl.substring (0, afterDescription) + "\tdoap:license <http://spdx.org/licenses/GPL-3.0-or-later.html> ;\n"
           + ttl.substring (afterDescription);
@@ -205,9 +207,7 @@ juce::String withProjectLicenceAndRevision (juce::String ttl, const std::optiona
     if (version)
     {
         const juce::String revisionKey ("\t\tdoap:revision \"");
-        const auto revision = ttl.indexOf (revisionKey);
-        if (revision < 0 || ttl.indexOf (revision + 1, revisionKey) >= 0)
-            fail ("no single doap:revision in the description");
+        const auto revision = indexOfOnly (ttl, revisionKey, "doap:revision in the description");
         const auto valueStart = revision + revisionKey.length();
         const auto valueEnd = ttl.indexOfChar (valueStart, '"');
         ttl = ttl.substring (0, valueStart) + *version + ttl.substring (valueEnd);
@@ -230,9 +230,7 @@ juce::String withProjectLicenceAndRevision (juce::String ttl, const std::optiona
 juce::String withoutListed (const juce::String& ttl, const juce::String& predicate, const juce::String& object)
 {
     const auto head = "\t" + predicate + "\n";
-    const auto start = ttl.indexOf (head);
-    if (start < 0 || ttl.indexOf (start + 1, head) >= 0)
-        fail ("no single " + predicate + " list in the UI's description");
+    const auto start = indexOfOnly (ttl, head, predicate + " list in the UI's description");
 
     const auto listStart = start + head.length();
     juce::StringArray objects;

@@ -8,6 +8,7 @@
 
 #include "FuzzSupport.h"
 #include "FuzzTarget.h"
+#include "support/AssertionMessage.h"
 
 #include <juce_core/juce_core.h>
 
@@ -26,13 +27,12 @@ public:
 private:
     void logMessage (const juce::String& message) override
     {
-        const juce::String prefix ("JUCE Assertion failure in ");
-        if (! message.startsWith (prefix))
+        const auto place = tamborel::test::assertionPlaceIn (message);
+        if (place.isEmpty())
         {
             std::fprintf (stderr, "%s\n", message.toRawUTF8());
             return;
         }
-        const auto place = message.substring (prefix.length());
         if (toleratedPlace == nullptr || place != toleratedPlace)
             tamborel::fuzz::fail ("an assertion at " + place);
     }
@@ -45,7 +45,7 @@ private:
     infinities among them), which the framework's range checks as it clamps. */
 const char* toleratedAssertion (const char* target)
 {
-    return std::strcmp (target, "parameterStorm") == 0 ? "juce_NormalisableRange.h:253" : nullptr;
+    return std::strcmp (target, "parameterStorm") == 0 ? tamborel::test::normalisedValueCheck : nullptr;
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "HostTestSupport.h"
 
 #include "RenderHost.h"
+#include "support/AssertionMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +67,7 @@ RunResult runProgram (const juce::String& program, const juce::StringArray& argu
     // (TAMBOREL_ASSERTIONS); with no logger of their own, a failed one is a
     // line on the standard error.
     for (const auto& line : juce::StringArray::fromLines (result.err))
-        if (line.startsWith ("JUCE Assertion failure in "))
+        if (tamborel::test::assertionPlaceIn (line).isNotEmpty())
             ADD_FAILURE() << line << "\n  in: " << command;
     return result;
 }

@@ -22,6 +22,9 @@ const std::vector<Format>& builtFormats();
 // Names the format in test listings instead of dumping its bytes.
 inline void PrintTo (const Format& format, std::ostream* out) { *out << format.name; }
 
+/** The URI that names the plug-in in its LV2 description. */
+inline constexpr auto lv2PluginUri = TAMBOREL_LV2_URI;
+
 struct RunResult
 {
     int exitCode = -1;

@@ -52,8 +52,6 @@ const ListedParameter* findListed (const std::vector<ListedParameter>& listing, 
     return nullptr;
 }
 
-constexpr auto lv2PluginUri = "https://tamborel.example.org/plugins/tamborel";
-
 /** A parameter of the plug-in as its LV2 description writes it. */
 struct DescribedParameter
 {

@@ -21,10 +21,10 @@
     #pragma GCC diagnostic pop
 #endif
 
+using tamborel::hosttest::lv2PluginUri;
+
 namespace
 {
-constexpr auto pluginUri = "https://tamborel.example.org/plugins/tamborel";
-
 struct NodeDeleter
 {
     void operator() (LilvNode* node) const { lilv_node_free (node); }
@@ -66,7 +66,7 @@ public:
         Node bundleNode (lilv_new_file_uri (world, nullptr, bundlePath.toRawUTF8()));
         lilv_world_load_bundle (world, bundleNode.get());
 
-        Node plugin (uri (pluginUri));
+        Node plugin (uri (lv2PluginUri));
         const auto* found = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), plugin.get());
         if (found == nullptr)
             return description;
@@ -153,7 +153,7 @@ const juce::RangedAudioParameter& asRanged (const juce::AudioProcessorParameter*
 
 TEST_F (Lv2Description, ListsEveryParameterWithItsPlainRangeAndDefault)
 {
-    ASSERT_TRUE (description->pluginFound) << "no " << pluginUri << " in " << TAMBOREL_LV2_BUNDLE;
+    ASSERT_TRUE (description->pluginFound) << "no " << lv2PluginUri << " in " << TAMBOREL_LV2_BUNDLE;
     ASSERT_EQ (description->parameters.size(), plugin.getParameters().size());
 
     for (const auto* parameter : plugin.getParameters())

@@ -1,5 +1,7 @@
 #include "FrameworkAssertions.h"
 
+#include "AssertionMessage.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
@@ -10,9 +12,6 @@ namespace tamborel::test
 {
 namespace
 {
-// (The framework's juce::logAssertion writes exactly this before the place.)
-constexpr const char* assertionPrefix = "JUCE Assertion failure in ";
-
 // Assertions may fire on any thread: the audio thread, a worker, the message thread.
 std::mutex expectationLock;
 ExpectAssertions* activeExpectation = nullptr;
@@ -37,13 +36,13 @@ AssertionsFailTests::~AssertionsFailTests()
 
 void AssertionsFailTests::logMessage (const juce::String& message)
 {
-    if (! message.startsWith (assertionPrefix))
+    const auto place = assertionPlaceIn (message);
+    if (place.isEmpty())
     {
         std::cerr << message << std::endl;
         return;
     }
 
-    const auto place = message.fromFirstOccurrenceOf (assertionPrefix, false, false);
     {
         const std::scoped_lock lock (expectationLock);
         if (activeExpectation != nullptr && activeExpectation->count (place.toStdString()))

@@ -90,18 +90,10 @@ bool hover (PluginSession& session, juce::AudioProcessorEditor& editor, const ju
     // Arrive from beside the control, as a hand does, so the window sees
     // the pointer enter it; the value label then shows.
     const auto beside = DesignSpace::forWindow (editor.getWidth(), editor.getHeight()).length (30.0f);
-    if (! movePointerInEditor (editor, target.withY (target.y - juce::roundToInt (beside)), error))
-        return false;
-    const auto window = windowOf (editor);
-    const auto before = settledPicture (window);
-    if (! movePointerInEditor (editor, target, error))
-        return false;
-    if (! waitForChange (window, before))
-    {
-        error = "no value label showed over \"" + parameterID + "\"";
-        return false;
-    }
-    return true;
+    return movePointerInEditor (editor, target.withY (target.y - juce::roundToInt (beside)), error)
+           && seeChangeAfter (
+               windowOf (editor), [&] { return movePointerInEditor (editor, target, error); },
+               "no value label showed over \"" + parameterID + "\"", error);
 }
 } // namespace
 

@@ -49,8 +49,7 @@ x11::Picture settledPicture (unsigned long window, int timeoutMs)
         {
             runMessageLoop (lookEveryMs);
             auto picture = x11::captureWindow (window);
-            const bool unchanged = ! picture.empty() && hasContent (picture) && picture.width == previous.width
-                                   && picture.height == previous.height && picture.argb == previous.argb;
+            const bool unchanged = ! picture.empty() && hasContent (picture) && picture == previous;
             same = unchanged ? same + 1 : 0;
             previous = std::move (picture);
             return same >= sameLooks - 1;
@@ -65,7 +64,7 @@ bool waitForChange (unsigned long window, const x11::Picture& before, int timeou
         [&]
         {
             const auto now = x11::captureWindow (window);
-            return ! now.empty() && (now.width != before.width || now.height != before.height || now.argb != before.argb);
+            return ! now.empty() && now != before;
         },
         timeoutMs);
 }
@@ -105,21 +104,26 @@ bool clickInEditor (juce::Component& editor, juce::Point<int> position, juce::St
     return true;
 }
 
-bool clickAndSeeChange (juce::Component& editor, juce::Point<int> position, const juce::String& control, juce::String& error)
+bool seeChangeAfter (unsigned long window, const std::function<bool()>& act, const juce::String& unchanged, juce::String& error)
 {
-    // Arrived first, so the control's look under the pointer is no change.
-    if (! movePointerInEditor (editor, position, error))
-        return false;
-    const auto window = windowOf (editor);
     const auto before = settledPicture (window);
-    if (! clickInEditor (editor, position, error))
+    if (! act())
         return false;
     if (! waitForChange (window, before))
     {
-        error = "the editor's window did not change when " + control + " was clicked";
+        error = unchanged;
         return false;
     }
     return true;
+}
+
+bool clickAndSeeChange (juce::Component& editor, juce::Point<int> position, const juce::String& control, juce::String& error)
+{
+    // Arrived first, so the control's look under the pointer is no change.
+    return movePointerInEditor (editor, position, error)
+           && seeChangeAfter (
+               windowOf (editor), [&] { return clickInEditor (editor, position, error); },
+               "the editor's window did not change when " + control + " was clicked", error);
 }
 
 bool sameIn (const x11::Picture& a, const x11::Picture& b, juce::Rectangle<int> area)

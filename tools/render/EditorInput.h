@@ -51,6 +51,11 @@ bool movePointerInEditor (juce::Component& editor, juce::Point<int> position, ju
     does (the plug-in acts on it in its own time). */
 bool clickInEditor (juce::Component& editor, juce::Point<int> position, juce::String& error);
 
+/** Waits for the window to settle, does `act`, and waits until the window
+    shows a change. False when `act` fails (its error stands) or when nothing
+    changed within the deadline (the error is then `unchanged`). */
+bool seeChangeAfter (unsigned long window, const std::function<bool()>& act, const juce::String& unchanged, juce::String& error);
+
 /** Moves onto `position`, waits for the window to settle, clicks, and waits
     until the window shows that the click did something (a popup opened, a
     button lit); false with an error naming `control` when it never does. */

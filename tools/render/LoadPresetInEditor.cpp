@@ -233,18 +233,15 @@ bool loadPresetInEditor (PluginSession& session, juce::AudioProcessorEditor& edi
     // posted call, which shows on the window (the file's name, or a message
     // why it did not load). A slow machine may take longer still to hand the
     // new values to the host's side.
-    const auto window = windowOf (editor);
-    const auto asked = settledPicture (window);
-    if (! chooser.release())
+    const auto answer = [&]
     {
-        error = "could not answer the editor's file chooser";
+        const auto released = chooser.release();
+        if (! released)
+            error = "could not answer the editor's file chooser";
+        return released;
+    };
+    if (! seeChangeAfter (windowOf (editor), answer, "the editor never showed what it did with " + file.getFullPathName(), error))
         return false;
-    }
-    if (! waitForChange (window, asked))
-    {
-        error = "the editor never showed what it did with " + file.getFullPathName();
-        return false;
-    }
     const auto values = valuesInPresetFile (file);
     if (values && runMessageLoopUntil ([&] { return parametersHold (session, *values); }))
     {

@@ -18,6 +18,7 @@ struct Picture
     std::vector<std::uint32_t> argb;
 
     bool empty() const noexcept { return width <= 0 || height <= 0; }
+    bool operator== (const Picture& other) const { return width == other.width && height == other.height && argb == other.argb; }
 };
 
 /** Makes sure DISPLAY names an X server: when it names none, starts a
