@@ -46,25 +46,18 @@ class PrivateServer
 public:
     PrivateServer()
     {
-        int displayPipe[2];
-        if (pipe (displayPipe) != 0)
-            return;
-
-        const auto fd = std::to_string (displayPipe[1]);
-        const char* arguments[] = { "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1280x24", "-nolisten", "tcp", nullptr };
-        if (posix_spawnp (&pid, "Xvfb", nullptr, nullptr, const_cast<char**> (arguments), environ) != 0)
-            pid = -1;
-        close (displayPipe[1]);
-
-        // Xvfb writes the display number it chose once it takes clients.
-        std::string number;
-        char c = 0;
-        while (pid > 0 && read (displayPipe[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close (displayPipe[0]);
-
-        if (! number.empty())
-            setenv ("DISPLAY", (":" + number).c_str(), 1);
+        // Not the lowest free number, which Xvfb would pick by itself: the
+        // framework connects a process whose DISPLAY is unset to :0.0, and a
+        // tool run beside this one (a build step, an offline render) would
+        // then lose its connection when this server ends. Numbers are tried
+        // from one this process's ID spreads out, so that servers started at
+        // once seldom ask for the same; a number in use makes Xvfb stop, and
+        // the next is tried.
+        constexpr int firstNumber = 400, spread = 500, attempts = 20;
+        const auto start = firstNumber + (int) (getpid() % spread);
+        for (int attempt = 0; attempt < attempts; ++attempt)
+            if (startOn (start + attempt))
+                return;
     }
 
     ~PrivateServer()
@@ -80,6 +73,40 @@ public:
     PrivateServer& operator= (const PrivateServer&) = delete;
 
 private:
+    /** Starts Xvfb on display `number`; false, and nothing left running,
+        when it does not take clients there. */
+    bool startOn (int number)
+    {
+        int displayPipe[2];
+        if (pipe (displayPipe) != 0)
+            return false;
+
+        const auto display = ":" + std::to_string (number);
+        const auto fd = std::to_string (displayPipe[1]);
+        const char* arguments[] = { "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1920x1280x24", "-nolisten", "tcp", nullptr };
+        if (posix_spawnp (&pid, "Xvfb", nullptr, nullptr, const_cast<char**> (arguments), environ) != 0)
+            pid = -1;
+        close (displayPipe[1]);
+
+        // Xvfb writes the display number once it takes clients; it closes
+        // the pipe unwritten when it stops.
+        std::string written;
+        char c = 0;
+        while (pid > 0 && read (displayPipe[0], &c, 1) == 1 && c != '\n')
+            written += c;
+        close (displayPipe[0]);
+
+        if (written.empty())
+        {
+            if (pid > 0)
+                waitpid (pid, nullptr, 0);
+            pid = -1;
+            return false;
+        }
+        setenv ("DISPLAY", (":" + written).c_str(), 1);
+        return true;
+    }
+
     pid_t pid = -1;
 };
 
