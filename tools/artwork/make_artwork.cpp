@@ -106,6 +106,10 @@ int main (int argc, char** argv)
         return 2;
     }
 
+    // Made first and so ended last: the framework's font caches, filled as
+    // the artwork is drawn, are let go with it.
+    const juce::ScopedJuceInitialiser_GUI framework;
+
     const juce::File outputFolder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
     auto resolve = [] (const char* path) { return juce::File::getCurrentWorkingDirectory().getChildFile (path); };
 
